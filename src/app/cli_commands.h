@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vantrel::cli {
+
+using Args = std::vector<std::string>;
+
+// Each subcommand returns the process exit status.
+int RunInfo(const Args& args);
+
+}  // namespace vantrel::cli

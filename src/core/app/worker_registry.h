@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace vantrel {
+
+using WorkerId = uint64_t;
+
+// Starts worker threads, can ask any of them to stop and joins them. A worker receives a stop
+// token that it checks between its steps; ended workers are joined as new ones start, so
+// threads never pile up. Once closed, the registry starts nothing more.
+class WorkerRegistry {
+public:
+    using Work = std::function<void(std::stop_token)>;
+
+    WorkerRegistry() = default;
+    WorkerRegistry(const WorkerRegistry&) = delete;
+    WorkerRegistry& operator=(const WorkerRegistry&) = delete;
+    // Stops and joins every worker.
+    ~WorkerRegistry();
+
+    // Null when the registry is closed.
+    [[nodiscard]] std::optional<WorkerId> Start(Work work);
+    void RequestStop(WorkerId id);
+    void RequestStopAll();
+    // Refuses new workers from now on.
+    void Close();
+    // Waits until every worker has ended or the bound has passed, then joins the ended ones.
+    // True when none is left running.
+    bool JoinAll(std::chrono::milliseconds bound);
+    [[nodiscard]] size_t Running() const;
+
+private:
+    void Finished(WorkerId id);
+    void ReapLocked(std::vector<std::jthread>& reaped);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<WorkerId, std::jthread> m_workers;
+    std::vector<WorkerId> m_finished;
+    WorkerId m_nextId = 1;
+    bool m_bClosed = false;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/transfer/transfer_request.h"
+
+namespace vantrel {
+
+// How workers report to the main frame. Every call runs on the UI thread while the calling
+// worker waits, so references passed in stay valid for the whole call; an implementation may
+// return at once without doing anything once the frame has begun to close.
+class FrameEvents {
+public:
+    virtual ~FrameEvents() = default;
+
+    // --- Search crawl ---
+    // A link to an .mp3 file, already resolved against its page (UWM_MP3_LINK_FOUND).
+    virtual void Mp3LinkFound(const std::string& link) = 0;
+    // A result page is done; `foundMp3` when it yielded at least one .mp3 link (UWM_PAGE_CRAWLED).
+    virtual void PageCrawled(const std::string& pageUrl, bool foundMp3) = 0;
+    // A connection step or a piece of page body (UWM_FETCH_STEP).
+    virtual void FetchStep() = 0;
+    // The crawl worker of one page has ended (UWM_CRAWL_ENDED).
+    virtual void CrawlEnded() = 0;
+
+    // --- Transfers ---
+    // A status text for the results row of the request (UWM_TRANSFER_STATUS).
+    virtual void TransferStatus(const TransferRequest& request, const std::string& text) = 0;
+    // The size a probe found (UWM_PROBE_SIZE).
+    virtual void ProbeSize(const TransferRequest& request, int64_t size) = 0;
+    // The length of the file being downloaded (UWM_DOWNLOAD_SIZE).
+    virtual void DownloadSize(const TransferRequest& request, int64_t size) = 0;
+    // Bytes received so far (UWM_DOWNLOAD_PROGRESS).
+    virtual void DownloadProgress(const TransferRequest& request, int64_t received) = 0;
+    virtual void DownloadRate(const TransferRequest& request, const std::string& text) = 0;
+    virtual void DownloadTimeLeft(const TransferRequest& request, const std::string& text) = 0;
+    // The whole body has arrived (UWM_DOWNLOAD_DONE).
+    virtual void DownloadDone(const TransferRequest& request) = 0;
+    // The user declined to replace an existing file (UWM_DOWNLOAD_DECLINED).
+    virtual void DownloadDeclined(const TransferRequest& request) = 0;
+    // A download worker has ended; `errorText` is empty after success (UTM_DOWNLOAD_FINISHED).
+    virtual void DownloadFinished(const TransferRequest& request, const std::string& errorText) = 0;
+    // A probe worker has ended; `errorText` is empty after success (UTM_PROBE_FINISHED).
+    virtual void ProbeFinished(const TransferRequest& request, const std::string& errorText) = 0;
+
+    // --- Questions and messages ---
+    // A modal message with an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(const std::string& text) = 0;
+    // Asks for a user name and password for the request; false when the user cancels.
+    virtual bool AskCredentials(const TransferRequest& request, std::string& user,
+                                std::string& password) = 0;
+};
+
+}  // namespace vantrel

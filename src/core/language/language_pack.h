@@ -1,0 +1,41 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// The interface texts of the current language: one file per language, "<name>.ini" in the
+// language folder, section "Vantrel", decimal keys. Every lookup reads the file again, so a file
+// edited while the program runs takes effect at once. The language name is changed on the UI
+// thread and read by worker threads; both go through a lock.
+class LanguagePack {
+public:
+    static constexpr std::string_view kSection = "Vantrel";
+
+    explicit LanguagePack(std::string languageDir, std::string language = "English");
+
+    void SetLanguage(std::string name);
+    [[nodiscard]] std::string Language() const;
+    [[nodiscard]] const std::string& GetLanguageDir() const { return m_strLanguageDir; }
+    [[nodiscard]] std::string LanguageFile() const;
+
+    // The file's entry for `key`, or `defaultText` when it is missing or empty.
+    [[nodiscard]] std::string Lookup(std::string_view key, std::string_view defaultText) const;
+    [[nodiscard]] std::string Lookup(int id, std::string_view defaultText) const;
+    // The text of a control or dialog caption: the entry, or the current text.
+    [[nodiscard]] std::string TranslateText(int id, std::string_view currentText) const {
+        return Lookup(id, currentText);
+    }
+    // A message text: the built-in string with that ID, replaced by the file's entry when it
+    // has one; empty when the program has no such string, whatever the file holds.
+    [[nodiscard]] std::string LoadLangString(int id) const;
+
+private:
+    const std::string m_strLanguageDir;
+    mutable std::mutex m_mutex;
+    std::string m_strLanguage;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,134 @@
+#include "core/language/string_table.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace vantrel {
+namespace {
+
+using Entry = std::pair<int, std::string_view>;
+
+// Sorted by ID. Tool bar and menu prompts hold the status-bar prompt, a line break and the
+// tool tip.
+constexpr std::array kStrings = {
+    Entry{103, "Connected to %1"},
+    Entry{104, "Resolving name: %1"},
+    Entry{105, "Resolved name to %1"},
+    Entry{106, "Connecting to %1"},
+    Entry{107, "Redirecting to %1"},
+    Entry{108, "Getting file information"},
+    Entry{110, "An error occurred while attempting to download the file, Error:%1"},
+    Entry{111, "An error occurred connecting to the server, Error:%1"},
+    Entry{112, "Failed to receive a valid response from the server"},
+    Entry{113, "Failed to receive a valid HTTP response from the server"},
+    Entry{114, "An error occurred while downloading the file, Error:%1"},
+    Entry{116, "Retrieving the file"},
+    Entry{117, "%1 of %2"},
+    Entry{118, "%1 sec"},
+    Entry{119, "%1 min"},
+    Entry{120, "%1 min %2 sec"},
+    Entry{121, "%1 Bytes"},
+    Entry{123, "%1 KB"},
+    Entry{125, "%1 MB"},
+    Entry{127, "%1 (%2 copied)"},
+    Entry{130, "The file '%1' already exists.\nDo you want to replace it?"},
+    Entry{131, "An error occured while opening the file to be downloaded, Error:%1"},
+    Entry{32769, "%1 Bytes/Sec"},
+    Entry{32770, "%1 KB/Sec"},
+    Entry{32772, "Show the search engines\nSearch Engine Page"},
+    Entry{32778, "Open the help of the current language\nHelp"},
+    Entry{32782, "Find It.\nFind It."},
+    Entry{32784, "Tell a friend about Vantrel\nTell a Friend"},
+    Entry{32785, "Show the downloads\nDownload Page"},
+    Entry{32786, "Show the search engines\nSearch Engine Page"},
+    Entry{32789, "Visit our web site\nVisit our web site"},
+    Entry{32798, "Change the options\nOptions"},
+    Entry{32800, "Open the help of the current language\nContents"},
+    Entry{32805, "Show the downloads\nDownload Page"},
+    Entry{32806, "Show the music files\nPlay List Page"},
+    Entry{32807, "Show the found files\nSearch Page"},
+    Entry{32809, "Change the options\nOptions"},
+    Entry{32812, "Show the found files\nSearch Page"},
+    Entry{32814, "Show the music files\nPlay List Page"},
+    Entry{32816, "Find It.\nFind It."},
+    Entry{32817, "Pause the selected download\nCancel a downloaded file"},
+    Entry{32818, "Remove the selected download\nClear a downloaded file"},
+    Entry{32820, "Pause every download\nCancel all downloaded files"},
+    Entry{32821, "Remove every download\nClear all downloaded files"},
+    Entry{32826, "Rename the selected music file\nRename File"},
+    Entry{32830, "Delete the selected music file\nDelete File"},
+    Entry{32831, "Read the music folder again\nRefresh"},
+    Entry{32832, "Download the selected file\nDownload File"},
+    Entry{32833, "Play the selected music file\nPlay Sound File"},
+    Entry{32842, "Copy the address of the selected file\nCopy URL"},
+    Entry{32844, "Choose the language\nSettings"},
+    Entry{57344, "Vantrel"},
+    Entry{57345, "Ready"},
+    Entry{57664, "Show the program's version\nAbout"},
+    Entry{57665, "Quit the program\nExit"},
+    Entry{61204, "Avaliable"},
+    Entry{61205, "Getting download file ID can not be handled."},
+    Entry{61206, "No search keys avaliable !"},
+    Entry{61207, "No such file to be downloaded."},
+    Entry{61208, "No such file to be played."},
+    Entry{61209, "The operating system is out of memory or resources."},
+    Entry{61210, "The specified file was not found."},
+    Entry{61211, "The specified path was not found."},
+    Entry{61212, "The .exe file is invalid (non-Win32\xC2\xAE .exe or error in .exe image)."},
+    Entry{61213, "The operating system denied access to the specified file."},
+    Entry{61214, "A sharing violation occurred."},
+    Entry{61215, "No such file to be deleted."},
+    Entry{61216, "The file "},
+    Entry{61217, " can not be deleted."},
+    Entry{61218, "No such file to be renamed."},
+    Entry{61219, "No such file to be canceled."},
+    Entry{61220, "Cancelling download  can not be handled."},
+    Entry{61221, "Downloaded List is empty."},
+    Entry{61222, "Cancelling all can not be handled."},
+    Entry{61223, "Clear download can not be handled."},
+    Entry{61224, "Clear all items can not be handled."},
+    Entry{61225, "No such file to be canceled."},
+    Entry{61226, "Resumming an  item can not be handled."},
+    Entry{61227, "No Item Selected."},
+    Entry{61228, "Access denied: Invalid password\n"},
+    Entry{61229, "Error: Site redirects with no new location"},
+    Entry{61230, "Error: the redirected URL could not be parsed."},
+    Entry{61231, "Error: the redirected URL does not reference a HTTP resource."},
+    Entry{61232, "Error: Got status code "},
+    Entry{61233, "HTTP Connection can not be allocated in memory."},
+    Entry{61234, "Can not create Temp file. Please free more space in your Storage."},
+    Entry{61235, "Can not Read Temp file. "},
+    Entry{61236, "All download slots are in use. Clear a finished or failed download first."},
+};
+
+static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),
+                             [](const Entry& a, const Entry& b) { return a.first < b.first; }));
+
+}  // namespace
+
+std::optional<std::string_view> StringTable::Find(int id) {
+    const auto it = std::lower_bound(kStrings.begin(), kStrings.end(), id,
+                                     [](const Entry& entry, int key) { return entry.first < key; });
+    if (it == kStrings.end() || it->first != id) return std::nullopt;
+    return it->second;
+}
+
+std::string StringTable::Get(int id) { return std::string(Find(id).value_or("")); }
+
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] == '%' && next >= '1' && next <= '9') {
+            const size_t index = static_cast<size_t>(next - '1');
+            if (index < args.size()) out += *(args.begin() + index);
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace vantrel

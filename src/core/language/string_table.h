@@ -1,0 +1,62 @@
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// The program's built-in English texts, by string ID.
+class StringTable {
+public:
+    // Null when the table has no string with that ID.
+    [[nodiscard]] static std::optional<std::string_view> Find(int id);
+    // The string, or an empty text when there is none.
+    [[nodiscard]] static std::string Get(int id);
+};
+
+// Fills the placeholders %1, %2, ... of a text with the arguments in order; a placeholder
+// without an argument is dropped.
+[[nodiscard]] std::string FormatText(std::string_view pattern,
+                                     std::initializer_list<std::string_view> args);
+
+// String IDs that several modules use by name.
+namespace ids {
+inline constexpr int kConnectedTo = 103;
+inline constexpr int kResolvingName = 104;
+inline constexpr int kResolvedName = 105;
+inline constexpr int kConnectingTo = 106;
+inline constexpr int kRedirectingTo = 107;
+inline constexpr int kGettingFileInformation = 108;
+inline constexpr int kErrorDownloadStart = 110;
+inline constexpr int kErrorConnecting = 111;
+inline constexpr int kErrorNoResponse = 112;
+inline constexpr int kErrorNoHttpResponse = 113;
+inline constexpr int kErrorDownloading = 114;
+inline constexpr int kRetrievingFile = 116;
+inline constexpr int kSizeOfSize = 117;
+inline constexpr int kSeconds = 118;
+inline constexpr int kMinutes = 119;
+inline constexpr int kMinutesSeconds = 120;
+inline constexpr int kBytes = 121;
+inline constexpr int kKiloBytes = 123;
+inline constexpr int kMegaBytes = 125;
+inline constexpr int kTimeLeft = 127;
+inline constexpr int kReplaceQuestion = 130;
+inline constexpr int kErrorOpeningFile = 131;
+inline constexpr int kBytesPerSecond = 32769;
+inline constexpr int kKiloBytesPerSecond = 32770;
+inline constexpr int kAppTitle = 57344;
+inline constexpr int kIdlePrompt = 57345;
+inline constexpr int kAvailable = 61204;
+inline constexpr int kNoSearchKeys = 61206;
+inline constexpr int kAccessDenied = 61228;
+inline constexpr int kRedirectNoLocation = 61229;
+inline constexpr int kRedirectUnparsable = 61230;
+inline constexpr int kRedirectNotHttp = 61231;
+inline constexpr int kGotStatusCode = 61232;
+inline constexpr int kSlotsInUse = 61236;
+}  // namespace ids
+
+}  // namespace vantrel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/settings/registry_store.h"
+
+namespace vantrel {
+
+// The per-user profile of the application: one key per section under
+// HKEY_CURRENT_USER\Software\Local AppWizard-Generated Applications\Vantrel.
+class Profile {
+public:
+    explicit Profile(RegistryStore& store) : m_store(store) {}
+
+    // The stored text, or `defaultText` when the section or entry is missing.
+    [[nodiscard]] std::string GetProfileString(std::string_view section, std::string_view entry,
+                                               std::string_view defaultText = {}) const;
+    // Writes a text; a null text deletes the entry.
+    bool WriteProfileString(std::string_view section, std::string_view entry,
+                            std::optional<std::string_view> value);
+    bool DeleteProfileEntry(std::string_view section, std::string_view entry) {
+        return WriteProfileString(section, entry, std::nullopt);
+    }
+
+    [[nodiscard]] static std::string SectionKey(std::string_view section);
+
+private:
+    RegistryStore& m_store;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vantrel {
+
+// The keys and text values of one registry hive, in memory. Key paths are relative to the hive
+// ("Software\Vantrel"), compared without regard to ASCII case and kept as first written; value
+// names compare the same way. Every hive has the key "Software", as on the system it mimics.
+class RegistryHive {
+public:
+    struct Key {
+        std::string path;
+        std::vector<std::pair<std::string, std::string>> values;
+    };
+
+    RegistryHive();
+
+    [[nodiscard]] bool HasKey(std::string_view path) const;
+    // Creates the key and any missing parent; an existing key is left as it is.
+    void CreateKey(std::string_view path);
+    // Deletes the key, its values and all its subkeys. False when there was no such key.
+    bool DeleteKey(std::string_view path);
+
+    [[nodiscard]] std::optional<std::string> Value(std::string_view path,
+                                                   std::string_view name) const;
+    // False when the key does not exist.
+    bool SetValue(std::string_view path, std::string_view name, std::string_view value);
+    bool DeleteValue(std::string_view path, std::string_view name);
+
+    [[nodiscard]] const std::vector<Key>& Keys() const { return m_keys; }
+
+private:
+    Key* Find(std::string_view path);
+    [[nodiscard]] const Key* Find(std::string_view path) const;
+
+    std::vector<Key> m_keys;
+};
+
+// ASCII-only case-insensitive equality, as the registry and the language files compare names.
+[[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace vantrel

@@ -1,0 +1,70 @@
+#include "core/settings/registry_store.h"
+
+#include <cstdlib>
+
+#include "core/app/text_file.h"
+#include "core/settings/reg_file.h"
+
+namespace vantrel {
+
+std::string_view HiveRootName(Hive hive) {
+    return hive == Hive::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+RegistryStore::RegistryStore(std::filesystem::path configDir) : m_configDir(std::move(configDir)) {}
+
+std::filesystem::path RegistryStore::DefaultConfigDir() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && *xdg != '\0') return std::filesystem::path(xdg) / "vantrel";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "vantrel";
+}
+
+std::filesystem::path RegistryStore::HiveFile(Hive hive) const {
+    return m_configDir / (std::string(HiveRootName(hive)) + ".reg");
+}
+
+RegistryHive RegistryStore::Load(Hive hive) const {
+    const auto text = ReadTextFile(HiveFile(hive));
+    if (!text) return RegistryHive();
+    auto parsed = RegFile::Parse(*text, HiveRootName(hive));
+    return parsed ? std::move(*parsed) : RegistryHive();
+}
+
+bool RegistryStore::Modify(Hive hive, const std::function<bool(RegistryHive&)>& change) {
+    RegistryHive loaded = Load(hive);
+    if (!change(loaded)) return false;
+    return WriteTextFileAtomically(HiveFile(hive), RegFile::Format(loaded, HiveRootName(hive)));
+}
+
+bool RegistryStore::KeyExists(Hive hive, std::string_view keyPath) const {
+    return Load(hive).HasKey(keyPath);
+}
+
+bool RegistryStore::CreateKey(Hive hive, std::string_view keyPath) {
+    if (keyPath.empty()) return false;
+    return Modify(hive, [&](RegistryHive& h) {
+        h.CreateKey(keyPath);
+        return true;
+    });
+}
+
+bool RegistryStore::DeleteKey(Hive hive, std::string_view keyPath) {
+    return Modify(hive, [&](RegistryHive& h) { return h.DeleteKey(keyPath); });
+}
+
+std::optional<std::string> RegistryStore::QueryValue(Hive hive, std::string_view keyPath,
+                                                     std::string_view name) const {
+    return Load(hive).Value(keyPath, name);
+}
+
+bool RegistryStore::SetValue(Hive hive, std::string_view keyPath, std::string_view name,
+                             std::string_view value) {
+    return Modify(hive, [&](RegistryHive& h) { return h.SetValue(keyPath, name, value); });
+}
+
+bool RegistryStore::DeleteValue(Hive hive, std::string_view keyPath, std::string_view name) {
+    return Modify(hive, [&](RegistryHive& h) { return h.DeleteValue(keyPath, name); });
+}
+
+}  // namespace vantrel

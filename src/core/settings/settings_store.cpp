@@ -1,0 +1,58 @@
+#include "core/settings/settings_store.h"
+
+#include <limits>
+
+namespace vantrel {
+namespace {
+
+constexpr std::string_view kKey = "Software\\Vantrel";
+
+}  // namespace
+
+Settings Settings::Defaults(const ProgramFolder& folder) {
+    Settings settings;
+    settings.m_strMusicDir = folder.MusicDir();
+    return settings;
+}
+
+int32_t ParseLeadingInt(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r')))
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
+    int64_t value = 0;
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+        value = std::min(kLimit, value * 10 + (text[pos] - '0'));
+    value = negative ? -value : std::min(value, kLimit - 1);
+    return static_cast<int32_t>(value);
+}
+
+void SettingsStore::LoadSettings(Settings& settings) const {
+    const auto value = [&](std::string_view name) {
+        return m_store.QueryValue(Hive::LocalMachine, kKey, name);
+    };
+    if (const auto sound = value("PlaySound")) settings.m_bPlaySound = sound->starts_with('1');
+    if (auto music = value("MusicDir")) settings.m_strMusicDir = std::move(*music);
+    if (const auto count = value("nMaxHistoryItems"))
+        settings.m_nMaxHistoryItems = ParseLeadingInt(*count);
+    if (auto language = value("Language")) settings.m_strLanguage = std::move(*language);
+}
+
+void SettingsStore::SaveSettings(const Settings& settings) {
+    // One atomic write: a crash during the save leaves the previous settings intact.
+    (void)m_store.Modify(Hive::LocalMachine, [&](RegistryHive& hive) {
+        if (!hive.HasKey("Software")) return false;
+        hive.DeleteKey(kKey);
+        hive.CreateKey(kKey);
+        hive.SetValue(kKey, "PlaySound", settings.m_bPlaySound ? "1" : "0");
+        hive.SetValue(kKey, "Auther", "KWO");
+        hive.SetValue(kKey, "MusicDir", settings.m_strMusicDir);
+        hive.SetValue(kKey, "nMaxHistoryItems", std::to_string(settings.m_nMaxHistoryItems));
+        hive.SetValue(kKey, "Language", settings.m_strLanguage);
+        return true;
+    });
+}
+
+}  // namespace vantrel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vantrel {
+
+// One probe or download. Each worker holds its own copy and hands it back with every
+// notification, so the frame knows which row the notification is about.
+struct TransferRequest {
+    int32_t nListItem = 0;        // results-list row the transfer reports into
+    int32_t nSlot = 0;            // download slot 0..499 (downloads only)
+    int32_t nProgressColumn = 3;  // download-list column of the progress cell
+    std::string strUrl;           // the file's absolute address
+    std::string strFileName;      // the text of strUrl after its last '/'
+};
+
+}  // namespace vantrel

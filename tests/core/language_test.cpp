@@ -1,0 +1,119 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/language/ini_file.h"
+#include "core/language/language_pack.h"
+#include "core/language/menu_resource.h"
+#include "core/language/string_table.h"
+#include "support/temp_dir.h"
+
+namespace vantrel {
+namespace {
+
+using ::testing::ElementsAre;
+
+class LanguagePackTest : public ::testing::Test {
+protected:
+    void WriteLanguage(const std::string& name, const std::string& body) {
+        m_dir.Write("Language/" + name + ".ini", body);
+    }
+
+    test::TempDir m_dir;
+    LanguagePack m_pack{m_dir.Str() + "/Language/"};
+};
+
+TEST_F(LanguagePackTest, EntriesAreTrimmedUnquotedCutAndFoundWithoutRegardToCase) {
+    WriteLanguage("English",
+                  "; comment\n[vantrel]\r\n"
+                  "15=\r\n"
+                  "16 =   \"  Lied:  \"  \r\n"
+                  "10='Dateien'\n"
+                  "11=  padded value \t\n"
+                  "12=" + std::string(300, 'x') + "\n"
+                  "13=\"only one quote\n"
+                  "[Other]\n3=from another section\n");
+    const struct {
+        std::string key;
+        std::string expected;
+    } cases[] = {
+        {"15", "default"},               // empty value keeps the caller's text
+        {"99", "default"},               // missing
+        {"16", "  Lied:  "},             // quoted, padded outside the quotes
+        {"10", "Dateien"},               // single quotes
+        {"11", "padded value"},          // padded
+        {"12", std::string(259, 'x')},   // cut to 259 characters
+        {"13", "\"only one quote"},      // unmatched quote stays
+        {"3", "default"},                // other section
+    };
+    for (const auto& c : cases) EXPECT_EQ(m_pack.Lookup(c.key, "default"), c.expected) << c.key;
+    EXPECT_EQ(IniFile::GetString(m_pack.LanguageFile(), "VANTREL", "16", "d"), "  Lied:  ");
+}
+
+TEST_F(LanguagePackTest, MissingFileGivesTheDefaults) {
+    m_pack.SetLanguage("Klingon");
+    EXPECT_EQ(m_pack.Lookup(3, "Find it !"), "Find it !");
+    EXPECT_EQ(m_pack.LoadLangString(61206), "No search keys avaliable !");
+}
+
+TEST_F(LanguagePackTest, MessageTextsComeFromTheFileOnlyForKnownIds) {
+    WriteLanguage("Deutsch", "[Vantrel]\n61206=Keine Suchbegriffe!\n60000=nie gezeigt\n");
+    m_pack.SetLanguage("Deutsch");
+    EXPECT_EQ(m_pack.LoadLangString(61206), "Keine Suchbegriffe!");
+    EXPECT_EQ(m_pack.LoadLangString(61227), "No Item Selected.");
+    EXPECT_EQ(m_pack.LoadLangString(60000), "");
+    EXPECT_EQ(m_pack.LanguageFile(), m_dir.Str() + "/Language/Deutsch.ini");
+}
+
+TEST(MenuKeysTest, TopLevelKeysOfTheMainMenu) {
+    EXPECT_THAT(TopLevelMenuKeys(MainMenu128()),
+                ElementsAre("&File340", "&Page271", "&Search482", "&Extra123", "&Help64"));
+}
+
+TEST_F(LanguagePackTest, MenuKeepsDropDownTextsButRestoresTitlesWhenAFileNamesNone) {
+    WriteLanguage("Deutsch",
+                  "[Vantrel]\n&File340=&Datei\n&Page271=&Seite\n57665=&Beenden\n"
+                  "32772=Such&maschinen\n32800=Inhalt...\n");
+    WriteLanguage("Leer", "[Vantrel]\n");
+    MenuTexts live = MainMenu128();
+    m_pack.SetLanguage("Deutsch");
+    TranslateMenuTexts(m_pack, MainMenu128(), live);
+    EXPECT_EQ(live[0].title, "&Datei");
+    EXPECT_EQ(live[1].title, "&Seite");
+    EXPECT_EQ(live[2].title, "&Search");
+    EXPECT_EQ(live[0].items[0].text, "&Beenden");
+    EXPECT_EQ(live[4].items[1].text, "");  // separator untouched
+
+    m_pack.SetLanguage("Leer");
+    TranslateMenuTexts(m_pack, MainMenu128(), live);
+    EXPECT_EQ(live[0].title, "&File");
+    EXPECT_EQ(live[1].title, "&Page");
+    EXPECT_EQ(live[0].items[0].text, "&Beenden");
+    EXPECT_EQ(live[1].items[0].text, "Such&maschinen");
+    EXPECT_EQ(live[4].items[0].text, "Inhalt...");
+}
+
+TEST(StringTableTest, BuiltInTextsAndPlaceholders) {
+    EXPECT_EQ(StringTable::Get(57344), "Vantrel");
+    EXPECT_EQ(StringTable::Get(61204), "Avaliable");
+    EXPECT_EQ(StringTable::Get(61226), "Resumming an  item can not be handled.");
+    EXPECT_FALSE(StringTable::Find(109));
+    EXPECT_EQ(FormatText(StringTable::Get(120), {"2", "5"}), "2 min 5 sec");
+    EXPECT_EQ(FormatText("%1 of %2 (%3)", {"a"}), "a of  ()");
+    EXPECT_EQ(FormatText("100%", {}), "100%");
+}
+
+TEST(LanguageNameTest, ReadsWhileTheUiThreadChangesIt) {
+    LanguagePack pack("/nonexistent/");
+    std::jthread reader([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            const std::string name = pack.Language();
+            ASSERT_TRUE(name == "English" || name == "Arabic");
+        }
+    });
+    for (int i = 0; i < 2000; ++i) pack.SetLanguage(i % 2 ? "English" : "Arabic");
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,128 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/app/text_file.h"
+#include "core/settings/reg_file.h"
+#include "core/settings/registry_store.h"
+#include "core/settings/settings_store.h"
+#include "support/temp_dir.h"
+
+namespace vantrel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+constexpr std::string_view kKey = "Software\\Vantrel";
+
+class SettingsTest : public ::testing::Test {
+protected:
+    Settings Load() {
+        Settings settings = Settings::Defaults(m_folder);
+        SettingsStore(m_registry).LoadSettings(settings);
+        return settings;
+    }
+    void Store(std::string_view name, std::string_view text) {
+        ASSERT_TRUE(m_registry.CreateKey(Hive::LocalMachine, kKey));
+        ASSERT_TRUE(m_registry.SetValue(Hive::LocalMachine, kKey, name, text));
+    }
+    std::vector<std::pair<std::string, std::string>> StoredValues() {
+        const auto text = ReadTextFile(m_registry.HiveFile(Hive::LocalMachine));
+        const auto hive = RegFile::Parse(text.value_or(""), "HKEY_LOCAL_MACHINE");
+        for (const auto& key : hive.value().Keys())
+            if (key.path == kKey) return key.values;
+        return {};
+    }
+
+    test::TempDir m_dir;
+    ProgramFolder m_folder{m_dir.Str() + "/program"};
+    RegistryStore m_registry{m_dir.Path() / "config"};
+};
+
+TEST_F(SettingsTest, FirstRunGivesDefaultsAndFirstSaveWritesExactlyFiveValues) {
+    Settings settings = Load();
+    EXPECT_TRUE(settings.m_bPlaySound);
+    EXPECT_EQ(settings.m_strMusicDir, m_dir.Str() + "/program/Music/");
+    EXPECT_EQ(settings.m_nMaxHistoryItems, 10);
+    EXPECT_EQ(settings.m_strLanguage, "English");
+
+    SettingsStore(m_registry).SaveSettings(settings);
+    EXPECT_THAT(StoredValues(),
+                ElementsAre(Pair("PlaySound", "1"), Pair("Auther", "KWO"),
+                            Pair("MusicDir", settings.m_strMusicDir),
+                            Pair("nMaxHistoryItems", "10"), Pair("Language", "English")));
+}
+
+TEST_F(SettingsTest, PlaySoundIsOnOnlyWhenTheFirstCharacterIsOne) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"1", true}, {"1x", true}, {"0", false}, {"", false}, {"x", false}};
+    for (const auto& [text, on] : cases) {
+        Store("PlaySound", text);
+        EXPECT_EQ(Load().m_bPlaySound, on) << '"' << text << '"';
+    }
+}
+
+TEST_F(SettingsTest, HistoryLengthIsReadLikeAtoi) {
+    const std::pair<std::string_view, int32_t> cases[] = {
+        {" 12", 12}, {"-3", -3}, {"7abc", 7}, {"abc", 0}, {"99999999999", 2147483647}};
+    for (const auto& [text, value] : cases) {
+        Store("nMaxHistoryItems", text);
+        EXPECT_EQ(Load().m_nMaxHistoryItems, value) << '"' << text << '"';
+    }
+}
+
+TEST_F(SettingsTest, SaveDropsHandAddedValuesAndRewritesAuther) {
+    Store("Auther", "someone else");
+    Store("Extra", "added by hand");
+    Store("Language", "Deutsch");
+    Settings settings = Load();
+    EXPECT_EQ(settings.m_strLanguage, "Deutsch");
+    SettingsStore(m_registry).SaveSettings(settings);
+    EXPECT_FALSE(m_registry.QueryValue(Hive::LocalMachine, kKey, "Extra"));
+    EXPECT_EQ(m_registry.QueryValue(Hive::LocalMachine, kKey, "Auther"), "KWO");
+    EXPECT_EQ(m_registry.QueryValue(Hive::LocalMachine, kKey, "Language"), "Deutsch");
+}
+
+TEST_F(SettingsTest, LongAndUnusualTextsSurviveASaveExactly) {
+    Settings settings = Load();
+    settings.m_strMusicDir = "/music/" + std::string(500, 'm') + "/\"quoted\" \\ back\\slash/";
+    settings.m_strLanguage = "Fran\xC3\xA7" "ais";
+    SettingsStore(m_registry).SaveSettings(settings);
+    const Settings loaded = Load();
+    EXPECT_EQ(loaded.m_strMusicDir, settings.m_strMusicDir);
+    EXPECT_EQ(loaded.m_strLanguage, settings.m_strLanguage);
+}
+
+TEST_F(SettingsTest, UnreadableHiveFileGivesDefaultsAndIsReplacedAtTheNextSave) {
+    Settings custom = Load();
+    custom.m_bPlaySound = false;
+    SettingsStore(m_registry).SaveSettings(custom);
+    const auto file = m_registry.HiveFile(Hive::LocalMachine);
+    const std::string good = ReadTextFile(file).value();
+    const std::string broken[] = {good.substr(0, good.size() - 5), std::string("\0\xff\x01garbage", 10),
+                                  ""};
+    for (const auto& content : broken) {
+        ASSERT_TRUE(WriteTextFileAtomically(file, content));
+        EXPECT_TRUE(Load().m_bPlaySound);
+    }
+    SettingsStore(m_registry).SaveSettings(custom);
+    EXPECT_FALSE(Load().m_bPlaySound);
+}
+
+TEST(RegistryStoreTest, KeyNamesIgnoreCaseAndKeepTheirFirstSpelling) {
+    test::TempDir dir;
+    RegistryStore registry(dir.Path());
+    ASSERT_TRUE(registry.CreateKey(Hive::CurrentUser, "Software\\Vantrel\\Song Key Word"));
+    ASSERT_TRUE(registry.SetValue(Hive::CurrentUser, "SOFTWARE\\vantrel\\song key word", "A", "x"));
+    EXPECT_EQ(registry.QueryValue(Hive::CurrentUser, "software\\VANTREL\\Song Key Word", "a"), "x");
+    EXPECT_NE(ReadTextFile(registry.HiveFile(Hive::CurrentUser))->find(
+                  "[HKEY_CURRENT_USER\\Software\\Vantrel\\Song Key Word]\n\"A\"=\"x\""),
+              std::string::npos);
+    EXPECT_FALSE(registry.QueryValue(Hive::LocalMachine, "Software\\Vantrel\\Song Key Word", "A"));
+    ASSERT_TRUE(registry.DeleteKey(Hive::CurrentUser, "software\\vantrel"));
+    EXPECT_FALSE(registry.KeyExists(Hive::CurrentUser, "Software\\Vantrel\\Song Key Word"));
+    EXPECT_TRUE(registry.KeyExists(Hive::CurrentUser, "Software"));
+}
+
+}  // namespace
+}  // namespace vantrel
