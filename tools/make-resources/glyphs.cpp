@@ -43,6 +43,7 @@ void DrawNote(QPainter& painter, const QRectF& box, const QColor& colour) {
 }
 
 void DrawGlobe(QPainter& painter, const QRectF& box, const QColor& sea, const QColor& lines) {
+    // Few lines, so that the globe still reads as one at 16 pixels.
     const qreal side = qMin(box.width(), box.height()) - 1;
     const QRectF ball(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     painter.save();
@@ -50,18 +51,10 @@ void DrawGlobe(QPainter& painter, const QRectF& box, const QColor& sea, const QC
     painter.setBrush(sea);
     painter.drawEllipse(ball);
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(ball.adjusted(side * 0.28, 0, -side * 0.28, 0));
-    painter.drawLine(QPointF(ball.center().x(), ball.top()),
-                     QPointF(ball.center().x(), ball.bottom()));
-    painter.drawLine(QPointF(ball.left(), ball.center().y()),
-                     QPointF(ball.right(), ball.center().y()));
-    const qreal band = side * 0.25;
-    const qreal halfChord = side * 0.43;
-    for (const qreal dy : {-band, band}) {
-        const qreal y = ball.center().y() + dy;
-        painter.drawLine(QPointF(ball.center().x() - halfChord, y),
-                         QPointF(ball.center().x() + halfChord, y));
-    }
+    painter.setPen(QPen(lines.lighter(170), 1));
+    painter.drawEllipse(ball.adjusted(side * 0.3, 0.5, -side * 0.3, -0.5));
+    painter.drawLine(QPointF(ball.left() + 1, ball.center().y()),
+                     QPointF(ball.right() - 1, ball.center().y()));
     painter.restore();
 }
 

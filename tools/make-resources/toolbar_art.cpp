@@ -195,13 +195,11 @@ const std::array<std::pair<int, Painter>, 19>& Pictures() {
         {32818, [](QPainter& p) { DrawCross(p, QRectF(2, 2, 12, 12), kRed); }},
         {32820,
          [](QPainter& p) {
-             Pause(p, QPointF(5.5, 5.5), 5);
-             Pause(p, QPointF(10.5, 10.5), 5);
+             PageWithBadge(p, [](QPainter& q) { Pause(q, QPointF(11, 11), 4.5); });
          }},
         {32821,
          [](QPainter& p) {
-             DrawCross(p, QRectF(0, 0, 9, 9), QColor(235, 130, 130));
-             DrawCross(p, QRectF(6, 6, 10, 10), kRed);
+             PageWithBadge(p, [](QPainter& q) { DrawCross(q, QRectF(7, 7, 9, 9), kRed); });
          }},
         {32833, PlayTriangle},
         {32826, Pencil},
