@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/transfer/transfer_request.h"
@@ -52,6 +53,13 @@ public:
     // Asks for a user name and password for the request; false when the user cancels.
     virtual bool AskCredentials(const TransferRequest& request, std::string& user,
                                 std::string& password) = 0;
+
+    // --- Running on the frame ---
+    // Runs `task` on the UI thread while the calling worker waits (directly when called there).
+    // The search run uses it to decide on the UI thread whether a crawl's report still belongs
+    // to the current search, so no report can slip past a Stop handled there meanwhile. The
+    // default runs the task on the calling thread, for receivers that have no UI thread.
+    virtual void RunOnFrame(const std::function<void()>& task) { task(); }
 };
 
 }  // namespace vantrel

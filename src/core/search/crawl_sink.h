@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace vantrel {
+
+// What a crawl reports, one call per notification of the main frame. The fetcher and the
+// document use the step and the message; the crawl worker sends the rest. Calls come from crawl
+// workers and return when the receiver has handled them.
+class CrawlSink {
+public:
+    virtual ~CrawlSink() = default;
+
+    virtual void Mp3LinkFound(const std::string& link) = 0;
+    virtual void PageCrawled(const std::string& pageUrl, bool foundMp3) = 0;
+    virtual void FetchStep() = 0;
+    virtual void CrawlEnded() = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,62 @@
+#include "core/search/html_document.h"
+
+#include <algorithm>
+
+#include "core/search/anchor_scanner.h"
+#include "core/search/crawl_sink.h"
+
+namespace vantrel {
+
+CHtmlDocument::CHtmlDocument(CrawlSink& sink, const LanguagePack& pack, std::stop_token stop,
+                             const FetchLimits& limits)
+    : m_sink(sink),
+      m_stop(stop),
+      m_nBodyCap(limits.bodyCap),
+      m_connection(sink, pack, stop, limits.timeouts) {}
+
+bool CHtmlDocument::Load(const std::string& url) {
+    m_bLoaded = m_connection.OpenURL(url);
+    return m_bLoaded;
+}
+
+const std::vector<std::string>& CHtmlDocument::GetLinks() {
+    if (!m_bLoaded || m_bParsed) return m_arrLinks;
+    m_bParsed = true;
+    std::string body;
+    ReadBody(body);
+    m_arrLinks = ScanAnchors(body);
+    return m_arrLinks;
+}
+
+namespace {
+
+// Past this size the body's buffer goes straight to the cap: one more copy of at most this
+// much instead of doubling, which would hold the old and the new buffer (1.5 times the cap) at
+// once. Pages of the cap's size are rare, and the untouched rest of the buffer costs address
+// space only.
+constexpr size_t kDoublingLimit = size_t{1} << 20;
+
+size_t NextCapacity(size_t capacity, size_t needed, size_t cap) {
+    if (needed > kDoublingLimit) return cap;
+    return std::min(cap, std::max(capacity * 2, needed));
+}
+
+}  // namespace
+
+// Reads pieces straight into the body, never past the cap.
+void CHtmlDocument::ReadBody(std::string& body) {
+    while (body.size() < m_nBodyCap && !m_stop.stop_requested()) {
+        const size_t size = body.size();
+        const size_t want = std::min(kPieceSize, m_nBodyCap - size);
+        if (size + want > body.capacity())
+            body.reserve(NextCapacity(body.capacity(), size + want, m_nBodyCap));
+        body.resize(size + want);
+        const size_t got = m_connection.Read(body.data() + size, want);
+        body.resize(size + got);
+        if (got == 0) break;
+        m_sink.FetchStep();
+    }
+    m_nBodySize = body.size();
+}
+
+}  // namespace vantrel

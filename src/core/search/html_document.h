@@ -1,0 +1,45 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "core/search/fetch_limits.h"
+#include "core/search/http_con.h"
+
+namespace vantrel {
+
+// One result page: fetched through its own CHTTPCon, its body read in pieces (one fetch step
+// each) into memory up to the body cap, and scanned for anchor links. The body is released once
+// it has been scanned; only the links stay.
+class CHtmlDocument {
+public:
+    static constexpr size_t kPieceSize = 1024;
+
+    CHtmlDocument(CrawlSink& sink, const LanguagePack& pack, std::stop_token stop,
+                  const FetchLimits& limits = {});
+    CHtmlDocument(const CHtmlDocument&) = delete;
+    CHtmlDocument& operator=(const CHtmlDocument&) = delete;
+
+    [[nodiscard]] bool Load(const std::string& url);
+    // Reads and scans the body the first time; the links in document order, duplicates kept.
+    // None when the page did not load.
+    const std::vector<std::string>& GetLinks();
+    [[nodiscard]] int GetLinkCount() const { return static_cast<int>(m_arrLinks.size()); }
+    // How many body bytes were read.
+    [[nodiscard]] size_t BodySize() const { return m_nBodySize; }
+
+private:
+    void ReadBody(std::string& body);
+
+    CrawlSink& m_sink;
+    std::stop_token m_stop;
+    size_t m_nBodyCap;
+    CHTTPCon m_connection;
+    bool m_bLoaded = false;
+    bool m_bParsed = false;
+    size_t m_nBodySize = 0;
+    std::vector<std::string> m_arrLinks;
+};
+
+}  // namespace vantrel

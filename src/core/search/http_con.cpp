@@ -1,0 +1,82 @@
+#include "core/search/http_con.h"
+
+#include "core/language/language_pack.h"
+#include "core/language/string_table.h"
+#include "core/search/crawl_sink.h"
+#include "core/search/uri_reference.h"
+#include "core/search/url_resolver.h"
+
+namespace vantrel {
+
+namespace {
+
+bool IsFetchable(const std::string& url) {
+    const UriReference parts = SplitUriReference(url);
+    return parts.scheme && IsHttpScheme(*parts.scheme) && parts.authority &&
+           !parts.authority->empty();
+}
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303;
+}
+
+}  // namespace
+
+const std::vector<std::string> CHTTPCon::kHeaders = {"Accept: text/*", "User-Agent: Vantrel"};
+
+CHTTPCon::CHTTPCon(CrawlSink& sink, const LanguagePack& pack, std::stop_token stop,
+                   const CurlTimeouts& timeouts)
+    : m_sink(sink), m_pack(pack), m_request(std::move(stop), timeouts) {}
+
+bool CHTTPCon::OpenURL(const std::string& url) {
+    if (!IsFetchable(url)) return false;
+    // One step for the session and one for the connection, as the progress bar expects.
+    m_sink.FetchStep();
+    m_sink.FetchStep();
+    if (!Send(url)) return false;
+    if (m_request.Status() == 401) {
+        Show(ids::kAccessDenied);
+        if (!Send(url)) return false;
+    }
+    if (IsRedirect(m_request.Status())) return FollowRedirect(url);
+    m_bOpen = true;
+    return true;
+}
+
+bool CHTTPCon::Send(const std::string& url) {
+    return m_request.Send(url, kHeaders);
+}
+
+// Follows the Location header once, resolved against the address that answered; a redirect
+// answer to the redirected request is read like any other page.
+bool CHTTPCon::FollowRedirect(const std::string& requestUrl) {
+    const auto location = m_request.Header("Location");
+    if (!location) {
+        Show(ids::kRedirectNoLocation);
+        return false;
+    }
+    const UriReference parts = SplitUriReference(*location);
+    if (parts.scheme && !IsHttpScheme(*parts.scheme)) {
+        Show(ids::kRedirectNotHttp);
+        return false;
+    }
+    const auto target = location->empty() ? std::nullopt : ResolveUrl(requestUrl, *location);
+    if (!target) {
+        Show(ids::kRedirectUnparsable);
+        return false;
+    }
+    if (!Send(*target)) return false;
+    if (m_request.Status() != 200) Show(ids::kGotStatusCode);
+    m_bOpen = true;
+    return true;
+}
+
+size_t CHTTPCon::Read(char* buffer, size_t count) {
+    return m_bOpen ? m_request.Read(buffer, count) : 0;
+}
+
+void CHTTPCon::Show(int id) {
+    m_sink.ShowMessage(m_pack.LoadLangString(id));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "core/app/curl_easy.h"
+#include "core/search/page_request.h"
+
+namespace vantrel {
+
+class CrawlSink;
+class LanguagePack;
+
+// The page fetcher: one GET of a result page, at most one redirect followed by hand, and the
+// body handed out in pieces. Its errors are shown as messages with texts from the language pack;
+// transport failures (no server, a time-out, a stop) show nothing and just fail.
+class CHTTPCon {
+public:
+    // The request's extra header lines.
+    static const std::vector<std::string> kHeaders;
+
+    CHTTPCon(CrawlSink& sink, const LanguagePack& pack, std::stop_token stop,
+             const CurlTimeouts& timeouts = {});
+    CHTTPCon(const CHTTPCon&) = delete;
+    CHTTPCon& operator=(const CHTTPCon&) = delete;
+
+    // True when a response is open for reading, whatever its status. Only http and https
+    // addresses are fetched; anything else fails at once, without a message or a step.
+    [[nodiscard]] bool OpenURL(const std::string& url);
+    // Up to `count` bytes of the body; 0 at its end or when no response is open.
+    [[nodiscard]] size_t Read(char* buffer, size_t count);
+
+private:
+    [[nodiscard]] bool Send(const std::string& url);
+    [[nodiscard]] bool FollowRedirect(const std::string& requestUrl);
+    void Show(int id);
+
+    CrawlSink& m_sink;
+    const LanguagePack& m_pack;
+    PageRequest m_request;
+    bool m_bOpen = false;
+};
+
+}  // namespace vantrel

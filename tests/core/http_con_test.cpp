@@ -1,0 +1,199 @@
+#include "core/search/http_con.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "core/language/language_pack.h"
+#include "core/language/string_table.h"
+#include "support/crawl_recorder.h"
+#include "support/gate.h"
+#include "support/temp_dir.h"
+#include "support/test_http_server.h"
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A port on 127.0.0.1 that nothing listens on: bound once, then released.
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+void Redirect(httplib::Server& server, const std::string& from, const std::string& to) {
+    server.Get(from, [to](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", to);
+        res.set_content("redirect from " + to, "text/html");
+    });
+}
+
+class HttpConTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& s = m_server.Server();
+        s.Get("/page", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("page body; " + req.get_header_value("Accept") + "; " +
+                                req.get_header_value("User-Agent"),
+                            "text/html");
+        });
+        Redirect(s, "/moved", "page");
+        Redirect(s, "/chain1", m_server.Url("/chain2"));
+        Redirect(s, "/chain2", "/page");
+        Redirect(s, "/to-ftp", "ftp://127.0.0.1/page");
+        Redirect(s, "/to-nowhere", "http:///page");
+        Redirect(s, "/empty-location", "");
+        s.Get("/content-location", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 301;
+            res.set_header("Content-Location", "/wrong");
+            res.set_header("location", "/page");
+        });
+        s.Get("/no-location",
+              [](const httplib::Request&, httplib::Response& res) { res.status = 303; });
+        s.Get("/auth", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_nAuthRequests;
+            res.status = 401;
+            res.set_content("denied", "text/html");
+        });
+        s.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+            m_arrived.Open();
+            m_release.Wait();
+            res.set_content("late", "text/html");
+        });
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/html");
+        });
+        m_server.Start();
+    }
+    void TearDown() override { m_release.Open(); }
+
+    struct Fetched {
+        bool opened = false;
+        std::string body;
+    };
+
+    Fetched Fetch(const std::string& url, const CurlTimeouts& timeouts = {}) {
+        CHTTPCon connection(m_recorder, m_pack, {}, timeouts);
+        Fetched fetched;
+        fetched.opened = connection.OpenURL(url);
+        char piece[7];
+        while (const size_t n = connection.Read(piece, sizeof(piece)))
+            fetched.body.append(piece, n);
+        return fetched;
+    }
+
+    std::vector<std::string> Messages() const { return m_recorder.Events("message "); }
+    std::string Message(int id) const { return "message " + m_pack.LoadLangString(id); }
+
+    test::TempDir m_languageDir;
+    LanguagePack m_pack{m_languageDir.Str() + "/"};
+    test::CrawlRecorder m_recorder;
+    test::TestHttpServer m_server;
+    test::Gate m_arrived;
+    test::Gate m_release;
+    std::atomic<int> m_nAuthRequests = 0;
+};
+
+TEST_F(HttpConTest, ReadsAPageWithTheRequestHeadersAndTwoSteps) {
+    const Fetched fetched = Fetch(m_server.Url("/page"));
+    EXPECT_TRUE(fetched.opened);
+    EXPECT_EQ(fetched.body, "page body; text/*; Vantrel");
+    EXPECT_EQ(m_recorder.Events(), (std::vector<std::string>{"step", "step"}));
+}
+
+TEST_F(HttpConTest, AnErrorPageIsReadLikeAnyOther) {
+    const Fetched fetched = Fetch(m_server.Url("/missing"));
+    EXPECT_TRUE(fetched.opened);
+    EXPECT_EQ(fetched.body, "not here");
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(HttpConTest, FollowsOneRelativeRedirect) {
+    const Fetched fetched = Fetch(m_server.Url("/moved"));
+    EXPECT_TRUE(fetched.opened);
+    EXPECT_EQ(fetched.body, "page body; text/*; Vantrel");
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(HttpConTest, DoesNotFollowASecondRedirect) {
+    const Fetched fetched = Fetch(m_server.Url("/chain1"));
+    EXPECT_TRUE(fetched.opened);
+    EXPECT_EQ(fetched.body, "redirect from /page");
+    EXPECT_EQ(Messages(), std::vector<std::string>{Message(ids::kGotStatusCode)});
+}
+
+TEST_F(HttpConTest, TakesTheLocationHeaderNotContentLocation) {
+    const Fetched fetched = Fetch(m_server.Url("/content-location"));
+    EXPECT_TRUE(fetched.opened);
+    EXPECT_EQ(fetched.body, "page body; text/*; Vantrel");
+}
+
+TEST_F(HttpConTest, BadRedirectsFailWithTheirMessage) {
+    const std::pair<const char*, int> cases[] = {
+        {"/no-location", ids::kRedirectNoLocation},
+        {"/to-ftp", ids::kRedirectNotHttp},
+        {"/to-nowhere", ids::kRedirectUnparsable},
+        {"/empty-location", ids::kRedirectUnparsable},
+    };
+    for (const auto& [path, id] : cases) {
+        test::CrawlRecorder recorder;
+        CHTTPCon connection(recorder, m_pack, {});
+        EXPECT_FALSE(connection.OpenURL(m_server.Url(path))) << path;
+        EXPECT_EQ(recorder.Events("message "), std::vector<std::string>{Message(id)}) << path;
+        char piece[8];
+        EXPECT_EQ(connection.Read(piece, sizeof(piece)), 0u);
+    }
+}
+
+TEST_F(HttpConTest, Status401ShowsTheMessageOnceAndResendsOnce) {
+    const Fetched fetched = Fetch(m_server.Url("/auth"));
+    EXPECT_TRUE(fetched.opened);
+    EXPECT_EQ(fetched.body, "denied");
+    EXPECT_EQ(m_nAuthRequests, 2);
+    EXPECT_EQ(Messages(), std::vector<std::string>{Message(ids::kAccessDenied)});
+}
+
+TEST_F(HttpConTest, AnUnreachableServerFailsWithoutAMessage) {
+    EXPECT_FALSE(Fetch("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/").opened);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(HttpConTest, OtherSchemesAndRelativeAddressesAreRefusedAtOnce) {
+    for (const char* url : {"ftp://127.0.0.1/page", "/page", "mailto:x@y", "http:///page"})
+        EXPECT_FALSE(Fetch(url).opened) << url;
+    EXPECT_TRUE(m_recorder.Events().empty());
+}
+
+TEST_F(HttpConTest, ASilentServerEndsAtTheStallTimeOut) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Fetch(m_server.Url("/silent"), {.connect = 15s, .stall = 1s}).opened);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(HttpConTest, StopAbortsAFetchInFlight) {
+    std::stop_source stop;
+    const std::jthread stopper([&] {
+        if (m_arrived.Wait()) stop.request_stop();
+    });
+    CHTTPCon connection(m_recorder, m_pack, stop.get_token());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(connection.OpenURL(m_server.Url("/silent")));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+}
+
+}  // namespace
+}  // namespace vantrel

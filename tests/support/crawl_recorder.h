@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/events/frame_events.h"
+#include "core/search/crawl_sink.h"
+
+namespace vantrel::test {
+
+// Records the crawl reports it receives, as a frame or as a crawl sink, one line each:
+// "link <url>", "page <url> 1|0", "step", "ended", "message <text>". Every call is serialised
+// by one lock, as if it ran on a UI thread; RunOnFrame runs its task under that lock too.
+class CrawlRecorder : public CrawlSink, public FrameEvents {
+public:
+    void Mp3LinkFound(const std::string& link) override;
+    void PageCrawled(const std::string& pageUrl, bool foundMp3) override;
+    void FetchStep() override;
+    void CrawlEnded() override;
+    void ShowMessage(const std::string& text) override;
+    void RunOnFrame(const std::function<void()>& task) override;
+
+    void TransferStatus(const TransferRequest&, const std::string&) override {}
+    void ProbeSize(const TransferRequest&, int64_t) override {}
+    void DownloadSize(const TransferRequest&, int64_t) override {}
+    void DownloadProgress(const TransferRequest&, int64_t) override {}
+    void DownloadRate(const TransferRequest&, const std::string&) override {}
+    void DownloadTimeLeft(const TransferRequest&, const std::string&) override {}
+    void DownloadDone(const TransferRequest&) override {}
+    void DownloadDeclined(const TransferRequest&) override {}
+    void DownloadFinished(const TransferRequest&, const std::string&) override {}
+    void ProbeFinished(const TransferRequest&, const std::string&) override {}
+    bool AskYesNo(const std::string&) override { return false; }
+    bool AskCredentials(const TransferRequest&, std::string&, std::string&) override {
+        return false;
+    }
+
+    // Runs before each recorded report is stored, on the reporting thread, under the lock.
+    void OnEvent(std::function<void(const std::string&)> hook);
+    [[nodiscard]] std::vector<std::string> Events() const;
+    // The recorded lines that start with `prefix`, in order.
+    [[nodiscard]] std::vector<std::string> Events(const std::string& prefix) const;
+    // Waits until `count` lines start with `prefix`; false when the bound passes first.
+    bool WaitFor(const std::string& prefix, size_t count,
+                 std::chrono::milliseconds bound = std::chrono::seconds(60));
+
+private:
+    void Record(std::string line);
+    [[nodiscard]] size_t CountLocked(const std::string& prefix) const;
+
+    mutable std::recursive_mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::vector<std::string> m_events;
+    std::function<void(const std::string&)> m_hook;
+};
+
+}  // namespace vantrel::test
