@@ -1,0 +1,81 @@
+#include "core/search/navigate_to_mp3.h"
+
+#include "core/app/worker_registry.h"
+#include "core/search/crawl_sink.h"
+#include "core/search/either_stop.h"
+#include "core/search/html_document.h"
+#include "core/search/link_rules.h"
+#include "core/search/url_resolver.h"
+
+namespace vantrel {
+
+namespace {
+
+// The first link after the current page by the page parameter. Only absolute links count, as
+// the sites write their page links; a link that is no http address is passed over.
+std::optional<std::string> NextPage(const CrawlChain& chain, const std::string& url,
+                                    const std::vector<std::string>& links) {
+    const std::string current = GetUrlParamValue(url, chain.strPageParam);
+    if (current.empty()) return std::nullopt;
+    for (const std::string& link : links) {
+        const std::string value = GetUrlParamValue(link, chain.strPageParam);
+        if (value.empty() || !IsLaterPage(value, current)) continue;
+        if (auto next = ResolveUrl(url, link)) return next;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CNavigateToMp3::CNavigateToMp3(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
+                               const LanguagePack& pack, std::string pageParam,
+                               const FetchLimits& limits)
+    : m_pChain(std::make_shared<CrawlChain>(
+          CrawlChain{registry, std::move(sink), pack, std::move(pageParam), limits, {}})) {}
+
+CNavigateToMp3::~CNavigateToMp3() {
+    m_pChain->stop.request_stop();
+}
+
+bool CNavigateToMp3::StartCrawl(const std::string& url) {
+    return StartCrawlWorker(m_pChain, url);
+}
+
+PageCrawl CNavigateToMp3::CrawlPage(const CrawlChain& chain, const std::string& url,
+                                    std::stop_token stop) {
+    CHtmlDocument document(*chain.sink, chain.pack, stop, chain.limits);
+    PageCrawl page;
+    if (!document.Load(url)) return page;
+    const std::vector<std::string>& links = document.GetLinks();
+    for (const std::string& link : links) {
+        if (stop.stop_requested()) return page;
+        const auto resolved = ResolveUrl(url, link);
+        if (!resolved || !IsMp3Link(*resolved)) continue;
+        page.bFound = true;
+        chain.sink->Mp3LinkFound(*resolved);
+    }
+    page.strNext = NextPage(chain, url, links);
+    return page;
+}
+
+bool StartCrawlWorker(const std::shared_ptr<const CrawlChain>& chain, const std::string& url) {
+    if (url.empty()) return false;
+    return chain->registry
+        .Start([chain, url](std::stop_token stop) { CrawlThreadProc(chain, url, stop); })
+        .has_value();
+}
+
+void CrawlThreadProc(const std::shared_ptr<const CrawlChain>& chain, const std::string& url,
+                     const std::stop_token& workerStop) {
+    if (url.empty()) return;
+    const EitherStop stop(workerStop, chain->stop.get_token());
+    const PageCrawl page = CNavigateToMp3::CrawlPage(*chain, url, stop.Token());
+    if (stop.Token().stop_requested()) return;
+    // The successor starts before this page is reported, so the crawl never looks finished
+    // between two pages.
+    if (page.strNext) StartCrawlWorker(chain, *page.strNext);
+    chain->sink->PageCrawled(url, page.bFound);
+    chain->sink->CrawlEnded();
+}
+
+}  // namespace vantrel

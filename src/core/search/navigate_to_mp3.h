@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "core/search/crawl_chain.h"
+
+namespace vantrel {
+
+// What the crawl of one result page found.
+struct PageCrawl {
+    bool bFound = false;                 // at least one link named an .mp3 file
+    std::optional<std::string> strNext;  // the next result page, resolved
+};
+
+// The crawler of one search site: the engine handle a search holds for the site. StartCrawl
+// starts the worker of the first result page; each worker crawls its page, starts the worker of
+// the next page and reports. Releasing the handle asks every worker of its crawl to end; a
+// worker that ends this way reports nothing more.
+class CNavigateToMp3 {
+public:
+    CNavigateToMp3(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
+                   const LanguagePack& pack, std::string pageParam = "start",
+                   const FetchLimits& limits = {});
+    ~CNavigateToMp3();
+    CNavigateToMp3(const CNavigateToMp3&) = delete;
+    CNavigateToMp3& operator=(const CNavigateToMp3&) = delete;
+
+    // False when the URL is empty or no worker could start.
+    bool StartCrawl(const std::string& url);
+
+    // Crawls one page on the calling thread: every link is resolved against the page, each one
+    // naming an .mp3 file is reported, and the next page is picked among the absolute links by
+    // the page parameter.
+    [[nodiscard]] static PageCrawl CrawlPage(const CrawlChain& chain, const std::string& url,
+                                             std::stop_token stop);
+
+private:
+    std::shared_ptr<CrawlChain> m_pChain;
+};
+
+// Starts a crawl worker for `url` on the chain's registry; false when the URL is empty or the
+// registry refused.
+bool StartCrawlWorker(const std::shared_ptr<const CrawlChain>& chain, const std::string& url);
+
+// The work of one crawl worker: crawl the page, start the next page's worker, then report the
+// page and the end of this worker.
+void CrawlThreadProc(const std::shared_ptr<const CrawlChain>& chain, const std::string& url,
+                     const std::stop_token& workerStop);
+
+}  // namespace vantrel

@@ -1,0 +1,138 @@
+#include "core/search/navigate_to_mp3.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+#include "core/app/worker_registry.h"
+#include "core/language/language_pack.h"
+#include "support/crawl_recorder.h"
+#include "support/gate.h"
+#include "support/temp_dir.h"
+#include "support/test_http_server.h"
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Result pages numbered "1", "11", ..., "111": text order would end the chain at "91".
+const std::vector<std::string> kPages = {"1",  "11", "21", "31", "41",  "51",
+                                         "61", "71", "81", "91", "101", "111"};
+
+class CrawlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.Server().Get("/results",
+                              [this](const httplib::Request& req, httplib::Response& res) {
+                                  const std::string start = req.get_param_value("start");
+                                  {
+                                      std::lock_guard lock(m_mutex);
+                                      ++m_visits[start];
+                                  }
+                                  res.set_content(ResultPage(start), "text/html");
+                              });
+        m_server.Server().Get("/plain", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"(<a href="x.mp3"><a href="/results?start=2">)", "text/html");
+        });
+        m_server.Server().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            m_arrived.Open();
+            m_release.Wait();
+            res.set_content(R"(<a href="late.mp3">)", "text/html");
+        });
+        m_server.Start();
+    }
+    void TearDown() override { m_release.Open(); }
+
+    std::string PageUrl(const std::string& start) const {
+        return m_server.Url("/results?start=" + start);
+    }
+
+    std::string ResultPage(const std::string& start) const {
+        const auto at = std::find(kPages.begin(), kPages.end(), start);
+        if (at == kPages.end()) return "no such page";
+        std::string page = R"(<a href="results?start=999">relative</a>)";
+        if (at != kPages.begin()) page += "<a href=\"" + PageUrl(*(at - 1)) + "\">prev</a>";
+        page += "<a href=\"/files/p" + start + "-a.mp3\">a</a>";
+        page += "<a href=\"" + m_server.Url("/files/p" + start + "-b.MP3") + "\">b</a>";
+        page += "<a href=\"mailto:x@example.com\">mail</a>";
+        for (auto later = at + 1; later != kPages.end() && later <= at + 2; ++later)
+            page += "<a href=\"" + PageUrl(*later) + "\">later</a>";
+        return page;
+    }
+
+    std::unique_ptr<CNavigateToMp3> Engine() {
+        return std::make_unique<CNavigateToMp3>(m_registry, m_recorder, m_pack);
+    }
+
+    test::TempDir m_languageDir;
+    LanguagePack m_pack{m_languageDir.Str() + "/"};
+    std::shared_ptr<test::CrawlRecorder> m_recorder = std::make_shared<test::CrawlRecorder>();
+    test::TestHttpServer m_server;
+    test::Gate m_arrived;
+    test::Gate m_release;
+    std::mutex m_mutex;
+    std::map<std::string, int> m_visits;
+    WorkerRegistry m_registry;
+};
+
+TEST_F(CrawlTest, FollowsTheChainByNumberAndReportsEveryLinkAndPageOnce) {
+    const auto engine = Engine();
+    ASSERT_TRUE(engine->StartCrawl(PageUrl("1")));
+    ASSERT_TRUE(m_recorder->WaitFor("ended", kPages.size()));
+    ASSERT_TRUE(m_registry.JoinAll(60s));
+
+    std::map<std::string, int> expectedVisits;
+    for (const auto& start : kPages) expectedVisits[start] = 1;
+    EXPECT_EQ(m_visits, expectedVisits);
+
+    // A successor may already report while its predecessor's page is being reported, so only
+    // the order within one page is fixed: its links, then the page.
+    const auto events = m_recorder->Events();
+    const auto position = [&](const std::string& line) {
+        return std::find(events.begin(), events.end(), line) - events.begin();
+    };
+    for (const auto& start : kPages) {
+        const auto page = position("page " + PageUrl(start) + " 1");
+        ASSERT_LT(page, events.size()) << start;
+        for (const char* file : {"-a.mp3", "-b.MP3"})
+            EXPECT_LT(position("link " + m_server.Url("/files/p" + start + file)), page) << start;
+    }
+    EXPECT_EQ(m_recorder->Events("link ").size(), 2 * kPages.size());
+    EXPECT_EQ(m_recorder->Events("page ").size(), kPages.size());
+    EXPECT_EQ(m_recorder->Events("ended").size(), kPages.size());
+}
+
+TEST_F(CrawlTest, APageWithoutThePageParameterHasNoSuccessor) {
+    const auto engine = Engine();
+    ASSERT_TRUE(engine->StartCrawl(m_server.Url("/plain")));
+    ASSERT_TRUE(m_recorder->WaitFor("ended", 1));
+    ASSERT_TRUE(m_registry.JoinAll(60s));
+    EXPECT_EQ(m_recorder->Events("link "),
+              std::vector<std::string>{"link " + m_server.Url("/x.mp3")});
+    EXPECT_EQ(m_recorder->Events("page "),
+              std::vector<std::string>{"page " + m_server.Url("/plain") + " 1"});
+}
+
+TEST_F(CrawlTest, AFailedPageIsReportedWithoutLinks) {
+    const auto engine = Engine();
+    ASSERT_TRUE(engine->StartCrawl("ftp://127.0.0.1/results?start=1"));
+    ASSERT_TRUE(m_recorder->WaitFor("ended", 1));
+    EXPECT_EQ(m_recorder->Events(),
+              (std::vector<std::string>{"page ftp://127.0.0.1/results?start=1 0", "ended"}));
+    EXPECT_FALSE(engine->StartCrawl(""));
+}
+
+TEST_F(CrawlTest, ReleasingTheEngineEndsItsCrawlWithoutReports) {
+    auto engine = Engine();
+    ASSERT_TRUE(engine->StartCrawl(m_server.Url("/slow?start=1")));
+    ASSERT_TRUE(m_arrived.Wait());
+    engine.reset();
+    EXPECT_TRUE(m_registry.JoinAll(20s));
+    EXPECT_TRUE(m_recorder->Events("page ").empty());
+    EXPECT_TRUE(m_recorder->Events("ended").empty());
+}
+
+}  // namespace
+}  // namespace vantrel
