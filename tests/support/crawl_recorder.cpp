@@ -25,8 +25,22 @@ void CrawlRecorder::ShowMessage(const std::string& text) {
 }
 
 void CrawlRecorder::RunOnFrame(const std::function<void()>& task) {
+    {
+        std::lock_guard queue(m_queueMutex);
+        ++m_nQueued;
+    }
+    m_queueChanged.notify_all();
     std::lock_guard lock(m_mutex);
+    {
+        std::lock_guard queue(m_queueMutex);
+        --m_nQueued;
+    }
     task();
+}
+
+bool CrawlRecorder::WaitForQueued(size_t count, std::chrono::milliseconds bound) {
+    std::unique_lock queue(m_queueMutex);
+    return m_queueChanged.wait_for(queue, bound, [&] { return m_nQueued >= count; });
 }
 
 void CrawlRecorder::OnEvent(std::function<void(const std::string&)> hook) {

@@ -47,6 +47,9 @@ public:
     // Waits until `count` lines start with `prefix`; false when the bound passes first.
     bool WaitFor(const std::string& prefix, size_t count,
                  std::chrono::milliseconds bound = std::chrono::seconds(60));
+    // Waits until `count` calls of RunOnFrame wait for the frame, as reports queued for a busy
+    // UI thread do; false when the bound passes first.
+    bool WaitForQueued(size_t count, std::chrono::milliseconds bound = std::chrono::seconds(60));
 
 private:
     void Record(std::string line);
@@ -56,6 +59,9 @@ private:
     std::condition_variable_any m_changed;
     std::vector<std::string> m_events;
     std::function<void(const std::string&)> m_hook;
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueChanged;
+    size_t m_nQueued = 0;
 };
 
 }  // namespace vantrel::test

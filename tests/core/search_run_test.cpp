@@ -1,0 +1,171 @@
+#include "core/search/search_run.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "core/app/worker_registry.h"
+#include "core/language/language_pack.h"
+#include "support/crawl_recorder.h"
+#include "support/gate.h"
+#include "support/temp_dir.h"
+#include "support/test_http_server.h"
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+using Rows = SearchEngineRows;
+
+// Two search sites on one local server, two result pages each. The first page of each site
+// lists one file, one link whose file name is no .mp3 name, and the next page; the second page
+// lists one file. A search for the artist "slow" waits at the gate before its first page.
+class SearchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Site("/one/index.asp", "sartist");
+        Site("/two/index.asp", "s");
+        m_server.Start();
+        m_sites = SearchSites::WithQueryPages(m_server.Url("/one/index.asp"),
+                                              m_server.Url("/two/index.asp"));
+    }
+    void TearDown() override { m_release.Open(); }
+
+    void Site(const std::string& path, const std::string& artistParam) {
+        m_server.Server().Get(path, [=, this](const httplib::Request& req, httplib::Response& res) {
+            const std::string artist = req.get_param_value(artistParam);
+            const bool first = req.get_param_value("start") != "2";
+            {
+                std::lock_guard lock(m_mutex);
+                m_targets.push_back(req.target);
+            }
+            if (artist == "slow") {
+                m_arrived.Open();
+                m_release.Wait();
+            }
+            const std::string files = m_server.Url(path + "/files/" + artist);
+            std::string page = "<a href=\"" + files + (first ? "-1.mp3" : "-2.mp3") + "\">";
+            if (first)
+                page += "<a href=\"" + files + ".mp3/info\"><a href=\"" + m_server.Url(path) + "?" +
+                        artistParam + "=" + artist + "&start=2\">";
+            res.set_content(page, "text/html");
+        });
+    }
+
+    std::vector<std::string> Targets() {
+        std::lock_guard lock(m_mutex);
+        return m_targets;
+    }
+
+    // Runs `work` as the frame's thread would, serialised with the crawl reports.
+    template <typename Work>
+    auto OnFrame(Work work) {
+        decltype(work()) result{};
+        m_recorder.RunOnFrame([&] { result = work(); });
+        return result;
+    }
+
+    test::TempDir m_languageDir;
+    LanguagePack m_pack{m_languageDir.Str() + "/"};
+    test::CrawlRecorder m_recorder;
+    test::TestHttpServer m_server;
+    test::Gate m_arrived;
+    test::Gate m_release;
+    std::mutex m_mutex;
+    std::vector<std::string> m_targets;
+    SearchSites m_sites;
+    WorkerRegistry m_registry;
+};
+
+TEST_F(SearchRunTest, CrawlsBothSitesWithTheCapturedKeyWords) {
+    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    EXPECT_TRUE(OnFrame([&] { return run.Start("Pink Floyd", "Money&Co"); }));
+    ASSERT_TRUE(m_recorder.WaitFor("ended", 4));
+    ASSERT_TRUE(m_registry.JoinAll(60s));
+
+    const auto targets = Targets();
+    ASSERT_EQ(targets.size(), 4u);
+    EXPECT_EQ(targets[0],
+              "/one/index.asp?sartist=Pink%20Floyd&ssong=Money%26Co&searchtype=and"
+              "&ref=&page=results&search=Search&Start=1");
+    EXPECT_NE(std::find(targets.begin(), targets.end(),
+                        "/two/index.asp?s=Pink%20Floyd&ref=&page=results&resize=&zoektype=and"
+                        "&start=1"),
+              targets.end());
+
+    EXPECT_EQ(m_recorder.Events("link ").size(), 6u);
+    EXPECT_EQ(m_recorder.Events("page ").size(), 4u);
+    EXPECT_EQ(run.FoundFiles(), 4);
+    EXPECT_FALSE(run.Running());
+    EXPECT_TRUE(run.SecondSiteStarted());
+    EXPECT_EQ(run.EngineRows().At(0).nStateImage, Rows::kFilesFound);
+    EXPECT_EQ(run.EngineRows().At(0).nFiles, 2);
+    EXPECT_EQ(run.EngineRows().At(1).nStateImage, Rows::kFilesFound);
+    EXPECT_EQ(run.EngineRows().At(1).nFiles, 2);
+    EXPECT_EQ(run.EngineRows().At(2).nStateImage, Rows::kNoImage);
+}
+
+TEST_F(SearchRunTest, TheFirstCrawledPageEndsTheRunningStateAndItsEndStartsTheSecondSite) {
+    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    std::vector<std::string> seen;
+    m_recorder.OnEvent([&](const std::string& line) {
+        if (!line.starts_with("page ") && line != "ended") return;
+        seen.push_back(line.substr(0, 5) + (run.Running() ? " running" : " idle") +
+                       (run.SecondSiteStarted() ? " second" : " first") +
+                       " row1=" + std::to_string(run.EngineRows().At(1).nStateImage));
+    });
+    OnFrame([&] { return run.Start("abc", ""); });
+    EXPECT_TRUE(run.Running());
+    EXPECT_EQ(run.SearchType(), "or");
+    EXPECT_EQ(run.EngineRows().At(0).nStateImage, Rows::kSearching);
+    ASSERT_TRUE(m_recorder.WaitFor("ended", 4));
+    ASSERT_TRUE(m_registry.JoinAll(60s));
+    m_recorder.OnEvent({});
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "page  idle first row1=0");
+    EXPECT_EQ(seen[1], "ended idle second row1=3");
+}
+
+TEST_F(SearchRunTest, StopEndsTheCrawlAndTheSecondSiteNeverStarts) {
+    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    OnFrame([&] { return run.Start("slow", ""); });
+    ASSERT_TRUE(m_arrived.Wait());
+    EXPECT_EQ(OnFrame([&] { return run.FindIt("slow", ""); }), SearchRun::FindItResult::Stopped);
+    EXPECT_TRUE(m_registry.JoinAll(20s));
+    EXPECT_FALSE(run.Running());
+    for (const auto& line : m_recorder.Events()) EXPECT_EQ(line, "step");
+    EXPECT_EQ(Targets().size(), 1u);
+}
+
+TEST_F(SearchRunTest, AReportQueuedBeforeANewSearchStartedNeverReachesTheFrame) {
+    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    OnFrame([&] { return run.Start("slow", ""); });
+    ASSERT_TRUE(m_arrived.Wait());
+    // The frame is busy while the old search's first report queues up for it; meanwhile the
+    // user starts a new search.
+    OnFrame([&] {
+        m_release.Open();
+        EXPECT_TRUE(m_recorder.WaitForQueued(1));
+        return run.Start("new", "");
+    });
+    ASSERT_TRUE(m_recorder.WaitFor("ended", 4));
+    ASSERT_TRUE(m_registry.JoinAll(60s));
+    for (const auto& line : m_recorder.Events())
+        EXPECT_EQ(line.find("slow"), std::string::npos) << line;
+    EXPECT_EQ(run.FoundFiles(), 4);
+    // The old search's two connection steps came before the new search; the piece step it had
+    // queued was dropped. The new search made three steps per page.
+    EXPECT_EQ(m_recorder.Events("step").size(), 2u + 4u * 3u);
+}
+
+TEST_F(SearchRunTest, FindItNeedsAKeyWord) {
+    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    EXPECT_EQ(OnFrame([&] { return run.FindIt("", ""); }), SearchRun::FindItResult::NoKeyWords);
+    EXPECT_FALSE(run.Running());
+    EXPECT_TRUE(m_recorder.Events().empty());
+    EXPECT_EQ(OnFrame([&] { return run.FindIt("", "abc"); }), SearchRun::FindItResult::Started);
+    EXPECT_TRUE(m_recorder.WaitFor("ended", 4));
+}
+
+}  // namespace
+}  // namespace vantrel
