@@ -9,5 +9,7 @@ using Args = std::vector<std::string>;
 
 // Each subcommand returns the process exit status.
 int RunInfo(const Args& args);
+int RunSearch(const Args& args);
+int RunLinks(const Args& args);
 
 }  // namespace vantrel::cli

@@ -18,6 +18,10 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"info", vantrel::cli::RunInfo, "info                 program folder, settings, language"},
+    {"search", vantrel::cli::RunSearch,
+     "search [--site1 URL] [--site2 URL] ARTIST SONG   search both sites, list the files"},
+    {"links", vantrel::cli::RunLinks,
+     "links URL            the .mp3 links and next page of a page"},
 };
 
 int Usage() {

@@ -45,7 +45,8 @@ PageCrawl CNavigateToMp3::CrawlPage(const CrawlChain& chain, const std::string& 
                                     std::stop_token stop) {
     CHtmlDocument document(*chain.sink, chain.pack, stop, chain.limits);
     PageCrawl page;
-    if (!document.Load(url)) return page;
+    page.bLoaded = document.Load(url);
+    if (!page.bLoaded) return page;
     const std::vector<std::string>& links = document.GetLinks();
     for (const std::string& link : links) {
         if (stop.stop_requested()) return page;

@@ -1,0 +1,42 @@
+#include <cstdio>
+#include <memory>
+
+#include "app/cli_commands.h"
+#include "app/cli_language.h"
+#include "core/app/worker_registry.h"
+#include "core/search/crawl_sink.h"
+#include "core/search/navigate_to_mp3.h"
+
+namespace vantrel::cli {
+
+namespace {
+
+// Prints what a crawl of the page would report: its .mp3 links on stdout, messages on stderr.
+class PrintingSink final : public CrawlSink {
+public:
+    void Mp3LinkFound(const std::string& link) override { std::printf("%s\n", link.c_str()); }
+    void PageCrawled(const std::string&, bool) override {}
+    void FetchStep() override {}
+    void CrawlEnded() override {}
+    void ShowMessage(const std::string& text) override {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+    }
+};
+
+}  // namespace
+
+int RunLinks(const Args& args) {
+    if (args.size() != 1) {
+        std::fputs("usage: vantrel-cli links URL\n", stderr);
+        return 2;
+    }
+    const LanguagePack pack = ProgramLanguagePack();
+    WorkerRegistry registry;
+    const CrawlChain chain{registry, std::make_shared<PrintingSink>(), pack, "start", {}, {}};
+    const PageCrawl page = CNavigateToMp3::CrawlPage(chain, args[0], {});
+    if (page.strNext) std::printf("next\t%s\n", page.strNext->c_str());
+    if (!page.bLoaded) std::fprintf(stderr, "the page could not be fetched: %s\n", args[0].c_str());
+    return page.bLoaded ? 0 : 1;
+}
+
+}  // namespace vantrel::cli

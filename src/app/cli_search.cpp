@@ -1,0 +1,78 @@
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/cli_commands.h"
+#include "app/cli_frame.h"
+#include "app/cli_language.h"
+#include "core/app/worker_registry.h"
+#include "core/language/string_table.h"
+#include "core/search/search_run.h"
+
+namespace vantrel::cli {
+
+namespace {
+
+struct SearchArgs {
+    std::string strSite1;
+    std::string strSite2;
+    std::string strArtist;
+    std::string strSong;
+};
+
+std::optional<SearchArgs> ParseSearchArgs(const Args& args) {
+    SearchArgs parsed;
+    std::vector<std::string> words;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool site = (args[i] == "--site1" || args[i] == "--site2") && i + 1 < args.size();
+        if (!site) {
+            words.push_back(args[i]);
+            continue;
+        }
+        std::string& page = args[i] == "--site1" ? parsed.strSite1 : parsed.strSite2;
+        page = args[++i];
+    }
+    if (words.size() != 2) return std::nullopt;
+    parsed.strArtist = words[0];
+    parsed.strSong = words[1];
+    return parsed;
+}
+
+void PrintRows(const CliFrame& frame) {
+    for (const ResultRow& row : frame.Rows())
+        std::printf("%s\t%s\t%s\t%s\n", row.strStatus.c_str(), row.strSize.c_str(),
+                    row.strFileName.c_str(), row.strUrl.c_str());
+}
+
+}  // namespace
+
+int RunSearch(const Args& args) {
+    const auto parsed = ParseSearchArgs(args);
+    if (!parsed) {
+        std::fputs("usage: vantrel-cli search [--site1 URL] [--site2 URL] ARTIST SONG\n", stderr);
+        return 2;
+    }
+    const LanguagePack pack = ProgramLanguagePack();
+    CliFrame frame;
+    WorkerRegistry registry;
+    SearchRun run(registry, frame, pack,
+                  SearchSites::WithQueryPages(parsed->strSite1, parsed->strSite2));
+
+    bool started = false;
+    frame.RunOnFrame([&] { started = run.Start(parsed->strArtist, parsed->strSong); });
+    if (!started) {
+        std::fprintf(stderr, "%s\n", pack.LoadLangString(ids::kNoSearchKeys).c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "searching %s, then %s\n", run.Sites().first.strName.c_str(),
+                 run.Sites().second.strName.c_str());
+    // Each crawl worker starts its successor before it ends, so no worker left means every
+    // page of both sites has been crawled.
+    while (!registry.JoinAll(std::chrono::seconds(1))) {
+    }
+    PrintRows(frame);
+    return 0;
+}
+
+}  // namespace vantrel::cli
