@@ -7,3 +7,6 @@ scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure
+
+# The fuzz targets of the page scanner and the link rules, 30 s each (skipped without clang).
+tests/fuzz/run_fuzzers.sh build/fuzz 30

@@ -48,6 +48,8 @@ TEST(ResolveUrlTest, NeedsAnAbsoluteBaseForRelativeLinks) {
     EXPECT_EQ(ResolveUrl("index.asp", "a.mp3"), std::nullopt);
     EXPECT_EQ(ResolveUrl("", "http://h.example/a.mp3"), "http://h.example/a.mp3");
     EXPECT_EQ(ResolveUrl("http://h.example", "a.mp3"), "http://h.example/a.mp3");
+    EXPECT_EQ(ResolveUrl("http://h.example/a/../b/./index.asp", "?x"),
+              "http://h.example/b/index.asp?x");
 }
 
 TEST(RemoveDotSegmentsTest, FollowsTheStandardsExamples) {

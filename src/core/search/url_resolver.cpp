@@ -76,7 +76,7 @@ Target Combine(const UriReference& base, const UriReference& link) {
     if (link.authority)
         return {*base.scheme, *link.authority, RemoveDotSegments(link.path), link.query};
     if (link.path.empty())
-        return {*base.scheme, *base.authority, std::string(base.path),
+        return {*base.scheme, *base.authority, RemoveDotSegments(base.path),
                 link.query ? link.query : base.query};
     if (link.path.front() == '/')
         return {*base.scheme, *base.authority, RemoveDotSegments(link.path), link.query};

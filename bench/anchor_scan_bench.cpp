@@ -1,0 +1,80 @@
+// Times the anchor scanner on a result page held in memory, or writes such a page.
+//   anchor_scan_bench --generate FILE [MIB]   write a page of MIB MiB (64 by default)
+//   anchor_scan_bench FILE                    scan FILE, print MB/s and the links found
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "core/search/anchor_scanner.h"
+
+namespace {
+
+constexpr int kRounds = 5;
+
+// A result page like the sites': rows of markup with an anchor every few hundred bytes, some
+// in capitals, some single-quoted, some with entities, and anchors without href.
+std::string Row(size_t n) {
+    std::string row = "<tr class=\"result\"><td>" + std::to_string(n) +
+                      "</td><td><span>Artist name and song title of this file</span></td>";
+    switch (n % 4) {
+        case 0:
+            row += "<td><a href=\"http://mp3host1.example/music/Song_" + std::to_string(n) +
+                   ".mp3\" title=\"download\">get</a></td>";
+            break;
+        case 1:
+            row += "<td><A HREF='mp3/Track_" + std::to_string(n) + ".MP3'>get</A></td>";
+            break;
+        case 2:
+            row += "<td><a class=\"more\" href=\"index.asp?s=x&amp;start=" + std::to_string(n) +
+                   "\">more</a></td>";
+            break;
+        default:
+            row += "<td><a name=\"r" + std::to_string(n) + "\">#</a><b>no link</b></td>";
+    }
+    return row + "<td>3.4 MB</td><td>128 kbit/s</td></tr>\n";
+}
+
+int Generate(const char* path, size_t mebibytes) {
+    std::ofstream out(path, std::ios::binary);
+    const size_t target = mebibytes << 20;
+    size_t written = 0;
+    for (size_t n = 0; written < target; ++n) {
+        const std::string row = Row(n);
+        out << row;
+        written += row.size();
+    }
+    return out ? 0 : 1;
+}
+
+int Scan(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (page.empty()) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        return 1;
+    }
+    double best = 1e30;
+    size_t links = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto started = std::chrono::steady_clock::now();
+        links = vantrel::ScanAnchors(page).size();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        best = std::min(best, took.count());
+    }
+    std::printf("%.1f MB/s %zu links %.3f s\n", page.size() / best / 1e6, links, best);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--generate")
+        return Generate(argv[2], argc > 3 ? std::stoul(argv[3]) : 64);
+    if (argc == 2) return Scan(argv[1]);
+    std::fputs("usage: anchor_scan_bench --generate FILE [MIB] | anchor_scan_bench FILE\n", stderr);
+    return 2;
+}
