@@ -41,9 +41,10 @@ protected:
     }
     void TearDown() override { m_release.Open(); }
 
-    test::TestHttpServer m_server;
+    // Declared before the server, whose handler threads use them until it has stopped.
     test::Gate m_release;
     std::latch m_arrived{1};
+    test::TestHttpServer m_server;
 };
 
 TEST_F(CurlEasyTest, LeavesRedirectsToTheCaller) {

@@ -91,8 +91,8 @@ protected:
     test::TempDir m_languageDir;
     LanguagePack m_pack{m_languageDir.Str() + "/"};
     test::CrawlRecorder m_recorder;
-    test::TestHttpServer m_server;
     std::atomic<int64_t> m_nHugeSent = 0;
+    test::TestHttpServer m_server;
 };
 
 TEST_F(HtmlDocumentTest, ReadsTheBodyInPiecesWithOneStepEachAndScansIt) {

@@ -101,10 +101,11 @@ protected:
     test::TempDir m_languageDir;
     LanguagePack m_pack{m_languageDir.Str() + "/"};
     test::CrawlRecorder m_recorder;
-    test::TestHttpServer m_server;
+    // Declared before the server, whose handler threads use them until it has stopped.
     test::Gate m_arrived;
     test::Gate m_release;
     std::atomic<int> m_nAuthRequests = 0;
+    test::TestHttpServer m_server;
 };
 
 TEST_F(HttpConTest, ReadsAPageWithTheRequestHeadersAndTwoSteps) {

@@ -69,11 +69,12 @@ protected:
     test::TempDir m_languageDir;
     LanguagePack m_pack{m_languageDir.Str() + "/"};
     std::shared_ptr<test::CrawlRecorder> m_recorder = std::make_shared<test::CrawlRecorder>();
-    test::TestHttpServer m_server;
+    // Declared before the server, whose handler threads use them until it has stopped.
     test::Gate m_arrived;
     test::Gate m_release;
     std::mutex m_mutex;
     std::map<std::string, int> m_visits;
+    test::TestHttpServer m_server;
     WorkerRegistry m_registry;
 };
 

@@ -68,11 +68,12 @@ protected:
     test::TempDir m_languageDir;
     LanguagePack m_pack{m_languageDir.Str() + "/"};
     test::CrawlRecorder m_recorder;
-    test::TestHttpServer m_server;
+    // Declared before the server, whose handler threads use them until it has stopped.
     test::Gate m_arrived;
     test::Gate m_release;
     std::mutex m_mutex;
     std::vector<std::string> m_targets;
+    test::TestHttpServer m_server;
     SearchSites m_sites;
     WorkerRegistry m_registry;
 };
