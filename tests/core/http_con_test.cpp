@@ -55,6 +55,11 @@ protected:
         Redirect(s, "/to-ftp", "ftp://127.0.0.1/page");
         Redirect(s, "/to-nowhere", "http:///page");
         Redirect(s, "/empty-location", "");
+        s.Get("/big-redirect", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "/page");
+            res.set_content(std::string(1 << 20, 'x'), "text/html");
+        });
         s.Get("/content-location", [](const httplib::Request&, httplib::Response& res) {
             res.status = 301;
             res.set_header("Content-Location", "/wrong");
@@ -127,6 +132,12 @@ TEST_F(HttpConTest, FollowsOneRelativeRedirect) {
     EXPECT_TRUE(fetched.opened);
     EXPECT_EQ(fetched.body, "page body; text/*; Vantrel");
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(HttpConTest, ARedirectWithALargeBodyStillReadsTheNewPage) {
+    const Fetched fetched = Fetch(m_server.Url("/big-redirect"));
+    EXPECT_TRUE(fetched.opened);
+    EXPECT_EQ(fetched.body, "page body; text/*; Vantrel");
 }
 
 TEST_F(HttpConTest, DoesNotFollowASecondRedirect) {
