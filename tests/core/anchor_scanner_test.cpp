@@ -15,6 +15,10 @@ struct ScanCase {
     Links links;
 };
 
+void PrintTo(const ScanCase& scanCase, std::ostream* out) {
+    *out << scanCase.name;
+}
+
 class AnchorScanTest : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(AnchorScanTest, FindsTheLinks) {

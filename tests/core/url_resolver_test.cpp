@@ -14,6 +14,10 @@ struct ResolveCase {
     std::optional<std::string> resolved;
 };
 
+void PrintTo(const ResolveCase& resolveCase, std::ostream* out) {
+    *out << '"' << resolveCase.link << '"';
+}
+
 class ResolveUrlTest : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveUrlTest, AgainstAResultPage) {
