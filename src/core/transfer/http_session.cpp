@@ -20,8 +20,8 @@ constexpr long kReceiveBuffer = 128 * 1024;
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
+               return std::tolower(static_cast<unsigned char>(c)) == lower;
            });
 }
 
@@ -80,6 +80,20 @@ std::optional<std::pair<std::string, std::string>> ParseUrl(const std::string& u
     if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return std::nullopt;
     std::pair<std::string, std::string> result(full, host);
     curl_free(host);
+    return result;
+}
+
+// `reference` resolved against the absolute address `base`; empty when it cannot be.
+std::string ResolveUrl(const std::string& base, const std::string& reference) {
+    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(parsed.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) {
+        return {};
+    }
+    char* resolved = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_URL, &resolved, 0) != CURLUE_OK) return {};
+    std::string result = resolved;
+    curl_free(resolved);
     return result;
 }
 
@@ -164,7 +178,7 @@ HttpAnswer HttpSession::Get(const std::string& url, Handlers handlers) {
         }
         m_strHost = parsed->second;
         answer = PerformOnce(parsed->first);
-        const std::string target = RedirectTarget();
+        const std::string target = RedirectTarget(answer.url);
         if (answer.code != CURLE_OK || target.empty() || redirects == kMaxRedirects) break;
         Status(ids::kRedirectingTo, target);
         answer.url = target;
@@ -174,7 +188,8 @@ HttpAnswer HttpSession::Get(const std::string& url, Handlers handlers) {
 
 HttpAnswer HttpSession::PerformOnce(const std::string& url) {
     m_head = {};
-    m_bLocation = m_bHeadersSeen = m_bWantBody = m_bStoppedAtHeaders = false;
+    m_strLocation.clear();
+    m_bHeadersSeen = m_bWantBody = m_bStoppedAtHeaders = false;
     m_bResolving = m_bStalled = false;
     m_nWriteError = 0;
     m_nReceived = 0;
@@ -193,11 +208,9 @@ HttpAnswer HttpSession::PerformOnce(const std::string& url) {
 }
 
 // Where a redirect answer points, resolved against the request; empty for other answers.
-std::string HttpSession::RedirectTarget() const {
-    if (!m_bStoppedAtHeaders || !m_bLocation || m_head.status / 100 != 3) return {};
-    char* target = nullptr;
-    curl_easy_getinfo(m_curl.get(), CURLINFO_REDIRECT_URL, &target);
-    return target ? target : "";
+std::string HttpSession::RedirectTarget(const std::string& url) const {
+    if (!m_bStoppedAtHeaders || m_strLocation.empty() || m_head.status / 100 != 3) return {};
+    return ResolveUrl(url, m_strLocation);
 }
 
 void HttpSession::Status(int id, const std::string& detail) {
@@ -213,13 +226,14 @@ size_t HttpSession::OnHeader(const char* data, size_t size) {
     const std::string_view line(data, size);
     if (line.starts_with("HTTP/")) {
         m_head = {ParseStatusCode(line), std::nullopt};
-        m_bLocation = m_bWantBody = false;
+        m_strLocation.clear();
+        m_bWantBody = false;
     } else if (Trim(line).empty()) {
         return OnHeadersEnd() ? size : 0;
     } else if (StartsWithNoCase(line, "content-length:")) {
         m_head.contentLength = ParseCount(Trim(line.substr(15)));
     } else if (StartsWithNoCase(line, "location:")) {
-        m_bLocation = !Trim(line.substr(9)).empty();
+        m_strLocation = Trim(line.substr(9));
     }
     return size;
 }
@@ -231,7 +245,7 @@ bool HttpSession::OnHeadersEnd() {
     m_bHeadersSeen = true;
     const bool authentication = status == 401 || status == 407;
     if (authentication && m_bHasCredentials) return true;  // the library answers; body unread
-    if ((status / 100 == 3 && m_bLocation) || authentication) {
+    if ((status / 100 == 3 && !m_strLocation.empty()) || authentication) {
         m_bStoppedAtHeaders = true;
         return false;
     }

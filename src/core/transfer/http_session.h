@@ -67,7 +67,7 @@ private:
 
     [[nodiscard]] CURLcode Setup();
     [[nodiscard]] HttpAnswer PerformOnce(const std::string& url);
-    [[nodiscard]] std::string RedirectTarget() const;
+    [[nodiscard]] std::string RedirectTarget(const std::string& url) const;
     void Status(int id, const std::string& detail);
     void TouchStallTimer();
 
@@ -100,7 +100,7 @@ private:
     Handlers m_handlers;
     std::string m_strHost;
     HttpHead m_head;
-    bool m_bLocation = false;
+    std::string m_strLocation;
     bool m_bHeadersSeen = false;
     bool m_bWantBody = false;
     bool m_bStoppedAtHeaders = false;
