@@ -7,3 +7,15 @@ scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure
+
+# The core tests again under ThreadSanitizer and under AddressSanitizer with UBSan.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan.supp"
+export ASAN_OPTIONS="detect_leaks=1 strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
+for sanitizer in thread address; do
+    dir="build-${sanitizer:0:1}san"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUILD_UI=OFF \
+        -DVANTREL_SANITIZE="$sanitizer" >/dev/null
+    cmake --build "$dir" --target core_tests
+    ctest --test-dir "$dir" --output-on-failure
+done

@@ -212,11 +212,12 @@ protected:
         return m_slots.IsTaken(slot);
     }
 
+    // What the server's handlers use outlives the server.
     Valve m_valve;
-    // Paced files hold a server thread each until the valve opens at the end of the test.
-    test::TestHttpServer m_server{160};
     std::mutex m_requestsMutex;
     std::vector<std::string> m_requests;
+    // Paced files hold a server thread each until the valve opens at the end of the test.
+    test::TestHttpServer m_server{160};
     test::TempDir m_music;
     test::TempDir m_languageDir;
     LanguagePack m_texts{m_languageDir.Str() + "/"};

@@ -59,13 +59,13 @@ protected:
         return m_changed.wait_for(lock, 30s, [&] { return m_order.size() >= count; });
     }
 
-    test::TestHttpServer m_server;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<int> m_order;
     int m_nAtOnce = 0;
     int m_nMaxAtOnce = 0;
     bool m_bHold = true;
+    test::TestHttpServer m_server;  // after what its handler uses, so it stops first
 
     test::TempDir m_dir;
     LanguagePack m_texts{m_dir.Str() + "/"};
