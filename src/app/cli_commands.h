@@ -9,5 +9,6 @@ using Args = std::vector<std::string>;
 
 // Each subcommand returns the process exit status.
 int RunInfo(const Args& args);
+int RunDownload(const Args& args);
 
 }  // namespace vantrel::cli

@@ -18,6 +18,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"info", vantrel::cli::RunInfo, "info                 program folder, settings, language"},
+    {"download", vantrel::cli::RunDownload,
+     "download [--dir DIR] [--replace] URL...   download files at once"},
 };
 
 int Usage() {
