@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -21,6 +23,15 @@ namespace vantrel::cli {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Set by Ctrl+C or a termination request; the downloads are then cleared, which deletes their
+// unfinished files, instead of leaving truncated songs behind.
+std::atomic<bool> g_bInterrupted = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) {
+    g_bInterrupted = true;
+}
 
 struct DownloadArgs {
     std::optional<std::string> dir;
@@ -110,16 +121,23 @@ int RunDownload(const Args& args) {
         }
     }
 
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
     ProgressView view(events);
-    while (!events.WaitAllEnded(view.Tick())) view.Draw();
+    while (!events.WaitAllEnded(view.Tick()) && !g_bInterrupted) view.Draw();
     view.Draw();
+    if (g_bInterrupted) {
+        std::lock_guard lock(events.Mutex());
+        slots.ClearAll();
+    }
     workers.JoinAll(10s);
 
     int status = 0;
     for (size_t i = 0; i < started.size(); ++i) {
-        const CliDownloadEvents::Outcome outcome =
+        CliDownloadEvents::Outcome outcome =
             started[i] ? events.OutcomeOf(*started[i])
                        : CliDownloadEvents::Outcome{false, texts.LoadLangString(ids::kSlotsInUse)};
+        if (!outcome.done && outcome.error.empty()) outcome.error = "stopped";
         const std::string name = DownloadSlots::FileNameFromUrl(parsed->urls[i]);
         if (outcome.done) {
             std::printf("done\t%s\n", (musicDir + name).c_str());
