@@ -21,13 +21,12 @@ const std::string& Block() {
 
 void ServeFile(const httplib::Request& req, httplib::Response& res) {
     const size_t length = std::stoull(req.matches[1]);
-    res.set_content_provider(length, "audio/mpeg",
-                             [](size_t offset, size_t left, httplib::DataSink& sink) {
-                                 const std::string& block = Block();
-                                 const size_t at = offset % block.size();
-                                 return sink.write(block.data() + at,
-                                                   std::min(left, block.size() - at));
-                             });
+    res.set_content_provider(
+        length, "audio/mpeg", [](size_t offset, size_t left, httplib::DataSink& sink) {
+            const std::string& block = Block();
+            const size_t at = offset % block.size();
+            return sink.write(block.data() + at, std::min(left, block.size() - at));
+        });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -150,6 +151,8 @@ TEST_F(ProbeTest, AddressWithoutSchemeIsProbedOverHttp) {
 }
 
 TEST_F(ProbeTest, ConnectionFailureShowsTheErrorInTheRow) {
+    // The fixture's server is not asked here; it must be listening before it can be stopped.
+    while (!m_server.Server().is_running()) std::this_thread::yield();
     Probe("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/song.mp3");
     const std::string error = "An error occurred connecting to the server, Error:7";
     EXPECT_EQ(Statuses().back(), error);

@@ -92,7 +92,8 @@ class DownloadTest : public ::testing::Test {
 protected:
     DownloadTest() {
         auto& server = m_server.Server();
-        server.Get("/fixed.mp3", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/fixed.mp3", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_nFixedRequests;
             res.set_content(Pattern(0, 300'000), "audio/mpeg");
         });
         server.Get("/chunked.mp3", [](const httplib::Request&, httplib::Response& res) {
@@ -140,10 +141,6 @@ protected:
                 return;
             }
             res.set_content(Pattern(0, 5000), "audio/mpeg");
-        });
-        server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-            std::lock_guard lock(m_requestsMutex);
-            m_requests.push_back(req.path);
         });
         m_server.Start();
         m_events.onEvent = [this](const Event& event) {
@@ -203,10 +200,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    [[nodiscard]] size_t Requests(const std::string& path) {
-        std::lock_guard lock(m_requestsMutex);
-        return static_cast<size_t>(std::count(m_requests.begin(), m_requests.end(), path));
-    }
     bool IsTaken(int32_t slot) {
         std::lock_guard ui(m_events.UiMutex());
         return m_slots.IsTaken(slot);
@@ -214,8 +207,7 @@ protected:
 
     // What the server's handlers use outlives the server.
     Valve m_valve;
-    std::mutex m_requestsMutex;
-    std::vector<std::string> m_requests;
+    std::atomic<int> m_nFixedRequests = 0;
     // Paced files hold a server thread each until the valve opens at the end of the test.
     test::TestHttpServer m_server{160};
     test::TempDir m_music;
@@ -298,11 +290,11 @@ TEST_F(DownloadTest, AsksBeforeReplacingAnExistingFile) {
         SCOPED_TRACE(replace);
         m_music.Write("fixed.mp3", "old");
         m_events.answerYesNo = [replace](const std::string&) { return replace; };
-        const size_t requestsBefore = Requests("/fixed.mp3");
+        const int requestsBefore = m_nFixedRequests;
         const int32_t slot = Start("/fixed.mp3");
         EXPECT_EQ(WaitFinished(slot), "");
         EXPECT_EQ(m_events.Of(Kind::Declined, slot).size(), replace ? 0u : 1u);
-        EXPECT_EQ(Requests("/fixed.mp3") - requestsBefore, replace ? 1u : 0u);
+        EXPECT_EQ(m_nFixedRequests - requestsBefore, replace ? 1 : 0);
         EXPECT_EQ(Content("fixed.mp3"), replace ? Pattern(0, 300'000) : "old");
         EXPECT_FALSE(IsTaken(slot));
     }
