@@ -21,9 +21,9 @@ int RunInfo(const Args& /*args*/) {
     std::printf("PlaySound\t%d\n", settings.m_bPlaySound ? 1 : 0);
     std::printf("MusicDir\t%s\n", settings.m_strMusicDir.c_str());
     std::printf("nMaxHistoryItems\t%d\n", settings.m_nMaxHistoryItems);
-    std::printf("Language\t%s (%s)\n", settings.m_strLanguage.c_str(),
-                pack.LanguageFile().c_str());
-    std::printf("Title\t%s\n", pack.Lookup(ids::kAppTitle, StringTable::Get(ids::kAppTitle)).c_str());
+    std::printf("Language\t%s (%s)\n", settings.m_strLanguage.c_str(), pack.LanguageFile().c_str());
+    std::printf("Title\t%s\n",
+                pack.Lookup(ids::kAppTitle, StringTable::Get(ids::kAppTitle)).c_str());
     return 0;
 }
 

@@ -5,10 +5,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "ui/vantrel_app.h"
-#ifdef VANTREL_HAVE_RESOURCES
 #include "init_resources.h"
-#endif
+#include "ui/vantrel_app.h"
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
@@ -19,9 +17,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         QApplication application(argc, argv);
-#ifdef VANTREL_HAVE_RESOURCES
         vantrel::InitResources();
-#endif
         vantrel::ui::CVantrelApp vantrel;
         status = vantrel.Run();
     }

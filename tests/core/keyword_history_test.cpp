@@ -1,7 +1,8 @@
+#include "core/search/keyword_history.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/search/keyword_history.h"
 #include "support/temp_dir.h"
 
 namespace vantrel {
@@ -102,7 +103,8 @@ TEST_F(KeywordHistoryTest, ClearEmptiesTheBoxAndTheStore) {
     m_box->ClearHistory(true);
     EXPECT_THAT(m_box->Entries(), IsEmpty());
     EXPECT_EQ(m_box->CurrentText(), "");
-    for (const char* key : {"VantrelHistory_Artist0", "VantrelHistory_Artist1", "VantrelHistory_Artist"})
+    for (const char* key :
+         {"VantrelHistory_Artist0", "VantrelHistory_Artist1", "VantrelHistory_Artist"})
         EXPECT_EQ(Stored(key), "<missing>") << key;
 }
 

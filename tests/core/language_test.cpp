@@ -31,21 +31,23 @@ TEST_F(LanguagePackTest, EntriesAreTrimmedUnquotedCutAndFoundWithoutRegardToCase
                   "16 =   \"  Lied:  \"  \r\n"
                   "10='Dateien'\n"
                   "11=  padded value \t\n"
-                  "12=" + std::string(300, 'x') + "\n"
-                  "13=\"only one quote\n"
-                  "[Other]\n3=from another section\n");
+                  "12=" +
+                      std::string(300, 'x') +
+                      "\n"
+                      "13=\"only one quote\n"
+                      "[Other]\n3=from another section\n");
     const struct {
         std::string key;
         std::string expected;
     } cases[] = {
-        {"15", "default"},               // empty value keeps the caller's text
-        {"99", "default"},               // missing
-        {"16", "  Lied:  "},             // quoted, padded outside the quotes
-        {"10", "Dateien"},               // single quotes
-        {"11", "padded value"},          // padded
-        {"12", std::string(259, 'x')},   // cut to 259 characters
-        {"13", "\"only one quote"},      // unmatched quote stays
-        {"3", "default"},                // other section
+        {"15", "default"},              // empty value keeps the caller's text
+        {"99", "default"},              // missing
+        {"16", "  Lied:  "},            // quoted, padded outside the quotes
+        {"10", "Dateien"},              // single quotes
+        {"11", "padded value"},         // padded
+        {"12", std::string(259, 'x')},  // cut to 259 characters
+        {"13", "\"only one quote"},     // unmatched quote stays
+        {"3", "default"},               // other section
     };
     for (const auto& c : cases) EXPECT_EQ(m_pack.Lookup(c.key, "default"), c.expected) << c.key;
     EXPECT_EQ(IniFile::GetString(m_pack.LanguageFile(), "VANTREL", "16", "d"), "  Lied:  ");

@@ -86,7 +86,9 @@ TEST_F(SettingsTest, SaveDropsHandAddedValuesAndRewritesAuther) {
 TEST_F(SettingsTest, LongAndUnusualTextsSurviveASaveExactly) {
     Settings settings = Load();
     settings.m_strMusicDir = "/music/" + std::string(500, 'm') + "/\"quoted\" \\ back\\slash/";
-    settings.m_strLanguage = "Fran\xC3\xA7" "ais";
+    settings.m_strLanguage =
+        "Fran\xC3\xA7"
+        "ais";
     SettingsStore(m_registry).SaveSettings(settings);
     const Settings loaded = Load();
     EXPECT_EQ(loaded.m_strMusicDir, settings.m_strMusicDir);
@@ -99,8 +101,8 @@ TEST_F(SettingsTest, UnreadableHiveFileGivesDefaultsAndIsReplacedAtTheNextSave) 
     SettingsStore(m_registry).SaveSettings(custom);
     const auto file = m_registry.HiveFile(Hive::LocalMachine);
     const std::string good = ReadTextFile(file).value();
-    const std::string broken[] = {good.substr(0, good.size() - 5), std::string("\0\xff\x01garbage", 10),
-                                  ""};
+    const std::string broken[] = {good.substr(0, good.size() - 5),
+                                  std::string("\0\xff\x01garbage", 10), ""};
     for (const auto& content : broken) {
         ASSERT_TRUE(WriteTextFileAtomically(file, content));
         EXPECT_TRUE(Load().m_bPlaySound);
@@ -115,8 +117,8 @@ TEST(RegistryStoreTest, KeyNamesIgnoreCaseAndKeepTheirFirstSpelling) {
     ASSERT_TRUE(registry.CreateKey(Hive::CurrentUser, "Software\\Vantrel\\Song Key Word"));
     ASSERT_TRUE(registry.SetValue(Hive::CurrentUser, "SOFTWARE\\vantrel\\song key word", "A", "x"));
     EXPECT_EQ(registry.QueryValue(Hive::CurrentUser, "software\\VANTREL\\Song Key Word", "a"), "x");
-    EXPECT_NE(ReadTextFile(registry.HiveFile(Hive::CurrentUser))->find(
-                  "[HKEY_CURRENT_USER\\Software\\Vantrel\\Song Key Word]\n\"A\"=\"x\""),
+    EXPECT_NE(ReadTextFile(registry.HiveFile(Hive::CurrentUser))
+                  ->find("[HKEY_CURRENT_USER\\Software\\Vantrel\\Song Key Word]\n\"A\"=\"x\""),
               std::string::npos);
     EXPECT_FALSE(registry.QueryValue(Hive::LocalMachine, "Software\\Vantrel\\Song Key Word", "A"));
     ASSERT_TRUE(registry.DeleteKey(Hive::CurrentUser, "software\\vantrel"));

@@ -1,7 +1,7 @@
+#include "support/test_http_server.h"
+
 #include <curl/curl.h>
 #include <gtest/gtest.h>
-
-#include "support/test_http_server.h"
 
 namespace vantrel {
 namespace {

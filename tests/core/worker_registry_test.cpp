@@ -1,11 +1,11 @@
+#include "core/app/worker_registry.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <latch>
-
-#include "core/app/worker_registry.h"
 
 namespace vantrel {
 namespace {

@@ -21,7 +21,9 @@ TestHttpServer::TestHttpServer(size_t threads) {
     ::listen(listening, SOMAXCONN);
 }
 
-TestHttpServer::~TestHttpServer() { Stop(); }
+TestHttpServer::~TestHttpServer() {
+    Stop();
+}
 
 // The socket already listens after the bind, so clients may connect as soon as this returns.
 void TestHttpServer::Start() {

@@ -2,9 +2,7 @@
 
 #include <QWidget>
 
-#ifdef VANTREL_HAVE_RESOURCES
 #include "init_resources.h"
-#endif
 
 namespace vantrel::test {
 
@@ -46,9 +44,7 @@ void UiFixture::CloseFrame() {
 
 int RunUiTest(int argc, char** argv, QObject& test) {
     QApplication application(argc, argv);
-#ifdef VANTREL_HAVE_RESOURCES
     InitResources();
-#endif
     return QTest::qExec(&test, argc, argv);
 }
 

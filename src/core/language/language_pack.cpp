@@ -18,7 +18,9 @@ std::string LanguagePack::Language() const {
     return m_strLanguage;
 }
 
-std::string LanguagePack::LanguageFile() const { return m_strLanguageDir + Language() + ".ini"; }
+std::string LanguagePack::LanguageFile() const {
+    return m_strLanguageDir + Language() + ".ini";
+}
 
 std::string LanguagePack::Lookup(std::string_view key, std::string_view defaultText) const {
     std::string entry = IniFile::GetString(LanguageFile(), kSection, key, "");

@@ -29,8 +29,7 @@ std::vector<std::string> TopLevelMenuKeys(const MenuTexts& builtIn) {
     std::vector<std::string> keys;
     for (size_t position = 0; position < builtIn.size(); ++position) {
         const int r = random.Next();
-        keys.push_back(builtIn[position].title + std::to_string(r % 50) +
-                       std::to_string(position));
+        keys.push_back(builtIn[position].title + std::to_string(r % 50) + std::to_string(position));
     }
     return keys;
 }

@@ -115,7 +115,9 @@ std::optional<std::string_view> StringTable::Find(int id) {
     return it->second;
 }
 
-std::string StringTable::Get(int id) { return std::string(Find(id).value_or("")); }
+std::string StringTable::Get(int id) {
+    return std::string(Find(id).value_or(""));
+}
 
 std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
     std::string out;

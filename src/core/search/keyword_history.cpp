@@ -39,13 +39,14 @@ void KeywordHistory::Select(int index) {
 
 void KeywordHistory::EraseAt(size_t index) {
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
-    if (m_nSelected == static_cast<int>(index)) m_nSelected = -1;
-    else if (m_nSelected > static_cast<int>(index)) --m_nSelected;
+    if (m_nSelected == static_cast<int>(index))
+        m_nSelected = -1;
+    else if (m_nSelected > static_cast<int>(index))
+        --m_nSelected;
 }
 
 std::string KeywordHistory::LoadHistory(std::string_view section, std::string_view keyPrefix,
-                                        bool saveRestoreLastCurrent,
-                                        std::string_view keyCurItem) {
+                                        bool saveRestoreLastCurrent, std::string_view keyCurItem) {
     if (section.empty() || keyPrefix.empty()) return {};
     m_strSection = section;
     m_strKeyPrefix = keyPrefix;
@@ -62,8 +63,10 @@ std::string KeywordHistory::LoadHistory(std::string_view section, std::string_vi
     if (current.empty()) return current;
     const auto match = std::find_if(m_entries.begin(), m_entries.end(),
                                     [&](const std::string& e) { return EqualsNoCase(e, current); });
-    if (match != m_entries.end()) Select(static_cast<int>(match - m_entries.begin()));
-    else SetCurrentText(current);
+    if (match != m_entries.end())
+        Select(static_cast<int>(match - m_entries.begin()));
+    else
+        SetCurrentText(current);
     return current;
 }
 
@@ -81,8 +84,10 @@ int KeywordHistory::AddToHistory(std::string_view text) {
     // A negative length trims nothing: there is no such index to delete at.
     while (m_nMaxItems >= 0 && m_entries.size() > static_cast<size_t>(m_nMaxItems))
         EraseAt(static_cast<size_t>(m_nMaxItems));
-    if (m_entries.empty()) m_strCurrent = entry;
-    else Select(0);
+    if (m_entries.empty())
+        m_strCurrent = entry;
+    else
+        Select(0);
     return 0;
 }
 

@@ -12,11 +12,20 @@ std::string Quote(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out + '"';
@@ -36,11 +45,18 @@ std::optional<std::string> Unquote(std::string_view line, size_t& pos) {
         if (c == '\\') {
             if (++pos == line.size()) return std::nullopt;
             switch (line[pos]) {
-                case 'n': c = '\n'; break;
-                case 'r': c = '\r'; break;
+                case 'n':
+                    c = '\n';
+                    break;
+                case 'r':
+                    c = '\r';
+                    break;
                 case '"':
-                case '\\': c = line[pos]; break;
-                default: return std::nullopt;
+                case '\\':
+                    c = line[pos];
+                    break;
+                default:
+                    return std::nullopt;
             }
         }
         out += c;

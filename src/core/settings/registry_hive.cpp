@@ -5,7 +5,9 @@
 namespace vantrel {
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // True when `path` lies at or below `ancestor` in the key tree.
 bool IsAtOrBelow(std::string_view path, std::string_view ancestor) {
@@ -17,12 +19,14 @@ bool IsAtOrBelow(std::string_view path, std::string_view ancestor) {
 }  // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldAscii(x) == FoldAscii(y);
+           });
 }
 
-RegistryHive::RegistryHive() { m_keys.push_back(Key{"Software", {}}); }
+RegistryHive::RegistryHive() {
+    m_keys.push_back(Key{"Software", {}});
+}
 
 RegistryHive::Key* RegistryHive::Find(std::string_view path) {
     auto it = std::find_if(m_keys.begin(), m_keys.end(),
@@ -34,7 +38,9 @@ const RegistryHive::Key* RegistryHive::Find(std::string_view path) const {
     return const_cast<RegistryHive*>(this)->Find(path);
 }
 
-bool RegistryHive::HasKey(std::string_view path) const { return Find(path) != nullptr; }
+bool RegistryHive::HasKey(std::string_view path) const {
+    return Find(path) != nullptr;
+}
 
 void RegistryHive::CreateKey(std::string_view path) {
     if (path.empty() || HasKey(path)) return;
@@ -50,8 +56,7 @@ bool RegistryHive::DeleteKey(std::string_view path) {
     return true;
 }
 
-std::optional<std::string> RegistryHive::Value(std::string_view path,
-                                               std::string_view name) const {
+std::optional<std::string> RegistryHive::Value(std::string_view path, std::string_view name) const {
     const Key* key = Find(path);
     if (key == nullptr) return std::nullopt;
     for (const auto& [valueName, text] : key->values)
@@ -75,9 +80,8 @@ bool RegistryHive::SetValue(std::string_view path, std::string_view name, std::s
 bool RegistryHive::DeleteValue(std::string_view path, std::string_view name) {
     Key* key = Find(path);
     if (key == nullptr) return false;
-    return std::erase_if(key->values, [&](const auto& value) {
-               return EqualsNoCase(value.first, name);
-           }) > 0;
+    return std::erase_if(key->values,
+                         [&](const auto& value) { return EqualsNoCase(value.first, name); }) > 0;
 }
 
 }  // namespace vantrel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+
+namespace vantrel::art {
+
+class ArtWriter;
+
+// The start-up picture and the program icon.
+class SplashArt {
+public:
+    explicit SplashArt(ArtWriter& writer) : m_writer(writer) {}
+
+    void WriteAll();
+    [[nodiscard]] static QImage DrawSplash();
+    [[nodiscard]] static QImage DrawIcon();
+
+private:
+    ArtWriter& m_writer;
+};
+
+}  // namespace vantrel::art
