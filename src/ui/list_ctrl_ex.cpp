@@ -52,6 +52,8 @@ CListCtrlEx::CListCtrlEx(const ImageList& images, QWidget* parent)
 }
 
 void CListCtrlEx::AddColumn(const QString& heading, Qt::Alignment alignment, int width) {
+    // Texts keep the column's alignment whatever their writing direction.
+    alignment |= Qt::AlignAbsolute;
     const int column = columnCount();
     setColumnCount(column + 1);
     auto* header = new QTableWidgetItem(heading);

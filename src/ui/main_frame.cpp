@@ -67,8 +67,8 @@ bool CMainFrame::HasCommand(int commandId) const {
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : 0;
-    OnSize(width(), height() - menuHeight);
+    // The client area lies below the menu bar, which has its own height only once shown.
+    OnSize(width(), height() - menuBar()->sizeHint().height());
 }
 
 void CMainFrame::OnSize(int cx, int cy) {

@@ -61,7 +61,8 @@ QLabel* MakeLabel(QWidget* parent, int id, const char* text, QRect rect, Qt::Ali
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     SetControlId(*label, id);
     label->setGeometry(rect);
-    label->setAlignment(align | Qt::AlignTop);
+    // The window keeps its left-to-right layout in every language, Arabic included.
+    label->setAlignment(align | Qt::AlignTop | Qt::AlignAbsolute);
     return label;
 }
 
