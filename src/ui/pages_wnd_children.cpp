@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "core/search/search_sites.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
@@ -45,17 +46,6 @@ const Column kResultColumns[] = {{"Type", kCentre, 43},
                                  {"URL", kLeft, 600}};
 const Column kPlayColumns[] = {
     {"Type", kCentre, 43}, {"File Name", kLeft, 350}, {"File Size", kLeft, 500}};
-
-// The three sites of the Search Engine page.
-struct EngineSite {
-    const char* name;
-    const char* homePage;
-};
-const EngineSite kEngineSites[] = {
-    {"Search site 1", "http://127.0.0.1/"},
-    {"Search site 2", "http://127.0.0.1/"},
-    {"Search site 3", "http://127.0.0.1/"},
-};
 
 QLabel* MakeLabel(QWidget* parent, int id, const char* text, QRect rect, Qt::Alignment align) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
@@ -149,12 +139,13 @@ void CPagesWnd::CreateLists() {
 }
 
 void CPagesWnd::AddEngineRows() {
+    const SearchSites sites = SearchSites::Defaults();
     int row = 0;
-    for (const EngineSite& site : kEngineSites) {
+    for (const SearchSite* site : {&sites.first, &sites.second, &sites.listed}) {
         (void)m_wndEngineList->InsertRow(
             row++, ImageList::kIdle,
-            {QStringLiteral("Not Connected"), QString::fromUtf8(site.name), QStringLiteral("0"),
-             QString::fromUtf8(site.homePage)});
+            {QStringLiteral("Not Connected"), QString::fromStdString(site->strName),
+             QStringLiteral("0"), QString::fromStdString(site->strHomePage)});
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "core/search/search_sites.h"
 #include "core/settings/profile.h"
 #include "core/settings/settings_store.h"
 #include "ui/control_id.h"
@@ -117,9 +118,14 @@ private slots:
         QCOMPARE(ControlText(pages, ctrl::kAvailable), QStringLiteral("0"));
         CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
         QCOMPARE(engines.rowCount(), 3);
-        for (int row = 0; row < 3; ++row) {
+        const vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
+        int row = 0;
+        for (const vantrel::SearchSite* site : {&sites.first, &sites.second, &sites.listed}) {
             QCOMPARE(engines.ItemText(row, 0), QStringLiteral("Not Connected"));
+            QCOMPARE(engines.ItemText(row, 1).toStdString(), site->strName);
             QCOMPARE(engines.ItemText(row, 2), QStringLiteral("0"));
+            QCOMPARE(engines.ItemText(row, 3).toStdString(), site->strHomePage);
+            ++row;
         }
         // A command without a handler leaves its button disabled; the page commands work.
         QVERIFY(!ToolAction(frame, cmd::kTellAFriend)->isEnabled());
