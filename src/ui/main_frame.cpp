@@ -44,7 +44,7 @@ CMainFrame::CMainFrame(AppServices& services, FrameStart start, QWidget* parent)
     m_pPages->OnTabClick(kFirstTabPoint);
     UpdateCommandStates();
     ShowIdlePrompt();
-    m_pAccelerators = new AcceleratorFilter(*this, [this](int id) { OnCommand(id); });
+    new AcceleratorFilter(*this, [this](int id) { OnCommand(id); });  // owned by the frame
     m_services.events.Attach(*this);
 }
 

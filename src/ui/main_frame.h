@@ -15,7 +15,6 @@ class QToolBar;
 
 namespace vantrel::ui {
 
-class AcceleratorFilter;
 class CPagesWnd;
 
 // The program's only top-level window: menu, tool bar, status bar and the pages window. It
@@ -96,7 +95,6 @@ private:
     CPagesWnd* m_pPages = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
-    AcceleratorFilter* m_pAccelerators = nullptr;
     int m_nPageWidth = 0;
     int m_nPageHeight = 0;
     bool m_bClosed = false;

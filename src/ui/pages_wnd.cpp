@@ -25,8 +25,6 @@
 namespace vantrel::ui {
 namespace {
 
-// The tab that a click at this point selects at start-up: inside tab 0.
-constexpr QPoint kFirstTabPoint(60, 24);
 // The key-word boxes keep what the user typed when a language is applied.
 constexpr std::array kKeepOnLanguageChange = {ctrl::kArtistBox, ctrl::kSongBox};
 

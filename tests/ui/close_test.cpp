@@ -1,14 +1,11 @@
 // Worker notifications reach the frame on the UI thread while the worker waits, and closing
 // the frame with many workers still notifying neither hangs nor crashes.
 #include <QElapsedTimer>
-#include <QProgressBar>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
 #include <thread>
 
-#include "ui/control_id.h"
-#include "ui/control_ids.h"
 #include "ui/frame_events_bridge.h"
 #include "ui/pages_wnd.h"
 #include "ui_fixture.h"
@@ -143,7 +140,7 @@ private slots:
 
     void closingWithFiftyNotifyingWorkersIsPromptAndClean() {
         UiFixture fixture;
-        CMainFrame& frame = fixture.StartFrame();
+        fixture.StartFrame();
         vantrel::ui::AppServices& services = fixture.Services();
         constexpr int kWorkers = 50;
         std::atomic<int> started = 0;
@@ -166,8 +163,6 @@ private slots:
             QVERIFY(id.has_value());
         }
         QTRY_VERIFY_WITH_TIMEOUT(started == kWorkers && delivered > 500, 20000);
-        auto* progress = qobject_cast<QProgressBar*>(FindControl(frame.Pages(), ctrl::kProgress));
-        QVERIFY(progress->value() > 0 || delivered > 0);
 
         QElapsedTimer timer;
         timer.start();
