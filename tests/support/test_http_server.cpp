@@ -26,8 +26,11 @@ TestHttpServer::~TestHttpServer() {
 }
 
 // The socket already listens after the bind, so clients may connect as soon as this returns.
+// The library's stop() does nothing until its accept loop runs, so a server stopped right after
+// Start() would block its thread in accept() for ever; Start() therefore waits for the loop.
 void TestHttpServer::Start() {
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    while (!m_server.is_running()) std::this_thread::yield();
 }
 
 void TestHttpServer::Stop() {

@@ -1,0 +1,76 @@
+#include "core/search/url_resolver.h"
+
+#include <gtest/gtest.h>
+
+#include "core/search/uri_reference.h"
+
+namespace vantrel {
+namespace {
+
+constexpr const char* kPage = "http://site.example/dir/index.asp?s=a/b&start=1#top";
+
+struct ResolveCase {
+    const char* link;
+    std::optional<std::string> resolved;
+};
+
+class ResolveUrlTest : public ::testing::TestWithParam<ResolveCase> {};
+
+TEST_P(ResolveUrlTest, AgainstAResultPage) {
+    EXPECT_EQ(ResolveUrl(kPage, GetParam().link), GetParam().resolved) << GetParam().link;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ResolveUrlTest,
+    ::testing::Values(ResolveCase{"http://files.example/a.mp3", "http://files.example/a.mp3"},
+                      ResolveCase{"HTTPS://files.example/A.MP3", "https://files.example/A.MP3"},
+                      ResolveCase{"/files/a.mp3", "http://site.example/files/a.mp3"},
+                      ResolveCase{"../files/a.mp3", "http://site.example/files/a.mp3"},
+                      ResolveCase{"../../../a.mp3", "http://site.example/a.mp3"},
+                      ResolveCase{"list.asp?p=2", "http://site.example/dir/list.asp?p=2"},
+                      ResolveCase{"./sub/./x/../b.mp3", "http://site.example/dir/sub/b.mp3"},
+                      ResolveCase{"//cdn.example/c.mp3", "http://cdn.example/c.mp3"},
+                      ResolveCase{"?start=11", "http://site.example/dir/index.asp?start=11"},
+                      ResolveCase{"#frag", "http://site.example/dir/index.asp?s=a/b&start=1"},
+                      ResolveCase{"", "http://site.example/dir/index.asp?s=a/b&start=1"},
+                      ResolveCase{"d.mp3#t=10", "http://site.example/dir/d.mp3"},
+                      ResolveCase{"  /e.mp3\n", "http://site.example/e.mp3"},
+                      ResolveCase{"My Song\xC3\xA9.mp3",
+                                  "http://site.example/dir/My%20Song%C3%A9.mp3"},
+                      ResolveCase{"a b:c.mp3", "http://site.example/dir/a%20b:c.mp3"},
+                      ResolveCase{"mailto:x@site.example", std::nullopt},
+                      ResolveCase{"javascript:void(0)", std::nullopt},
+                      ResolveCase{"ftp://files.example/a.mp3", std::nullopt},
+                      ResolveCase{"http:no-host.mp3", std::nullopt},
+                      ResolveCase{"http:///a.mp3", std::nullopt}));
+
+TEST(ResolveUrlTest, NeedsAnAbsoluteBaseForRelativeLinks) {
+    EXPECT_EQ(ResolveUrl("index.asp", "a.mp3"), std::nullopt);
+    EXPECT_EQ(ResolveUrl("", "http://h.example/a.mp3"), "http://h.example/a.mp3");
+    EXPECT_EQ(ResolveUrl("http://h.example", "a.mp3"), "http://h.example/a.mp3");
+}
+
+TEST(RemoveDotSegmentsTest, FollowsTheStandardsExamples) {
+    EXPECT_EQ(RemoveDotSegments("/a/b/c/./../../g"), "/a/g");
+    EXPECT_EQ(RemoveDotSegments("mid/content=5/../6"), "mid/6");
+    EXPECT_EQ(RemoveDotSegments("/.."), "/");
+    EXPECT_EQ(RemoveDotSegments("/a/.."), "/");
+    EXPECT_EQ(RemoveDotSegments("../.."), "");
+}
+
+TEST(UriReferenceTest, SplitsTheFiveParts) {
+    const UriReference parts = SplitUriReference("http://h.example:81/p/q?x=1&y#f");
+    EXPECT_EQ(parts.scheme, "http");
+    EXPECT_EQ(parts.authority, "h.example:81");
+    EXPECT_EQ(parts.path, "/p/q");
+    EXPECT_EQ(parts.query, "x=1&y");
+    EXPECT_EQ(parts.fragment, "f");
+    const UriReference relative = SplitUriReference("p?");
+    EXPECT_FALSE(relative.scheme);
+    EXPECT_FALSE(relative.authority);
+    EXPECT_EQ(relative.query, "");
+    EXPECT_FALSE(SplitUriReference("1http://x").scheme);
+}
+
+}  // namespace
+}  // namespace vantrel
