@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "core/language/string_table.h"
@@ -106,31 +107,23 @@ HttpSession::HttpSession(const LanguagePack& texts, const TransferOptions& optio
       m_stop(stop),
       m_pGate(gate),
       m_stopCallback(stop, [this] { m_sockets.ShutdownAll(); }),
-      m_curl(curl_easy_init(), curl_easy_cleanup) {
-    m_setup = m_curl ? Setup() : CURLE_FAILED_INIT;
+      m_curl(stop, CurlTimeouts{options.connectTimeout, options.stallTimeout}) {
+    m_setup = m_curl.Valid() ? Setup() : CURLE_FAILED_INIT;
 }
 
-// The handle closes its cached connections through the socket callback, so it goes first.
-HttpSession::~HttpSession() {
-    m_curl.reset();
-}
-
+// Over the common options of the handle: the session's own callbacks, and its own stall check,
+// which knows about pauses, instead of the library's low-speed limit.
 CURLcode HttpSession::Setup() {
-    CURL* curl = m_curl.get();
-    const auto connectMs = static_cast<long>(m_options.connectTimeout.count());
+    CURL* curl = m_curl.Get();
     const CURLcode codes[] = {
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"),
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L),
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 0L),
         curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L),
         curl_easy_setopt(curl, CURLOPT_USERAGENT, StringTable::Get(ids::kAppTitle).c_str()),
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs),
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer),
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, HeaderThunk),
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this),
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, BodyThunk),
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, this),
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L),
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressThunk),
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this),
         curl_easy_setopt(curl, CURLOPT_RESOLVER_START_FUNCTION, ResolverStartThunk),
@@ -148,7 +141,7 @@ CURLcode HttpSession::Setup() {
 }
 
 void HttpSession::SetCredentials(const std::string& user, const std::string& password, bool proxy) {
-    CURL* curl = m_curl.get();
+    CURL* curl = m_curl.Get();
     if (!curl) return;
     if (proxy) {
         curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, user.c_str());
@@ -197,8 +190,8 @@ HttpAnswer HttpSession::PerformOnce(const std::string& url) {
 
     HttpAnswer answer;
     answer.url = url;
-    answer.code = curl_easy_setopt(m_curl.get(), CURLOPT_URL, url.c_str());
-    if (answer.code == CURLE_OK) answer.code = curl_easy_perform(m_curl.get());
+    answer.code = curl_easy_setopt(m_curl.Get(), CURLOPT_URL, url.c_str());
+    if (answer.code == CURLE_OK) answer.code = curl_easy_perform(m_curl.Get());
     if (m_bStoppedAtHeaders && answer.code == CURLE_WRITE_ERROR) answer.code = CURLE_OK;
     answer.head = m_head;
     answer.headersSeen = m_bHeadersSeen;

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
 
+#include "core/app/curl_easy.h"
 #include "core/language/language_pack.h"
 #include "core/transfer/open_sockets.h"
 #include "core/transfer/pause_gate.h"
@@ -52,7 +52,6 @@ public:
 
     HttpSession(const LanguagePack& texts, const TransferOptions& options, std::stop_token stop,
                 PauseGate* gate = nullptr);
-    ~HttpSession();
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
@@ -92,7 +91,7 @@ private:
     PauseGate* m_pGate;
     OpenSockets m_sockets;
     std::stop_callback<std::function<void()>> m_stopCallback;
-    std::unique_ptr<CURL, void (*)(CURL*)> m_curl;
+    CurlEasy m_curl;  // after the sockets: closing the handle closes its sockets through them
     CURLcode m_setup = CURLE_OK;
     bool m_bHasCredentials = false;
 
