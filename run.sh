@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds Vantrel and runs it.
+# Sets up what is missing, builds Vantrel and opens the window program; without a display it
+# runs the command-line companion instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target vantrel-cli vantrel-demo-web
+cmake --build build
 
 # A search through the demo web, which stands in for the search sites and file hosts on this
 # machine: it answers as the HTTP proxy for their names, so the real site addresses are used.
@@ -21,4 +22,8 @@ demo_search() {
 }
 demo_search
 
-exec build/vantrel/vantrel-cli info
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): running vantrel-cli instead."
+    exec build/vantrel/vantrel-cli info
+fi
+exec build/vantrel/vantrel

@@ -10,3 +10,18 @@ ctest --test-dir build --output-on-failure
 
 # The fuzz targets of the page scanner and the link rules, 30 s each (skipped without clang).
 tests/fuzz/run_fuzzers.sh build/fuzz 30
+
+# A tiny run of the download benchmark: vantrel-cli download end to end beside curl.
+RUNS=1 BIG_BYTES=1048576 COUNT=3 SMALL_BYTES=65536 bench/download.sh >/dev/null
+
+# The core tests again under ThreadSanitizer and under AddressSanitizer with UBSan.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan.supp"
+export ASAN_OPTIONS="detect_leaks=1 strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
+for sanitizer in thread address; do
+    dir="build-${sanitizer:0:1}san"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUILD_UI=OFF \
+        -DVANTREL_SANITIZE="$sanitizer" >/dev/null
+    cmake --build "$dir" --target core_tests
+    ctest --test-dir "$dir" --output-on-failure
+done

@@ -11,5 +11,6 @@ using Args = std::vector<std::string>;
 int RunInfo(const Args& args);
 int RunSearch(const Args& args);
 int RunLinks(const Args& args);
+int RunDownload(const Args& args);
 
 }  // namespace vantrel::cli

@@ -22,6 +22,8 @@ constexpr Command kCommands[] = {
      "search [--site1 URL] [--site2 URL] ARTIST SONG   search both sites, list the files"},
     {"links", vantrel::cli::RunLinks,
      "links URL            the .mp3 links and next page of a page"},
+    {"download", vantrel::cli::RunDownload,
+     "download [--dir DIR] [--replace] URL...   download files at once"},
 };
 
 int Usage() {

@@ -100,6 +100,7 @@ constexpr std::array kStrings = {
     Entry{61234, "Can not create Temp file. Please free more space in your Storage."},
     Entry{61235, "Can not Read Temp file. "},
     Entry{61236, "All download slots are in use. Clear a finished or failed download first."},
+    Entry{61237, "The help file %1 is missing."},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -57,6 +57,7 @@ inline constexpr int kRedirectUnparsable = 61230;
 inline constexpr int kRedirectNotHttp = 61231;
 inline constexpr int kGotStatusCode = 61232;
 inline constexpr int kSlotsInUse = 61236;
+inline constexpr int kHelpFileMissing = 61237;
 }  // namespace ids
 
 }  // namespace vantrel

@@ -13,6 +13,9 @@ struct TransferRequest {
     int32_t nProgressColumn = 3;  // download-list column of the progress cell
     std::string strUrl;           // the file's absolute address
     std::string strFileName;      // the text of strUrl after its last '/'
+    // Set by the download slot table for each start, so a late notification of a cleared
+    // download is never taken for the download that now holds the same slot.
+    uint64_t nTransferId = 0;
 };
 
 }  // namespace vantrel

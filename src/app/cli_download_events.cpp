@@ -1,0 +1,130 @@
+#include "app/cli_download_events.h"
+
+#include <cstdio>
+
+#include "core/language/string_table.h"
+#include "core/transfer/transfer_figures.h"
+
+namespace vantrel::cli {
+
+CliDownloadEvents::CliDownloadEvents(const LanguagePack& texts, bool replace)
+    : m_texts(texts), m_bReplace(replace) {}
+
+void CliDownloadEvents::Add(int32_t slot, std::string name, std::string path) {
+    m_rows[slot].name = std::move(name);
+    m_rows[slot].path = std::move(path);
+    m_order.push_back(slot);
+}
+
+bool CliDownloadEvents::WaitAllEnded(std::chrono::milliseconds bound) {
+    std::unique_lock lock(m_mutex);
+    return m_ended.wait_for(lock, bound, [this] {
+        for (const auto& [slot, row] : m_rows)
+            if (!row.ended) return false;
+        return true;
+    });
+}
+
+std::vector<std::string> CliDownloadEvents::ProgressLines(bool onlyChanged) {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> lines;
+    for (int32_t slot : m_order) {
+        Row& row = m_rows[slot];
+        if (onlyChanged && !row.changed) continue;
+        row.changed = false;
+        lines.push_back(Line(row));
+    }
+    return lines;
+}
+
+CliDownloadEvents::Outcome CliDownloadEvents::OutcomeOf(int32_t slot) {
+    std::lock_guard lock(m_mutex);
+    return m_rows[slot].outcome;
+}
+
+std::string CliDownloadEvents::Line(const Row& row) const {
+    std::string line = row.name;
+    if (row.length) {
+        line += "  " + FormatSize(m_texts, static_cast<uint64_t>(*row.length));
+        line += "  " + FormatSize(m_texts, static_cast<uint64_t>(row.received));
+        if (*row.length > 0) line += "  " + std::to_string(row.received * 100 / *row.length) + "%";
+    }
+    if (!row.rate.empty()) line += "  " + row.rate;
+    if (!row.timeLeft.empty()) line += "  " + row.timeLeft;
+    if (!row.length && row.rate.empty() && !row.status.empty()) line += "  " + row.status;
+    if (row.ended) line += "  " + (row.outcome.done ? std::string("done") : row.outcome.error);
+    return line;
+}
+
+CliDownloadEvents::Row* CliDownloadEvents::Find(const TransferRequest& request) {
+    const auto it = m_rows.find(request.nSlot);
+    if (it == m_rows.end()) return nullptr;
+    it->second.changed = true;
+    return &it->second;
+}
+
+void CliDownloadEvents::TransferStatus(const TransferRequest& request, const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    if (Row* row = Find(request)) row->status = text;
+}
+
+void CliDownloadEvents::DownloadSize(const TransferRequest& request, int64_t size) {
+    std::lock_guard lock(m_mutex);
+    if (Row* row = Find(request)) row->length = size;
+}
+
+void CliDownloadEvents::DownloadProgress(const TransferRequest& request, int64_t received) {
+    std::lock_guard lock(m_mutex);
+    if (Row* row = Find(request)) row->received = received;
+}
+
+void CliDownloadEvents::DownloadRate(const TransferRequest& request, const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    if (Row* row = Find(request)) row->rate = text;
+}
+
+void CliDownloadEvents::DownloadTimeLeft(const TransferRequest& request, const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    if (Row* row = Find(request)) row->timeLeft = text;
+}
+
+void CliDownloadEvents::DownloadDone(const TransferRequest& request) {
+    std::lock_guard lock(m_mutex);
+    if (Row* row = Find(request)) row->outcome.done = true;
+}
+
+// The question's first line says why the file was not fetched.
+void CliDownloadEvents::DownloadDeclined(const TransferRequest& request) {
+    std::lock_guard lock(m_mutex);
+    if (Row* row = Find(request)) {
+        const std::string question = m_texts.LoadLangString(ids::kReplaceQuestion);
+        row->declined = FormatText(question.substr(0, question.find('\n')), {row->path});
+    }
+}
+
+void CliDownloadEvents::DownloadFinished(const TransferRequest& request,
+                                         const std::string& errorText) {
+    std::lock_guard lock(m_mutex);
+    Row* row = Find(request);
+    if (!row) return;
+    row->ended = true;
+    row->outcome.error = errorText.empty() ? row->declined : errorText;
+    row->outcome.done = row->outcome.done && row->outcome.error.empty();
+    m_ended.notify_all();
+}
+
+void CliDownloadEvents::ShowMessage(const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+bool CliDownloadEvents::AskYesNo(const std::string&) {
+    return m_bReplace;
+}
+
+// There is nobody to ask: the download fails as if the prompt had been cancelled.
+bool CliDownloadEvents::AskCredentials(const TransferRequest&, std::string&, std::string&) {
+    return false;
+}
+
+}  // namespace vantrel::cli

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/events/frame_events.h"
+#include "core/language/language_pack.h"
+
+namespace vantrel::cli {
+
+// The frame of `vantrel-cli download`: keeps the figures of every download for its progress
+// line and notes how each one ended. Notifications are handled one at a time under Mutex(),
+// which the command also holds while it starts downloads, as the window's UI thread would.
+class CliDownloadEvents : public FrameEvents {
+public:
+    struct Outcome {
+        bool done = false;
+        std::string error;  // empty when done
+    };
+
+    CliDownloadEvents(const LanguagePack& texts, bool replace);
+
+    [[nodiscard]] std::recursive_mutex& Mutex() { return m_mutex; }
+    // A download into `path` started in `slot`; call with Mutex() held.
+    void Add(int32_t slot, std::string name, std::string path);
+    // Waits up to `bound`; true once every download has ended.
+    bool WaitAllEnded(std::chrono::milliseconds bound);
+    // The progress line of every download, in the order they were added; with `onlyChanged`,
+    // only those whose figures changed since the last call.
+    [[nodiscard]] std::vector<std::string> ProgressLines(bool onlyChanged);
+    [[nodiscard]] Outcome OutcomeOf(int32_t slot);
+
+    void Mp3LinkFound(const std::string&) override {}
+    void PageCrawled(const std::string&, bool) override {}
+    void FetchStep() override {}
+    void CrawlEnded() override {}
+    void ProbeSize(const TransferRequest&, int64_t) override {}
+    void ProbeFinished(const TransferRequest&, const std::string&) override {}
+    void TransferStatus(const TransferRequest& request, const std::string& text) override;
+    void DownloadSize(const TransferRequest& request, int64_t size) override;
+    void DownloadProgress(const TransferRequest& request, int64_t received) override;
+    void DownloadRate(const TransferRequest& request, const std::string& text) override;
+    void DownloadTimeLeft(const TransferRequest& request, const std::string& text) override;
+    void DownloadDone(const TransferRequest& request) override;
+    void DownloadDeclined(const TransferRequest& request) override;
+    void DownloadFinished(const TransferRequest& request, const std::string& errorText) override;
+    void ShowMessage(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    bool AskCredentials(const TransferRequest& request, std::string& user,
+                        std::string& password) override;
+
+private:
+    struct Row {
+        std::string name;
+        std::string path;
+        std::string status;
+        std::optional<int64_t> length;
+        int64_t received = 0;
+        std::string rate;
+        std::string timeLeft;
+        std::string declined;
+        Outcome outcome;
+        bool ended = false;
+        bool changed = true;
+    };
+
+    [[nodiscard]] Row* Find(const TransferRequest& request);
+    [[nodiscard]] std::string Line(const Row& row) const;
+
+    const LanguagePack& m_texts;
+    const bool m_bReplace;
+    std::recursive_mutex m_mutex;
+    std::condition_variable_any m_ended;
+    std::map<int32_t, Row> m_rows;
+    std::vector<int32_t> m_order;
+};
+
+}  // namespace vantrel::cli

@@ -1,0 +1,129 @@
+#include "core/transfer/download_slots.h"
+
+#include "core/language/string_table.h"
+#include "core/transfer/http_download.h"
+
+namespace vantrel {
+
+DownloadSlots::DownloadSlots(WorkerRegistry& registry, const TransferContext& context)
+    : m_registry(registry), m_context(context) {}
+
+std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::string& musicDir) {
+    const std::optional<int32_t> slot = NextFreeSlot();
+    if (!slot) {
+        m_context.events.ShowMessage(m_context.texts.LoadLangString(ids::kSlotsInUse));
+        return std::nullopt;
+    }
+    request.nSlot = *slot;
+    request.nProgressColumn = 3;
+    request.strFileName = FileNameFromUrl(request.strUrl);
+    request.nTransferId = m_nNextTransferId++;
+    auto gate = std::make_shared<PauseGate>();
+    const std::optional<WorkerId> worker =
+        m_registry.Start([request, musicDir, gate, &context = m_context](std::stop_token stop) {
+            DownloadThreadProc(request, musicDir, context, *gate, stop);
+        });
+    if (!worker) return std::nullopt;
+    m_nDownloadSlot = *slot;
+    m_aDownloadSlots[*slot] = {worker, std::move(gate), request.nTransferId, true, false};
+    return slot;
+}
+
+std::optional<int32_t> DownloadSlots::NextFreeSlot() const {
+    for (int32_t step = 1; step <= kSlotCount; ++step) {
+        const int32_t slot = (m_nDownloadSlot + step) % kSlotCount;
+        if (!m_aDownloadSlots[slot].worker) return slot;
+    }
+    return std::nullopt;
+}
+
+bool DownloadSlots::Cancel(int32_t slot) {
+    DownloadSlot* entry = Taken(slot);
+    if (!entry || !entry->bRunning) return false;
+    entry->gate->Pause();
+    entry->bRunning = false;
+    entry->bPaused = true;
+    return true;
+}
+
+bool DownloadSlots::Resume(int32_t slot) {
+    DownloadSlot* entry = Taken(slot);
+    if (!entry || !entry->bPaused) return false;
+    entry->gate->Resume();
+    entry->bPaused = false;
+    entry->bRunning = true;
+    return true;
+}
+
+// The stop wakes a paused worker too; it then deletes its unfinished file and ends.
+bool DownloadSlots::Clear(int32_t slot) {
+    DownloadSlot* entry = Taken(slot);
+    if (!entry) return false;
+    m_registry.RequestStop(*entry->worker);
+    *entry = {};
+    return true;
+}
+
+void DownloadSlots::CancelAll() {
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) Cancel(slot);
+}
+
+std::vector<int32_t> DownloadSlots::ClearAll() {
+    std::vector<int32_t> cleared;
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        if (Clear(slot)) cleared.push_back(slot);
+    }
+    return cleared;
+}
+
+void DownloadSlots::Finished(const TransferRequest& request, const std::string& errorText) {
+    if (!IsCurrent(request)) return;
+    DownloadSlot& entry = m_aDownloadSlots[request.nSlot];
+    if (errorText.empty()) {
+        entry = {};
+        return;
+    }
+    entry.bRunning = false;
+    entry.bPaused = false;
+}
+
+bool DownloadSlots::IsCurrent(const TransferRequest& request) const {
+    const DownloadSlot* entry = Taken(request.nSlot);
+    return entry && entry->nTransferId == request.nTransferId;
+}
+
+bool DownloadSlots::IsTaken(int32_t slot) const {
+    return Taken(slot) != nullptr;
+}
+
+bool DownloadSlots::IsRunning(int32_t slot) const {
+    const DownloadSlot* entry = Taken(slot);
+    return entry && entry->bRunning;
+}
+
+bool DownloadSlots::IsPaused(int32_t slot) const {
+    const DownloadSlot* entry = Taken(slot);
+    return entry && entry->bPaused;
+}
+
+bool DownloadSlots::IsHeld(int32_t slot) const {
+    const DownloadSlot* entry = Taken(slot);
+    return entry && entry->gate->Holding();
+}
+
+std::string DownloadSlots::FileNameFromUrl(const std::string& url) {
+    const auto slash = url.rfind('/');
+    return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+DownloadSlots::DownloadSlot* DownloadSlots::Taken(int32_t slot) {
+    if (slot < 0 || slot >= kSlotCount || !m_aDownloadSlots[slot].worker) return nullptr;
+    return &m_aDownloadSlots[slot];
+}
+
+const DownloadSlots::DownloadSlot* DownloadSlots::Taken(int32_t slot) const {
+    if (slot < 0 || slot >= kSlotCount || !m_aDownloadSlots[slot].worker) return nullptr;
+    return &m_aDownloadSlots[slot];
+}
+
+}  // namespace vantrel

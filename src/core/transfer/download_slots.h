@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app/worker_registry.h"
+#include "core/transfer/pause_gate.h"
+#include "core/transfer/transfer_context.h"
+#include "core/transfer/transfer_request.h"
+
+namespace vantrel {
+
+// The download slots of the download page: 500 slots taken in turn, one per download row, each
+// with its worker and its running and paused flags. The window keeps one row per taken slot and
+// finds rows by slot number. Every call is made on the UI thread, the frame's handler of
+// DownloadFinished included, so the table needs no lock.
+class DownloadSlots {
+public:
+    static constexpr int32_t kSlotCount = 500;
+
+    DownloadSlots(WorkerRegistry& registry, const TransferContext& context);
+    DownloadSlots(const DownloadSlots&) = delete;
+    DownloadSlots& operator=(const DownloadSlots&) = delete;
+
+    // Takes the next free slot after the last one used, fills in the request's slot, file name
+    // and transfer id, and starts its download into `musicDir` (ending in a separator). When
+    // every slot is taken, shows the refusal and returns nothing; nothing either once the
+    // program closes.
+    [[nodiscard]] std::optional<int32_t> Start(TransferRequest request,
+                                               const std::string& musicDir);
+
+    // Pauses a running download between two reads; false when there was nothing to pause.
+    bool Cancel(int32_t slot);
+    // Lets a paused download go on; false when it was not paused.
+    bool Resume(int32_t slot);
+    // Stops the download (its worker deletes the unfinished file) and frees the slot. False
+    // when the slot was free: the row, if any, stays.
+    bool Clear(int32_t slot);
+    void CancelAll();
+    // The slots that were cleared.
+    std::vector<int32_t> ClearAll();
+
+    // The worker of the request has ended: a completed or declined download frees its slot, a
+    // failed one keeps it (its row shows the error) until cleared.
+    void Finished(const TransferRequest& request, const std::string& errorText);
+
+    // False for a notification of a download that has been cleared since.
+    [[nodiscard]] bool IsCurrent(const TransferRequest& request) const;
+    [[nodiscard]] bool IsTaken(int32_t slot) const;
+    [[nodiscard]] bool IsRunning(int32_t slot) const;
+    [[nodiscard]] bool IsPaused(int32_t slot) const;
+    // True once the paused worker actually waits between two reads.
+    [[nodiscard]] bool IsHeld(int32_t slot) const;
+
+    // The file name the download of `url` is saved under: the text after its last '/'.
+    [[nodiscard]] static std::string FileNameFromUrl(const std::string& url);
+
+private:
+    struct DownloadSlot {
+        std::optional<WorkerId> worker;  // empty: the slot is free
+        std::shared_ptr<PauseGate> gate;
+        uint64_t nTransferId = 0;
+        bool bRunning = false;
+        bool bPaused = false;
+    };
+
+    [[nodiscard]] std::optional<int32_t> NextFreeSlot() const;
+    [[nodiscard]] DownloadSlot* Taken(int32_t slot);
+    [[nodiscard]] const DownloadSlot* Taken(int32_t slot) const;
+
+    WorkerRegistry& m_registry;
+    const TransferContext& m_context;
+    std::array<DownloadSlot, kSlotCount> m_aDownloadSlots{};
+    int32_t m_nDownloadSlot = -1;  // the slot of the latest start
+    uint64_t m_nNextTransferId = 1;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,111 @@
+#include "core/transfer/http_download.h"
+
+#include "core/language/string_table.h"
+
+namespace vantrel {
+
+CHttpDownload::CHttpDownload(const TransferRequest& request, const std::string& musicDir,
+                             const TransferContext& context, PauseGate& gate, std::stop_token stop)
+    : m_request(request),
+      m_context(context),
+      m_gate(gate),
+      m_stop(stop),
+      m_reporter(context.events, m_request, stop),
+      m_strUrl(request.strUrl),
+      m_file(musicDir + request.strFileName) {}
+
+void CHttpDownload::Download() {
+    if (m_file.Exists() &&
+        !m_reporter.AskYesNo(
+            FormatText(m_context.texts.LoadLangString(ids::kReplaceQuestion), {m_file.Path()}))) {
+        m_reporter.DownloadDeclined();
+        m_reporter.DownloadFinished({});
+        return;
+    }
+    if (const int error = m_file.Create(); error != 0) {
+        const std::string text = ErrorText(ids::kErrorOpeningFile, error);
+        m_reporter.ShowMessage(text);
+        m_reporter.DownloadFinished(text);
+        return;
+    }
+    const std::optional<std::string> error = TransferFile();
+    if (!m_bComplete) m_file.Remove();
+    if (error) return m_reporter.DownloadFinished(*error);
+    m_reporter.DownloadDone();
+    m_reporter.DownloadFinished({});
+}
+
+std::optional<std::string> CHttpDownload::TransferFile() {
+    HttpSession session(m_context.texts, m_context.options, m_stop, &m_gate);
+    if (session.SetupResult() != CURLE_OK) {
+        return ErrorText(ids::kErrorDownloadStart, session.SetupResult());
+    }
+    HttpSession::Handlers handlers;
+    handlers.status = [this](const std::string& text) { m_reporter.Status(text); };
+    handlers.headers = [this](const HttpHead& head) { return OnHeaders(head); };
+    handlers.body = [this](const char* data, size_t size) { return OnBody(data, size); };
+
+    std::string url = m_strUrl;
+    for (;;) {
+        const HttpAnswer answer = session.Get(url, handlers);
+        if (m_reporter.Stopped()) return std::nullopt;
+        const long status = answer.head.status;
+        if (answer.code != CURLE_OK || (status != 401 && status != 407)) return Outcome(answer);
+        // The server (or proxy) wants a user name and password: ask, and try again with them.
+        if (!m_reporter.AskCredentials(m_strUserName, m_strPassword)) {
+            return ErrorText(ids::kErrorNoHttpResponse);
+        }
+        session.SetCredentials(m_strUserName, m_strPassword, status == 407);
+        url = answer.url;
+    }
+}
+
+std::optional<std::string> CHttpDownload::Outcome(const HttpAnswer& answer) {
+    if (answer.stalled) return ErrorText(ids::kErrorDownloading, CURLE_OPERATION_TIMEDOUT);
+    if (answer.writeError != 0) return ErrorText(ids::kErrorDownloading, answer.writeError);
+    if (!answer.headersSeen) {
+        const bool noAnswer =
+            answer.code == CURLE_GOT_NOTHING || answer.code == CURLE_WEIRD_SERVER_REPLY;
+        return noAnswer ? ErrorText(ids::kErrorNoResponse)
+                        : ErrorText(ids::kErrorConnecting, answer.code);
+    }
+    if (answer.head.status / 100 != 2) return ErrorText(ids::kErrorNoHttpResponse);
+    if (answer.code != CURLE_OK) return ErrorText(ids::kErrorDownloading, answer.code);
+    if (const int error = m_file.Close(); error != 0) {
+        return ErrorText(ids::kErrorDownloading, error);
+    }
+    m_bComplete = true;
+    return std::nullopt;
+}
+
+bool CHttpDownload::OnHeaders(const HttpHead& head) {
+    if (head.status / 100 != 2) return false;
+    m_reporter.Status(m_context.texts.LoadLangString(ids::kGettingFileInformation));
+    if (head.contentLength) m_reporter.DownloadSize(*head.contentLength);
+    m_reporter.Status(m_context.texts.LoadLangString(ids::kRetrievingFile));
+    m_statistics.emplace(m_context.texts, m_context.options.now, head.contentLength);
+    m_nTotal = 0;
+    return true;
+}
+
+int CHttpDownload::OnBody(const char* data, size_t size) {
+    if (const int error = m_file.Write(data, size); error != 0) return error;
+    m_nTotal += static_cast<int64_t>(size);
+    const TransferStatistics::Update update = m_statistics->UpdateStatistics(m_nTotal);
+    if (update.progress) m_reporter.DownloadProgress(*update.progress);
+    if (update.rate) m_reporter.DownloadRate(*update.rate);
+    if (update.timeLeft) m_reporter.DownloadTimeLeft(*update.timeLeft);
+    return 0;
+}
+
+std::string CHttpDownload::ErrorText(int id, long code) const {
+    return FormatText(m_context.texts.LoadLangString(id), {std::to_string(code)});
+}
+
+void DownloadThreadProc(TransferRequest request, const std::string& musicDir,
+                        const TransferContext& context, PauseGate& gate, std::stop_token stop) {
+    CHttpDownload download(request, musicDir, context, gate, stop);
+    download.Download();
+}
+
+}  // namespace vantrel

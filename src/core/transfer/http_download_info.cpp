@@ -1,0 +1,60 @@
+#include "core/transfer/http_download_info.h"
+
+#include "core/language/string_table.h"
+
+namespace vantrel {
+
+CHttpDownloadInfo::CHttpDownloadInfo(const TransferRequest& request, const TransferContext& context,
+                                     std::stop_token stop)
+    : m_request(request),
+      m_context(context),
+      m_stop(stop),
+      m_reporter(context.events, m_request, stop),
+      m_strUrl(request.strUrl) {}
+
+void CHttpDownloadInfo::GetFileInfo() {
+    HttpSession session(m_context.texts, m_context.options, m_stop);
+    if (session.SetupResult() != CURLE_OK)
+        return ReportError(ids::kErrorDownloadStart, session.SetupResult());
+    QueryFileInfo(session);
+}
+
+void CHttpDownloadInfo::QueryFileInfo(HttpSession& session) {
+    HttpSession::Handlers handlers;
+    handlers.status = [this](const std::string& text) { m_reporter.Status(text); };
+    handlers.headers = [](const HttpHead&) { return false; };  // the body is never read
+    const HttpAnswer answer = session.Get(m_strUrl, std::move(handlers));
+    if (m_reporter.Stopped()) return;
+    if (answer.stalled) return ReportError(ids::kErrorConnecting, CURLE_OPERATION_TIMEDOUT);
+    if (answer.code != CURLE_OK) return ReportError(ids::kErrorConnecting, answer.code);
+
+    const HttpHead& head = answer.head;
+    if (head.status / 100 != 2) {
+        m_strError = "HTTP " + std::to_string(head.status);
+        m_reporter.Status(m_strError);
+        return Finish(m_strError);
+    }
+    if (head.contentLength) {
+        m_reporter.ProbeSize(*head.contentLength);
+        m_reporter.Status(m_context.texts.LoadLangString(ids::kAvailable));
+    }
+    Finish({});
+}
+
+void CHttpDownloadInfo::ReportError(int id, long code) {
+    m_strError = FormatText(m_context.texts.LoadLangString(id), {std::to_string(code)});
+    m_reporter.Status(m_strError);
+    Finish(m_strError);
+}
+
+void CHttpDownloadInfo::Finish(const std::string& errorText) {
+    m_reporter.ProbeFinished(errorText);
+}
+
+void ProbeThreadProc(TransferRequest request, const TransferContext& context,
+                     std::stop_token stop) {
+    CHttpDownloadInfo probe(request, context, stop);
+    probe.GetFileInfo();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+
+#include "core/transfer/http_session.h"
+#include "core/transfer/transfer_context.h"
+#include "core/transfer/transfer_reporter.h"
+#include "core/transfer/transfer_request.h"
+
+namespace vantrel {
+
+// The probe of one found file: a GET that reads only the answer's headers and reports the
+// file's size and "Avaliable" into the file's results row. Only a 2xx answer counts; any other
+// shows "HTTP " and its code, and a failure shows its error text in the row's status.
+class CHttpDownloadInfo {
+public:
+    CHttpDownloadInfo(const TransferRequest& request, const TransferContext& context,
+                      std::stop_token stop);
+    CHttpDownloadInfo(const CHttpDownloadInfo&) = delete;
+    CHttpDownloadInfo& operator=(const CHttpDownloadInfo&) = delete;
+
+    void GetFileInfo();
+    [[nodiscard]] const std::string& ErrorText() const { return m_strError; }
+
+private:
+    void QueryFileInfo(HttpSession& session);
+    void ReportError(int id, long code);
+    void Finish(const std::string& errorText);
+
+    const TransferRequest m_request;  // the worker's own copy; every notification carries it
+    const TransferContext& m_context;
+    std::stop_token m_stop;
+    TransferReporter m_reporter;
+    std::string m_strUrl;
+    std::string m_strError;
+};
+
+// The body of a probe worker.
+void ProbeThreadProc(TransferRequest request, const TransferContext& context, std::stop_token stop);
+
+}  // namespace vantrel

@@ -1,0 +1,320 @@
+#include "core/transfer/http_session.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "core/language/string_table.h"
+
+namespace vantrel {
+namespace {
+
+constexpr int kMaxRedirects = 5;
+constexpr long kReceiveBuffer = 128 * 1024;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
+               return std::tolower(static_cast<unsigned char>(c)) == lower;
+           });
+}
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::optional<int64_t> ParseCount(std::string_view text) {
+    int64_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "HTTP/1.1 404 Not Found" -> 404.
+long ParseStatusCode(std::string_view line) {
+    const auto space = line.find(' ');
+    if (space == std::string_view::npos) return 0;
+    const std::string_view rest = line.substr(space + 1);
+    long code = 0;
+    std::from_chars(rest.data(), rest.data() + rest.size(), code);
+    return code;
+}
+
+std::string AddressText(const curl_sockaddr& address) {
+    sockaddr_storage storage{};
+    std::memcpy(&storage, &address.addr, std::min<size_t>(address.addrlen, sizeof(storage)));
+    const void* raw = nullptr;
+    if (storage.ss_family == AF_INET6) {
+        raw = &reinterpret_cast<const sockaddr_in6&>(storage).sin6_addr;
+    } else if (storage.ss_family == AF_INET) {
+        raw = &reinterpret_cast<const sockaddr_in&>(storage).sin_addr;
+    } else {
+        return {};
+    }
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    return ::inet_ntop(storage.ss_family, raw, text.data(), text.size()) ? text.data() : "";
+}
+
+// The address as given, or with "http://" in front when it has no scheme; its host name.
+std::optional<std::pair<std::string, std::string>> ParseUrl(const std::string& url) {
+    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed) return std::nullopt;
+    std::string full = url;
+    if (curl_url_set(parsed.get(), CURLUPART_URL, full.c_str(), 0) != CURLUE_OK) {
+        full = "http://" + url;
+        if (curl_url_set(parsed.get(), CURLUPART_URL, full.c_str(), 0) != CURLUE_OK) {
+            return std::nullopt;
+        }
+    }
+    char* host = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return std::nullopt;
+    std::pair<std::string, std::string> result(full, host);
+    curl_free(host);
+    return result;
+}
+
+// `reference` resolved against the absolute address `base`; empty when it cannot be.
+std::string ResolveUrl(const std::string& base, const std::string& reference) {
+    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(parsed.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) {
+        return {};
+    }
+    char* resolved = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_URL, &resolved, 0) != CURLUE_OK) return {};
+    std::string result = resolved;
+    curl_free(resolved);
+    return result;
+}
+
+}  // namespace
+
+HttpSession::HttpSession(const LanguagePack& texts, const TransferOptions& options,
+                         std::stop_token stop, PauseGate* gate)
+    : m_texts(texts),
+      m_options(options),
+      m_stop(stop),
+      m_pGate(gate),
+      m_stopCallback(stop, [this] { m_sockets.ShutdownAll(); }),
+      m_curl(stop, CurlTimeouts{options.connectTimeout, options.stallTimeout}) {
+    m_setup = m_curl.Valid() ? Setup() : CURLE_FAILED_INIT;
+}
+
+// Over the common options of the handle: the session's own callbacks, and its own stall check,
+// which knows about pauses, instead of the library's low-speed limit.
+CURLcode HttpSession::Setup() {
+    CURL* curl = m_curl.Get();
+    const CURLcode codes[] = {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 0L),
+        curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L),
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, StringTable::Get(ids::kAppTitle).c_str()),
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer),
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, HeaderThunk),
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, this),
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, BodyThunk),
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this),
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressThunk),
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this),
+        curl_easy_setopt(curl, CURLOPT_RESOLVER_START_FUNCTION, ResolverStartThunk),
+        curl_easy_setopt(curl, CURLOPT_RESOLVER_START_DATA, this),
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, OpenSocketThunk),
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this),
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, CloseSocketThunk),
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this),
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, PrereqThunk),
+        curl_easy_setopt(curl, CURLOPT_PREREQDATA, this),
+    };
+    const auto failed = std::find_if(std::begin(codes), std::end(codes),
+                                     [](CURLcode code) { return code != CURLE_OK; });
+    return failed == std::end(codes) ? CURLE_OK : *failed;
+}
+
+void HttpSession::SetCredentials(const std::string& user, const std::string& password, bool proxy) {
+    CURL* curl = m_curl.Get();
+    if (!curl) return;
+    if (proxy) {
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, password.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    }
+    m_bHasCredentials = true;
+}
+
+HttpAnswer HttpSession::Get(const std::string& url, Handlers handlers) {
+    HttpAnswer answer;
+    if (m_setup != CURLE_OK) {
+        answer.code = m_setup;
+        return answer;
+    }
+    m_handlers = std::move(handlers);
+    answer.url = url;
+    for (int redirects = 0;; ++redirects) {
+        const auto parsed = ParseUrl(answer.url);
+        if (!parsed) {
+            answer.code = CURLE_URL_MALFORMAT;
+            return answer;
+        }
+        m_strHost = parsed->second;
+        answer = PerformOnce(parsed->first);
+        const std::string target = RedirectTarget(answer.url);
+        if (answer.code != CURLE_OK || target.empty() || redirects == kMaxRedirects) break;
+        Status(ids::kRedirectingTo, target);
+        answer.url = target;
+    }
+    return answer;
+}
+
+HttpAnswer HttpSession::PerformOnce(const std::string& url) {
+    m_head = {};
+    m_strLocation.clear();
+    m_bHeadersSeen = m_bWantBody = m_bStoppedAtHeaders = false;
+    m_bResolving = m_bStalled = false;
+    m_nWriteError = 0;
+    m_nReceived = 0;
+    TouchStallTimer();
+
+    HttpAnswer answer;
+    answer.url = url;
+    answer.code = curl_easy_setopt(m_curl.Get(), CURLOPT_URL, url.c_str());
+    if (answer.code == CURLE_OK) answer.code = curl_easy_perform(m_curl.Get());
+    if (m_bStoppedAtHeaders && answer.code == CURLE_WRITE_ERROR) answer.code = CURLE_OK;
+    answer.head = m_head;
+    answer.headersSeen = m_bHeadersSeen;
+    answer.stalled = m_bStalled;
+    answer.writeError = m_nWriteError;
+    return answer;
+}
+
+// Where a redirect answer points, resolved against the request; empty for other answers.
+std::string HttpSession::RedirectTarget(const std::string& url) const {
+    if (!m_bStoppedAtHeaders || m_strLocation.empty() || m_head.status / 100 != 3) return {};
+    return ResolveUrl(url, m_strLocation);
+}
+
+void HttpSession::Status(int id, const std::string& detail) {
+    if (m_handlers.status) m_handlers.status(FormatText(m_texts.LoadLangString(id), {detail}));
+}
+
+void HttpSession::TouchStallTimer() {
+    m_lastByte = m_options.now();
+}
+
+size_t HttpSession::OnHeader(const char* data, size_t size) {
+    TouchStallTimer();
+    const std::string_view line(data, size);
+    if (line.starts_with("HTTP/")) {
+        m_head = {ParseStatusCode(line), std::nullopt};
+        m_strLocation.clear();
+        m_bWantBody = false;
+    } else if (Trim(line).empty()) {
+        return OnHeadersEnd() ? size : 0;
+    } else if (StartsWithNoCase(line, "content-length:")) {
+        m_head.contentLength = ParseCount(Trim(line.substr(15)));
+    } else if (StartsWithNoCase(line, "location:")) {
+        m_strLocation = Trim(line.substr(9));
+    }
+    return size;
+}
+
+// Decides at the end of a header block whether to read on; false stops the GET here.
+bool HttpSession::OnHeadersEnd() {
+    const long status = m_head.status;
+    if (status / 100 == 1) return true;  // an interim answer; the real one follows
+    m_bHeadersSeen = true;
+    const bool authentication = status == 401 || status == 407;
+    if (authentication && m_bHasCredentials) return true;  // the library answers; body unread
+    if ((status / 100 == 3 && !m_strLocation.empty()) || authentication) {
+        m_bStoppedAtHeaders = true;
+        return false;
+    }
+    m_bWantBody = m_handlers.headers && m_handlers.headers(m_head);
+    m_bStoppedAtHeaders = !m_bWantBody;
+    return m_bWantBody;
+}
+
+size_t HttpSession::OnBody(const char* data, size_t size) {
+    if (!m_bWantBody) return size;  // the body of an authentication round
+    if (m_pGate && m_pGate->Pass(m_stop)) TouchStallTimer();
+    if (m_stop.stop_requested()) return 0;
+    m_nWriteError = m_handlers.body ? m_handlers.body(data, size) : 0;
+    return m_nWriteError == 0 ? size : 0;
+}
+
+int HttpSession::OnProgress(curl_off_t received) {
+    if (m_pGate && m_pGate->Pass(m_stop)) TouchStallTimer();
+    if (m_stop.stop_requested()) return 1;
+    if (received != m_nReceived) {
+        m_nReceived = received;
+        TouchStallTimer();
+    } else if (m_options.now() - m_lastByte > m_options.stallTimeout) {
+        m_bStalled = true;
+        return 1;
+    }
+    return 0;
+}
+
+curl_socket_t HttpSession::OnOpenSocket(const curl_sockaddr& address) {
+    const std::string text = AddressText(address);
+    if (m_bResolving) Status(ids::kResolvedName, text);
+    m_bResolving = false;
+    Status(ids::kConnectingTo, text);
+    const int fd = m_sockets.Open(address.family, address.socktype, address.protocol);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+void HttpSession::OnConnected(const char* address) {
+    Status(ids::kConnectedTo, address);
+}
+
+size_t HttpSession::HeaderThunk(char* data, size_t size, size_t count, void* self) {
+    return static_cast<HttpSession*>(self)->OnHeader(data, size * count);
+}
+
+size_t HttpSession::BodyThunk(char* data, size_t size, size_t count, void* self) {
+    return static_cast<HttpSession*>(self)->OnBody(data, size * count);
+}
+
+int HttpSession::ProgressThunk(void* self, curl_off_t, curl_off_t received, curl_off_t,
+                               curl_off_t) {
+    return static_cast<HttpSession*>(self)->OnProgress(received);
+}
+
+int HttpSession::ResolverStartThunk(void*, void*, void* self) {
+    auto* session = static_cast<HttpSession*>(self);
+    session->m_bResolving = true;
+    session->Status(ids::kResolvingName, session->m_strHost);
+    return 0;
+}
+
+curl_socket_t HttpSession::OpenSocketThunk(void* self, curlsocktype purpose,
+                                           curl_sockaddr* address) {
+    if (purpose != CURLSOCKTYPE_IPCXN || !address) return CURL_SOCKET_BAD;
+    return static_cast<HttpSession*>(self)->OnOpenSocket(*address);
+}
+
+int HttpSession::CloseSocketThunk(void* self, curl_socket_t fd) {
+    static_cast<HttpSession*>(self)->m_sockets.Close(fd);
+    return 0;
+}
+
+int HttpSession::PrereqThunk(void* self, char* remote, char*, int, int) {
+    static_cast<HttpSession*>(self)->OnConnected(remote ? remote : "");
+    return CURL_PREREQFUNC_OK;
+}
+
+}  // namespace vantrel

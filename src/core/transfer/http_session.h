@@ -1,0 +1,113 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "core/app/curl_easy.h"
+#include "core/language/language_pack.h"
+#include "core/transfer/open_sockets.h"
+#include "core/transfer/pause_gate.h"
+#include "core/transfer/transfer_options.h"
+
+namespace vantrel {
+
+// The final header block of an answer.
+struct HttpHead {
+    long status = 0;
+    std::optional<int64_t> contentLength;
+};
+
+// How one GET ended.
+struct HttpAnswer {
+    CURLcode code = CURLE_OK;  // CURLE_OK also when the session stopped at the headers on purpose
+    HttpHead head;             // status 0 when no answer arrived
+    bool headersSeen = false;  // a complete header block arrived
+    bool stalled = false;      // ended by the stall time-out
+    int writeError = 0;        // error number the body sink returned
+    std::string url;           // the address that gave the answer, after redirects
+};
+
+// One worker's connection to the file servers: a libcurl easy handle used by that worker's
+// thread only. A GET reports the connection texts, follows a few redirects itself, stops at
+// the headers unless the body is wanted, and hands the body on as it arrives. The stop token
+// ends it at once; the pause gate, when given, holds it between reads; a server that sends
+// nothing for the stall time-out while not paused ends it.
+class HttpSession {
+public:
+    struct Handlers {
+        // A connection text: "Resolving name: ...", "Connected to ...", "Redirecting to ...".
+        std::function<void(const std::string&)> status;
+        // At the end of the final headers (not a redirect, not an authentication round):
+        // true when the body is wanted.
+        std::function<bool(const HttpHead&)> headers;
+        // A piece of the body; 0 or an error number that ends the transfer.
+        std::function<int(const char*, size_t)> body;
+    };
+
+    HttpSession(const LanguagePack& texts, const TransferOptions& options, std::stop_token stop,
+                PauseGate* gate = nullptr);
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    // CURLE_OK when the handle is ready for use.
+    [[nodiscard]] CURLcode SetupResult() const { return m_setup; }
+    // Sends these credentials from now on, to the server or, for a 407, to the proxy.
+    void SetCredentials(const std::string& user, const std::string& password, bool proxy);
+    [[nodiscard]] HttpAnswer Get(const std::string& url, Handlers handlers);
+
+private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    [[nodiscard]] CURLcode Setup();
+    [[nodiscard]] HttpAnswer PerformOnce(const std::string& url);
+    [[nodiscard]] std::string RedirectTarget(const std::string& url) const;
+    void Status(int id, const std::string& detail);
+    void TouchStallTimer();
+
+    size_t OnHeader(const char* line, size_t size);
+    bool OnHeadersEnd();
+    size_t OnBody(const char* data, size_t size);
+    int OnProgress(curl_off_t received);
+    curl_socket_t OnOpenSocket(const curl_sockaddr& address);
+    void OnConnected(const char* address);
+
+    static size_t HeaderThunk(char* data, size_t size, size_t count, void* self);
+    static size_t BodyThunk(char* data, size_t size, size_t count, void* self);
+    static int ProgressThunk(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t);
+    static int ResolverStartThunk(void*, void*, void* self);
+    static curl_socket_t OpenSocketThunk(void* self, curlsocktype purpose, curl_sockaddr* address);
+    static int CloseSocketThunk(void* self, curl_socket_t fd);
+    static int PrereqThunk(void* self, char* remote, char*, int, int);
+
+    const LanguagePack& m_texts;
+    const TransferOptions m_options;
+    std::stop_token m_stop;
+    PauseGate* m_pGate;
+    OpenSockets m_sockets;
+    std::stop_callback<std::function<void()>> m_stopCallback;
+    CurlEasy m_curl;  // after the sockets: closing the handle closes its sockets through them
+    CURLcode m_setup = CURLE_OK;
+    bool m_bHasCredentials = false;
+
+    // State of the GET in progress.
+    Handlers m_handlers;
+    std::string m_strHost;
+    HttpHead m_head;
+    std::string m_strLocation;
+    bool m_bHeadersSeen = false;
+    bool m_bWantBody = false;
+    bool m_bStoppedAtHeaders = false;
+    bool m_bResolving = false;
+    bool m_bStalled = false;
+    int m_nWriteError = 0;
+    curl_off_t m_nReceived = 0;
+    TimePoint m_lastByte;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+
+namespace vantrel {
+
+// Lets the UI thread hold a download between two reads and let it go on later. The worker
+// passes the gate between reads; while the gate is closed it waits there, keeping its
+// connection and its file, until the gate opens or the worker is asked to stop.
+class PauseGate {
+public:
+    PauseGate() = default;
+    PauseGate(const PauseGate&) = delete;
+    PauseGate& operator=(const PauseGate&) = delete;
+
+    void Pause();
+    void Resume();
+
+    // Returns at once while the gate is open; true when the worker had to wait.
+    bool Pass(std::stop_token stop);
+    // True while a worker waits at the closed gate.
+    [[nodiscard]] bool Holding() const;
+
+private:
+    std::atomic<bool> m_bPaused = false;
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    bool m_bHolding = false;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/language/language_pack.h"
+
+namespace vantrel {
+
+// The figure texts of a download row, in the current language.
+
+// A byte count: "%1 Bytes" below 1 KB, "%1 KB" with one decimal below 1 MB, else "%1 MB" with two.
+[[nodiscard]] std::string FormatSize(const LanguagePack& texts, uint64_t bytes);
+// A rate in bytes per millisecond, shown as kilobytes per second (bytes below 1).
+[[nodiscard]] std::string FormatRate(const LanguagePack& texts, double bytesPerMs);
+// "2 min 5 sec (1.50 MB of 3.25 MB copied)".
+[[nodiscard]] std::string FormatTimeLeft(const LanguagePack& texts, int64_t seconds,
+                                         uint64_t received, uint64_t length);
+
+}  // namespace vantrel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <stop_token>
+#include <string>
+
+#include "core/events/frame_events.h"
+#include "core/transfer/transfer_request.h"
+
+namespace vantrel {
+
+// A worker's line to the frame. Every notification carries the worker's own request. Once the
+// worker is asked to stop (its row was cleared, or the program closes) nothing more is sent,
+// so a late notification never reaches a row or slot that now belongs to someone else.
+class TransferReporter {
+public:
+    TransferReporter(FrameEvents& events, const TransferRequest& request, std::stop_token stop)
+        : m_events(events), m_request(request), m_stop(std::move(stop)) {}
+
+    [[nodiscard]] bool Stopped() const { return m_stop.stop_requested(); }
+
+    void Status(const std::string& text);
+    void ProbeSize(int64_t size);
+    void DownloadSize(int64_t size);
+    void DownloadProgress(int64_t received);
+    void DownloadRate(const std::string& text);
+    void DownloadTimeLeft(const std::string& text);
+    void DownloadDone();
+    void DownloadDeclined();
+    void DownloadFinished(const std::string& errorText);
+    void ProbeFinished(const std::string& errorText);
+    void ShowMessage(const std::string& text);
+    // False when stopped.
+    [[nodiscard]] bool AskYesNo(const std::string& text);
+    [[nodiscard]] bool AskCredentials(std::string& user, std::string& password);
+
+private:
+    FrameEvents& m_events;
+    const TransferRequest& m_request;
+    std::stop_token m_stop;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,51 @@
+#include "ui/accelerator_filter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "ui/control_ids.h"
+
+namespace vantrel::ui {
+
+AcceleratorFilter::AcceleratorFilter(QWidget& window, Dispatch dispatch)
+    : QObject(&window), m_window(window), m_dispatch(std::move(dispatch)) {
+    qApp->installEventFilter(this);
+}
+
+AcceleratorFilter::~AcceleratorFilter() {
+    qApp->removeEventFilter(this);
+}
+
+int AcceleratorFilter::CommandOf(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Tab) return cmd::kNextPage;
+    if (modifiers != Qt::NoModifier) return 0;
+    switch (key.key()) {
+        case Qt::Key_Delete:
+            return cmd::kDeleteKey;
+        case Qt::Key_F2:
+            return cmd::kRenameKey;
+        case Qt::Key_F5:
+            return cmd::kRefreshKey;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return cmd::kFindItEnter;
+        case Qt::Key_F1:
+            return cmd::kHelpContents;
+        default:
+            return 0;
+    }
+}
+
+bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != &m_window || QApplication::activeModalWidget() != nullptr) return false;
+    const int command = CommandOf(*static_cast<QKeyEvent*>(event));
+    if (command == 0) return false;
+    m_dispatch(command);
+    return true;
+}
+
+}  // namespace vantrel::ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace vantrel::ui {
+
+// The frame's accelerator table: Delete, F2, F5, Enter and Ctrl+Tab give their commands, and F1
+// asks for help, whatever control of the window has the focus, before that control sees the
+// key. Keys typed in menus and dialogs are left alone.
+class AcceleratorFilter : public QObject {
+    Q_OBJECT
+
+public:
+    using Dispatch = std::function<void(int commandId)>;
+
+    AcceleratorFilter(QWidget& window, Dispatch dispatch);
+    ~AcceleratorFilter() override;
+
+    // The command of a key, or 0 when the key is no accelerator.
+    [[nodiscard]] static int CommandOf(const QKeyEvent& key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& m_window;
+    Dispatch m_dispatch;
+};
+
+}  // namespace vantrel::ui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+
+#include "core/app/program_folder.h"
+#include "core/app/worker_registry.h"
+#include "core/language/language_pack.h"
+#include "core/settings/profile.h"
+#include "core/settings/registry_store.h"
+#include "ui/frame_events_bridge.h"
+#include "ui/sound_player.h"
+
+namespace vantrel::ui {
+
+// What the window shares with the workers and keeps for the whole run: the program folder,
+// the registry, the current language, the sound player, the events bridge and the workers.
+// The workers are declared last, so they are stopped and joined before anything they use
+// goes away. Built on the UI thread.
+struct AppServices {
+    AppServices(ProgramFolder programFolder, const std::filesystem::path& configDir)
+        : folder(std::move(programFolder)),
+          registry(configDir),
+          profile(registry),
+          language(folder.LanguageDir()) {}
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    const ProgramFolder folder;
+    RegistryStore registry;
+    Profile profile;
+    LanguagePack language;
+    SoundPlayer sounds;
+    FrameEventsBridge events;
+    WorkerRegistry workers;
+};
+
+// How the window starts: the splash and the start sound belong to an interactive start.
+struct FrameStart {
+    bool bShowSplash = true;
+    bool bPlayStartSound = true;
+};
+
+}  // namespace vantrel::ui

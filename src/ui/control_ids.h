@@ -1,0 +1,90 @@
+#pragma once
+
+// The numbers of the window's controls, commands and pictures. Language files key their texts
+// by these numbers, so they never change.
+namespace vantrel::ui {
+
+// Children of the pages window.
+namespace ctrl {
+inline constexpr int kArtistBox = 2;
+inline constexpr int kFindIt = 3;
+inline constexpr int kEngineList = 4;
+inline constexpr int kDownloadList = 5;
+inline constexpr int kResultList = 6;
+inline constexpr int kPlayList = 8;
+inline constexpr int kProgress = 9;
+inline constexpr int kFilesLabel = 10;
+inline constexpr int kFiles = 11;
+inline constexpr int kAvailableLabel = 12;
+inline constexpr int kAvailable = 13;
+inline constexpr int kSongBox = 14;
+inline constexpr int kArtistLabel = 15;
+inline constexpr int kSongLabel = 16;
+inline constexpr int kClipboardEdit = 20;
+inline constexpr int kFrameStatic = 6456;
+inline constexpr int kNoId = 65535;
+inline constexpr int kSplashProgress = 1016;
+}  // namespace ctrl
+
+// Commands of the menu, tool bar, accelerators and context menus.
+namespace cmd {
+inline constexpr int kSearchEnginePageMenu = 32772;
+inline constexpr int kHelp = 32778;
+inline constexpr int kFindItButton = 32782;
+inline constexpr int kTellAFriend = 32784;
+inline constexpr int kDownloadPage = 32785;
+inline constexpr int kSearchEnginePage = 32786;
+inline constexpr int kPopupDownload = 32787;
+inline constexpr int kVisitWebSite = 32789;
+inline constexpr int kOptionsMenu = 32798;
+inline constexpr int kHelpContents = 32800;
+inline constexpr int kFindItEnter = 32803;
+inline constexpr int kDownloadPageMenu = 32805;
+inline constexpr int kPlayListPageMenu = 32806;
+inline constexpr int kSearchPageMenu = 32807;
+inline constexpr int kOptions = 32809;
+inline constexpr int kSearchPage = 32812;
+inline constexpr int kPlayListPage = 32814;
+inline constexpr int kFindItMenu = 32816;
+inline constexpr int kCancelDownload = 32817;
+inline constexpr int kClearDownload = 32818;
+inline constexpr int kCancelAll = 32820;
+inline constexpr int kClearAll = 32821;
+inline constexpr int kRowCancel = 32822;
+inline constexpr int kRowClear = 32823;
+inline constexpr int kRowResume = 32824;
+inline constexpr int kRenameFile = 32826;
+inline constexpr int kDeleteFile = 32830;
+inline constexpr int kRefresh = 32831;
+inline constexpr int kDownloadFile = 32832;
+inline constexpr int kPlayFile = 32833;
+inline constexpr int kRenameKey = 32834;
+inline constexpr int kRefreshKey = 32835;
+inline constexpr int kNextPage = 32836;
+inline constexpr int kPopupCopyUrl = 32841;
+inline constexpr int kCopyUrl = 32842;
+inline constexpr int kDeleteKey = 32843;
+inline constexpr int kSettings = 32844;
+inline constexpr int kAbout = 57664;
+inline constexpr int kExit = 57665;
+}  // namespace cmd
+
+// Pictures of the tab strip and the splash, named :/bitmaps/<id>.png.
+namespace bmp {
+inline constexpr int kLeftEdge = 136;
+inline constexpr int kRightEdge = 137;
+inline constexpr int kSeparatorSelectedRight = 138;
+inline constexpr int kSeparator = 139;
+inline constexpr int kUnderBar = 151;
+inline constexpr int kRightEdgeSelected = 158;
+inline constexpr int kBuiltInFlag = 161;
+inline constexpr int kSeparatorSelectedLeft = 162;
+inline constexpr int kLeftEdgeSelected = 163;
+inline constexpr int kBar = 164;
+inline constexpr int kSplash = 165;
+}  // namespace bmp
+
+// The language key of the first list heading; the others follow in list and column order.
+inline constexpr int kFirstHeadingKey = 40000;
+
+}  // namespace vantrel::ui

@@ -1,0 +1,185 @@
+#include "ui/list_ctrl_ex.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <algorithm>
+
+#include "core/settings/settings_store.h"
+#include "ui/control_ids.h"
+#include "ui/image_list.h"
+#include "ui/progress_cell_delegate.h"
+
+namespace vantrel::ui {
+namespace {
+
+constexpr int kProgressRowHeight = 16;
+constexpr int kRowHeight = 18;
+
+struct MenuEntry {
+    int id;
+    const char* text;
+};
+
+// The context menus by name; their texts stay English whatever the language.
+std::vector<MenuEntry> MenuEntries(const QString& name) {
+    if (name.compare(CListCtrlEx::kDownloadMenu, Qt::CaseInsensitive) == 0)
+        return {{cmd::kRowCancel, "&Cancel Downloaded File"},
+                {cmd::kRowClear, "Cl&ear Downloaded File"},
+                {cmd::kRowResume, "&Resume Downloaded File"}};
+    if (name.compare(CListCtrlEx::kFileMenu, Qt::CaseInsensitive) == 0)
+        return {{cmd::kPopupDownload, "&DownLoad"}, {cmd::kPopupCopyUrl, "&Copy URL"}};
+    return {};
+}
+
+}  // namespace
+
+CListCtrlEx::CListCtrlEx(const ImageList& images, QWidget* parent)
+    : QTableWidget(parent), m_images(images) {
+    m_aProgressRange.fill(kDefaultRange);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setShowGrid(true);
+    setWordWrap(false);
+    setIconSize(ImageList::kImageSize);
+    setMouseTracking(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(1);
+}
+
+void CListCtrlEx::AddColumn(const QString& heading, Qt::Alignment alignment, int width) {
+    // Texts keep the column's alignment whatever their writing direction.
+    alignment |= Qt::AlignAbsolute;
+    const int column = columnCount();
+    setColumnCount(column + 1);
+    auto* header = new QTableWidgetItem(heading);
+    header->setTextAlignment(alignment | Qt::AlignVCenter);
+    setHorizontalHeaderItem(column, header);
+    m_alignments.push_back(alignment);
+    if (width == 0)
+        setColumnHidden(column, true);
+    else
+        setColumnWidth(column, width);
+}
+
+void CListCtrlEx::EnableProgressCells() {
+    setItemDelegate(new ProgressCellDelegate(*this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setMinimumSectionSize(kProgressRowHeight);
+    verticalHeader()->setDefaultSectionSize(kProgressRowHeight);
+}
+
+QTableWidgetItem* CListCtrlEx::Cell(int row, int column) {
+    QTableWidgetItem* cell = item(row, column);
+    if (cell != nullptr) return cell;
+    cell = new QTableWidgetItem;
+    if (static_cast<size_t>(column) < m_alignments.size())
+        cell->setTextAlignment(m_alignments[static_cast<size_t>(column)] | Qt::AlignVCenter);
+    setItem(row, column, cell);
+    return cell;
+}
+
+int CListCtrlEx::InsertRow(int row, int image, const QStringList& texts) {
+    if (row < 0 || columnCount() == 0) return -1;
+    row = std::min(row, rowCount());
+    insertRow(row);
+    Cell(row, 0)->setText(texts.value(0));
+    SetItemImage(row, image);
+    for (int column = 1; column < texts.size() && column < columnCount(); ++column)
+        if (!texts[column].isNull()) Cell(row, column)->setText(texts[column]);
+    return row;
+}
+
+void CListCtrlEx::SetItemText(int row, int column, const QString& text) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
+    Cell(row, column)->setText(text);
+}
+
+QString CListCtrlEx::ItemText(int row, int column) const {
+    const QTableWidgetItem* cell = item(row, column);
+    return cell != nullptr ? cell->text() : QString();
+}
+
+void CListCtrlEx::SetItemImage(int row, int image) {
+    if (row < 0 || row >= rowCount() || columnCount() == 0) return;
+    Cell(row, 0)->setIcon(m_images.Icon(image));
+}
+
+int CListCtrlEx::GetRowId(int row) const {
+    if (row == -1) return -1;
+    return ParseLeadingInt(ItemText(row, kIdColumn).toStdString());
+}
+
+int CListCtrlEx::GetProgressValue(int row, int column) const {
+    const QString text = ItemText(row, column);
+    if (!text.endsWith(QLatin1Char('%'))) return -1;
+    return ParseLeadingInt(text.toStdString());
+}
+
+int CListCtrlEx::SetProgress(int row, int value) {
+    const int previous = GetProgressValue(row, kProgressColumn);
+    SetItemText(row, kProgressColumn, QStringLiteral("%1 %").arg(value));
+    return previous;
+}
+
+void CListCtrlEx::SetProgressRange(int rowId, int32_t range) {
+    if (rowId >= 0 && rowId < kRangeCount) m_aProgressRange[static_cast<size_t>(rowId)] = range;
+}
+
+int32_t CListCtrlEx::ProgressRange(int rowId) const {
+    if (rowId < 0 || rowId >= kRangeCount) return kDefaultRange;
+    return m_aProgressRange[static_cast<size_t>(rowId)];
+}
+
+int CListCtrlEx::SelectedRow() const {
+    for (int row = 0; row < rowCount(); ++row)
+        if (selectionModel()->isRowSelected(row, QModelIndex())) return row;
+    return -1;
+}
+
+void CListCtrlEx::SetRowFlags(bool running, bool paused) {
+    m_bRowRunning = running;
+    m_bRowPaused = paused;
+}
+
+std::unique_ptr<QMenu> CListCtrlEx::BuildContextMenu() {
+    const auto entries = MenuEntries(m_strMenuName);
+    if (entries.empty()) return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    for (const MenuEntry& entry : entries) {
+        QAction* action = menu->addAction(QString::fromLatin1(entry.text));
+        action->setData(entry.id);
+        connect(action, &QAction::triggered, this,
+                [this, id = entry.id] { emit ContextCommand(id); });
+    }
+    if (m_strMenuName.compare(kDownloadMenu, Qt::CaseInsensitive) != 0) return menu;
+    const auto actions = menu->actions();
+    QAction* cancel = actions[0];
+    QAction* resume = actions[2];
+    if (m_bRowPaused) {
+        cancel->setEnabled(false);
+        resume->setEnabled(true);
+    }
+    if (m_bRowRunning) {
+        cancel->setEnabled(true);
+        resume->setEnabled(false);
+    }
+    return menu;
+}
+
+void CListCtrlEx::ShowContextMenu(const QPoint& point) {
+    const std::unique_ptr<QMenu> menu = BuildContextMenu();
+    if (menu) menu->exec(viewport()->mapToGlobal(point));
+}
+
+void CListCtrlEx::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint point = viewport()->mapFrom(this, event->pos());
+    emit RightClicked(rowAt(point.y()), point);
+    event->accept();
+}
+
+}  // namespace vantrel::ui

@@ -1,0 +1,143 @@
+#include "ui/main_frame.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <chrono>
+
+#include "core/language/string_table.h"
+#include "ui/accelerator_filter.h"
+#include "ui/bitmaps.h"
+#include "ui/control_ids.h"
+#include "ui/pages_wnd.h"
+
+namespace vantrel::ui {
+namespace {
+
+constexpr QSize kInitialSize(640, 480);
+// How long closing waits for the workers to end.
+constexpr std::chrono::seconds kJoinBound(4);
+// The point of the first click, inside tab 0: the program starts on the Search Engine page.
+constexpr QPoint kFirstTabPoint(60, 24);
+
+}  // namespace
+
+CMainFrame::CMainFrame(AppServices& services, FrameStart start, QWidget* parent)
+    : QMainWindow(parent), m_services(services), m_settings(Settings::Defaults(services.folder)) {
+    m_services.language.SetLanguage("English");
+    setWindowTitle(Title());
+    setWindowIcon(LoadProgramIcon());
+    m_commands.emplace(cmd::kExit, [this] { close(); });
+    CreateMenu();
+    m_pPages = new CPagesWnd(m_services, m_settings, start, this);
+    setCentralWidget(m_pPages);
+    CreateToolBar();
+    CreateStatusBar();
+    resize(kInitialSize);
+    m_pPages->SetFrameBars(m_pToolBar, menuBar());
+    m_pPages->ShowDownloadButtons(false);
+    m_pPages->ShowSearchButtons(false);
+    m_pPages->ShowPlayListButtons(false);
+    SettingsStore(m_services.registry).LoadSettings(m_settings);
+    m_services.language.SetLanguage(m_settings.m_strLanguage);
+    m_pPages->ApplyLanguage();
+    m_pPages->OnTabClick(kFirstTabPoint);
+    UpdateCommandStates();
+    ShowIdlePrompt();
+    new AcceleratorFilter(*this, [this](int id) { OnCommand(id); });  // owned by the frame
+    m_services.events.Attach(*this);
+}
+
+CMainFrame::~CMainFrame() {
+    m_services.events.Close();
+}
+
+QString CMainFrame::Title() const {
+    return QString::fromStdString(StringTable::Get(ids::kAppTitle));
+}
+
+void CMainFrame::OnCommand(int commandId) {
+    if (m_pPages->OnCommand(commandId)) return;
+    if (const auto it = m_commands.find(commandId); it != m_commands.end()) it->second();
+}
+
+bool CMainFrame::HasCommand(int commandId) const {
+    return m_pPages->HasCommand(commandId) || m_commands.contains(commandId);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The client area lies below the menu bar, which has its own height only once shown.
+    OnSize(width(), height() - menuBar()->sizeHint().height());
+}
+
+void CMainFrame::OnSize(int cx, int cy) {
+    if (cx >= kMinLayoutWidth) m_nPageWidth = std::max(0, cx - 6);
+    if (cy >= kMinLayoutHeight) m_nPageHeight = std::max(0, cy - 73);
+    m_pPages->LayoutPages(m_nPageWidth, m_nPageHeight);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    CloseSequence();
+    event->accept();
+}
+
+void CMainFrame::CloseSequence() {
+    if (m_bClosed) return;
+    m_bClosed = true;
+    // From here on a notification returns at once, and workers waiting for the UI are let go.
+    m_services.events.Close();
+    m_services.workers.Close();
+    m_services.workers.RequestStopAll();
+    (void)m_services.workers.JoinAll(kJoinBound);
+    m_pPages->PurgeTempFolder();
+    m_settings.m_strLanguage = m_services.language.Language();
+    SettingsStore(m_services.registry).SaveSettings(m_settings);
+}
+
+void CMainFrame::OnLanguageChanged() {
+    m_pPages->ApplyLanguage();
+    ShowIdlePrompt();
+}
+
+void CMainFrame::OnClearHistory() {
+    m_pPages->OnClearHistory();
+}
+
+// The search and transfer notifications fill the lists once those flows are wired to the
+// window; until then only the search progress follows the fetches.
+void CMainFrame::Mp3LinkFound(const std::string& /*link*/) {}
+void CMainFrame::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) {}
+void CMainFrame::FetchStep() {
+    m_pPages->StepProgress();
+}
+void CMainFrame::CrawlEnded() {}
+void CMainFrame::TransferStatus(const TransferRequest& /*request*/, const std::string& /*text*/) {}
+void CMainFrame::ProbeSize(const TransferRequest& /*request*/, int64_t /*size*/) {}
+void CMainFrame::DownloadSize(const TransferRequest& /*request*/, int64_t /*size*/) {}
+void CMainFrame::DownloadProgress(const TransferRequest& /*request*/, int64_t /*received*/) {}
+void CMainFrame::DownloadRate(const TransferRequest& /*request*/, const std::string& /*text*/) {}
+void CMainFrame::DownloadTimeLeft(const TransferRequest& /*request*/, const std::string& /*text*/) {
+}
+void CMainFrame::DownloadDone(const TransferRequest& /*request*/) {}
+void CMainFrame::DownloadDeclined(const TransferRequest& /*request*/) {}
+void CMainFrame::DownloadFinished(const TransferRequest& /*request*/,
+                                  const std::string& /*errorText*/) {}
+void CMainFrame::ProbeFinished(const TransferRequest& /*request*/,
+                               const std::string& /*errorText*/) {}
+
+void CMainFrame::ShowMessage(const std::string& text) {
+    QMessageBox::warning(this, Title(), QString::fromStdString(text));
+}
+
+bool CMainFrame::AskYesNo(const std::string& text) {
+    return QMessageBox::warning(this, Title(), QString::fromStdString(text),
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool CMainFrame::AskCredentials(const TransferRequest& /*request*/, std::string& /*user*/,
+                                std::string& /*password*/) {
+    return false;
+}
+
+}  // namespace vantrel::ui

@@ -1,0 +1,174 @@
+// The frame's menu, tool bar and status bar, with the tool tips and status prompts that the
+// language file gives each command.
+#include <QAction>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "core/language/menu_resource.h"
+#include "core/language/string_table.h"
+#include "ui/bitmaps.h"
+#include "ui/control_ids.h"
+#include "ui/main_frame.h"
+
+namespace vantrel::ui {
+namespace {
+
+// The tool bar from left to right; 0 is a separator.
+constexpr int kToolBarEntries[] = {
+    cmd::kFindItButton,
+    cmd::kCopyUrl,
+    0,
+    cmd::kOptions,
+    0,
+    cmd::kSearchEnginePage,
+    cmd::kSearchPage,
+    cmd::kDownloadPage,
+    cmd::kPlayListPage,
+    0,
+    cmd::kDownloadFile,
+    cmd::kCancelDownload,
+    cmd::kClearDownload,
+    cmd::kCancelAll,
+    cmd::kClearAll,
+    0,
+    cmd::kPlayFile,
+    cmd::kRenameFile,
+    cmd::kDeleteFile,
+    cmd::kRefresh,
+    0,
+    cmd::kHelp,
+    cmd::kTellAFriend,
+    cmd::kVisitWebSite,
+};
+constexpr const char* kIndicators[] = {"CAP", "NUM", "SCRL"};
+constexpr char kCommandProperty[] = "commandId";
+
+// The short name of a command: the part of its built-in prompt after the line break.
+QString ShortName(int id) {
+    const std::string prompt = StringTable::Get(id);
+    const auto lineBreak = prompt.find('\n');
+    return QString::fromStdString(lineBreak == std::string::npos ? prompt
+                                                                 : prompt.substr(lineBreak + 1));
+}
+
+}  // namespace
+
+void CMainFrame::CreateMenu() {
+    for (const MenuPopup& popup : MainMenu128()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.title));
+        for (const MenuItem& item : popup.items) {
+            if (item.id == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromStdString(item.text));
+            action->setData(item.id);
+            connect(action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); });
+        }
+        connect(menu, &QMenu::hovered, this, [this](QAction* action) {
+            if (!action->isSeparator()) ShowPrompt(action->data().toInt());
+        });
+        connect(menu, &QMenu::aboutToHide, this, [this] { ShowIdlePrompt(); });
+    }
+}
+
+void CMainFrame::CreateToolBar() {
+    m_pToolBar = addToolBar(QStringLiteral("Tool bar"));
+    m_pToolBar->setObjectName(QStringLiteral("toolBar"));
+    m_pToolBar->setMovable(false);
+    m_pToolBar->setIconSize(QSize(16, 16));
+    m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (int id : kToolBarEntries) {
+        if (id == 0) {
+            m_pToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_pToolBar->addAction(QIcon(LoadToolBarPicture(id)), ShortName(id));
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        QWidget* button = m_pToolBar->widgetForAction(action);
+        button->setProperty(kCommandProperty, id);
+        button->setObjectName(QStringLiteral("tool%1").arg(id));
+        button->installEventFilter(this);
+    }
+}
+
+void CMainFrame::CreateStatusBar() {
+    m_pMessagePane = new QLabel(this);
+    statusBar()->addWidget(m_pMessagePane, 1);
+    for (const char* indicator : kIndicators) {
+        auto* pane = new QLabel(QString::fromLatin1(indicator), this);
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The lock keys' state is not known to the window, so the panes show it as off.
+        pane->setEnabled(false);
+        statusBar()->addPermanentWidget(pane);
+    }
+    ShowIdlePrompt();
+}
+
+void CMainFrame::UpdateCommandStates() {
+    const auto update = [this](QAction* action) {
+        if (!action->isSeparator()) action->setEnabled(HasCommand(action->data().toInt()));
+    };
+    for (QAction* action : m_pToolBar->actions()) update(action);
+    for (QAction* top : menuBar()->actions())
+        if (top->menu() != nullptr)
+            for (QAction* action : top->menu()->actions()) update(action);
+}
+
+QString CMainFrame::ToolTipText(int id) const {
+    if (id == 0) return {};
+    const QString tip = QString::fromStdString(m_services.language.Lookup(id, ""));
+    return tip.left(kTipLength);
+}
+
+QString CMainFrame::PromptText(int id) const {
+    return QString::fromStdString(m_services.language.Lookup(id, " "));
+}
+
+QString CMainFrame::StatusMessage() const {
+    return m_pMessagePane->text();
+}
+
+void CMainFrame::ShowPrompt(int id) {
+    m_pMessagePane->setText(PromptText(id));
+}
+
+void CMainFrame::ShowIdlePrompt() {
+    ShowPrompt(ids::kIdlePrompt);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    const QVariant command = watched->property(kCommandProperty);
+    if (!command.isValid()) return QMainWindow::eventFilter(watched, event);
+    const int id = command.toInt();
+    switch (event->type()) {
+        case QEvent::ToolTip: {
+            const QString tip = ToolTipText(id);
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, static_cast<QWidget*>(watched));
+            return true;
+        }
+        case QEvent::Enter:
+            ShowPrompt(id);
+            break;
+        case QEvent::Leave:
+            ShowIdlePrompt();
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace vantrel::ui

@@ -1,0 +1,247 @@
+#include "ui/pages_wnd.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "core/language/string_table.h"
+#include "ui/control_ids.h"
+#include "ui/history_combo_box.h"
+#include "ui/list_ctrl_ex.h"
+#include "ui/splash_dlg.h"
+#include "ui/tab_strip.h"
+#include "ui/translate_window.h"
+
+namespace vantrel::ui {
+namespace {
+
+// The key-word boxes keep what the user typed when a language is applied.
+constexpr std::array kKeepOnLanguageChange = {ctrl::kArtistBox, ctrl::kSongBox};
+
+}  // namespace
+
+CPagesWnd::CPagesWnd(AppServices& services, Settings& settings, FrameStart start, QWidget* parent)
+    : QWidget(parent), m_services(services), m_settings(settings), m_start(start) {
+    setMouseTracking(true);
+    if (m_start.bShowSplash) {
+        CSplashDlg splash;
+        splash.exec();
+    }
+    CreateChildControls();
+    m_pTabStrip = std::make_unique<CTabStrip>(*this);
+    AddCommands();
+    m_cbArtist->setFocus();
+    ApplyLanguage();
+}
+
+CPagesWnd::~CPagesWnd() = default;
+
+void CPagesWnd::SetFrameBars(QToolBar* toolBar, QMenuBar* menuBar) {
+    m_pToolBar = toolBar;
+    m_pMenuBar = menuBar;
+}
+
+void CPagesWnd::AddCommands() {
+    const auto add = [this](std::initializer_list<int> ids, std::function<void()> handler) {
+        for (int id : ids) m_commands.emplace(id, handler);
+    };
+    add({cmd::kSearchEnginePage, cmd::kSearchEnginePageMenu}, [this] { ShowSearchEnginePage(); });
+    add({cmd::kSearchPage, cmd::kSearchPageMenu}, [this] { ShowSearchPage(); });
+    add({cmd::kDownloadPage, cmd::kDownloadPageMenu}, [this] { ShowDownloadPage(); });
+    add({cmd::kPlayListPage, cmd::kPlayListPageMenu}, [this] { ShowPlayListPage(); });
+    add({cmd::kNextPage}, [this] { OnNextPage(); });
+    add({cmd::kHelp, cmd::kHelpContents}, [this] { OnHelpRequest(); });
+}
+
+bool CPagesWnd::OnCommand(int commandId) {
+    const auto it = m_commands.find(commandId);
+    if (it == m_commands.end()) return false;
+    it->second();
+    return true;
+}
+
+bool CPagesWnd::HasCommand(int commandId) const {
+    return m_commands.contains(commandId);
+}
+
+CListCtrlEx& CPagesWnd::List(Page page) const {
+    switch (page) {
+        case kSearchPage:
+            return *m_wndResultList;
+        case kDownloadPage:
+            return *m_wndDownloadList;
+        case kPlayListPage:
+            return *m_wndPlayList;
+        default:
+            return *m_wndEngineList;
+    }
+}
+
+void CPagesWnd::ShowPage(Page page) {
+    m_nPage = page;
+    for (Page each : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage})
+        List(each).setVisible(each == page);
+}
+
+void CPagesWnd::ShowButtons(std::initializer_list<int> commands, bool show) {
+    if (m_pToolBar == nullptr) return;
+    for (QAction* action : m_pToolBar->actions())
+        if (std::find(commands.begin(), commands.end(), action->data().toInt()) != commands.end())
+            action->setVisible(show);
+}
+
+void CPagesWnd::ShowSearchButtons(bool show) {
+    ShowButtons({cmd::kDownloadFile, cmd::kCopyUrl}, show);
+}
+
+void CPagesWnd::ShowDownloadButtons(bool show) {
+    ShowButtons({cmd::kCancelDownload, cmd::kClearDownload, cmd::kCancelAll, cmd::kClearAll}, show);
+}
+
+void CPagesWnd::ShowPlayListButtons(bool show) {
+    ShowButtons({cmd::kPlayFile, cmd::kRenameFile, cmd::kDeleteFile, cmd::kRefresh}, show);
+}
+
+void CPagesWnd::ShowSearchEnginePage() {
+    ShowDownloadButtons(false);
+    ShowSearchButtons(false);
+    ShowPlayListButtons(false);
+    ShowPage(kSearchEnginePage);
+}
+
+void CPagesWnd::ShowSearchPage() {
+    ShowDownloadButtons(false);
+    ShowSearchButtons(true);
+    ShowPlayListButtons(false);
+    ShowPage(kSearchPage);
+}
+
+void CPagesWnd::ShowDownloadPage() {
+    ShowDownloadButtons(true);
+    ShowSearchButtons(false);
+    ShowPlayListButtons(false);
+    ShowPage(kDownloadPage);
+}
+
+void CPagesWnd::ShowPlayListPage() {
+    ShowDownloadButtons(false);
+    ShowSearchButtons(false);
+    ShowPlayListButtons(true);
+    ShowPage(kPlayListPage);
+}
+
+void CPagesWnd::OnNextPage() {
+    if (++m_nPageCycle > 4) m_nPageCycle = 1;
+    switch (m_nPageCycle) {
+        case 1:
+            ShowSearchEnginePage();
+            break;
+        case 2:
+            ShowSearchPage();
+            break;
+        case 3:
+            ShowDownloadPage();
+            break;
+        default:
+            ShowPlayListPage();
+            break;
+    }
+}
+
+void CPagesWnd::OnTabClick(const QPoint& point) {
+    switch (m_pTabStrip->OnTabClick(point)) {
+        case 0:
+            ShowSearchEnginePage();
+            break;
+        case 1:
+            ShowSearchPage();
+            break;
+        case 2:
+            ShowDownloadPage();
+            break;
+        case 3:
+            ShowPlayListPage();
+            break;
+        default:
+            break;
+    }
+}
+
+void CPagesWnd::OnTabMouseMove(const QPoint& point) {
+    m_pTabStrip->OnTabMouseMove(point);
+}
+
+void CPagesWnd::mouseMoveEvent(QMouseEvent* event) {
+    OnTabMouseMove(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void CPagesWnd::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) OnTabClick(event->position().toPoint());
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CPagesWnd::OnListRightClick(CListCtrlEx& list, const QPoint& point) {
+    list.ShowContextMenu(point);
+}
+
+void CPagesWnd::ApplyLanguage() {
+    const LanguagePack& pack = m_services.language;
+    TranslateWindow(*this, 0, pack, kKeepOnLanguageChange);
+    if (m_pMenuBar != nullptr) TranslateMenu(*m_pMenuBar, pack);
+    m_pTabStrip->ApplyTabLanguage(pack.Language());
+    TranslateHeadings();
+}
+
+void CPagesWnd::TranslateHeadings() {
+    int key = kFirstHeadingKey;
+    for (Page page : {kSearchEnginePage, kDownloadPage, kSearchPage, kPlayListPage}) {
+        CListCtrlEx& list = List(page);
+        for (int column = 0; column < list.columnCount(); ++column) {
+            if (list.isColumnHidden(column)) continue;
+            QTableWidgetItem* header = list.horizontalHeaderItem(column);
+            const std::string current = header->text().toStdString();
+            header->setText(QString::fromStdString(m_services.language.Lookup(key++, current)));
+        }
+    }
+}
+
+void CPagesWnd::OnHelpRequest() {
+    const std::string path = m_services.folder.HelpDir() + m_services.language.Language() + ".html";
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+        return;
+    }
+    const std::string text =
+        FormatText(m_services.language.LoadLangString(ids::kHelpFileMissing), {path});
+    QMessageBox::warning(window(), QString::fromStdString(StringTable::Get(ids::kAppTitle)),
+                         QString::fromStdString(text));
+}
+
+void CPagesWnd::PurgeTempFolder() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(m_services.folder.TempDir(), error)) {
+        std::error_code ignored;
+        if (!entry.is_directory(ignored)) fs::remove(entry.path(), ignored);
+    }
+}
+
+void CPagesWnd::OnClearHistory() {
+    m_cbArtist->ClearHistory(true);
+    m_cbSong->ClearHistory(true);
+}
+
+}  // namespace vantrel::ui

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "core/settings/settings_store.h"
+#include "ui/app_services.h"
+#include "ui/image_list.h"
+
+class QFrame;
+class QLabel;
+class QMenuBar;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QToolBar;
+
+namespace vantrel::ui {
+
+class CHistoryComboBox;
+class CListCtrlEx;
+class CTabStrip;
+
+// The main window inside the frame: the tab strip, the key-word boxes with "Find it !", one
+// page area showing one of four lists, and the bottom line with the search progress and the
+// two counters. It handles the commands of its pages; the frame offers it every command first.
+class CPagesWnd : public QWidget {
+    Q_OBJECT
+
+public:
+    enum Page { kSearchEnginePage = 0, kSearchPage = 1, kDownloadPage = 2, kPlayListPage = 3 };
+
+    CPagesWnd(AppServices& services, Settings& settings, FrameStart start, QWidget* parent);
+    ~CPagesWnd() override;
+
+    // The frame's bars, which page switches and language changes reach.
+    void SetFrameBars(QToolBar* toolBar, QMenuBar* menuBar);
+
+    // Runs a command of this window; false when it has none of that number.
+    bool OnCommand(int commandId);
+    [[nodiscard]] bool HasCommand(int commandId) const;
+
+    void ShowSearchEnginePage();
+    void ShowSearchPage();
+    void ShowDownloadPage();
+    void ShowPlayListPage();
+    void ShowSearchButtons(bool show);
+    void ShowDownloadButtons(bool show);
+    void ShowPlayListButtons(bool show);
+    void OnNextPage();
+    // A click at a point of this window: selects the tab there and shows its page.
+    void OnTabClick(const QPoint& point);
+    void OnTabMouseMove(const QPoint& point);
+
+    // Gives the window, the menu, the tab pictures and the list headings the current language.
+    void ApplyLanguage();
+    // Places the page area, the lists and the bottom line for a page area of w by h pixels.
+    void LayoutPages(int w, int h);
+    void OnHelpRequest();
+    // Deletes every file directly inside the temporary folder.
+    void PurgeTempFolder();
+    // Advances the search progress bar by one step, starting again from 0 past its end.
+    void StepProgress();
+    void OnClearHistory();
+
+    [[nodiscard]] Page CurrentPage() const { return m_nPage; }
+    [[nodiscard]] const CTabStrip& TabStrip() const { return *m_pTabStrip; }
+    [[nodiscard]] CListCtrlEx& List(Page page) const;
+    [[nodiscard]] CHistoryComboBox& ArtistBox() const { return *m_cbArtist; }
+    [[nodiscard]] CHistoryComboBox& SongBox() const { return *m_cbSong; }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void CreateChildControls();
+    void CreateSearchBar();
+    void CreateLists();
+    void CreateBottomLine();
+    void AddEngineRows();
+    void ShowPage(Page page);
+    void ShowButtons(std::initializer_list<int> commands, bool show);
+    void OnListRightClick(CListCtrlEx& list, const QPoint& point);
+    void TranslateHeadings();
+    void AddCommands();
+
+    AppServices& m_services;
+    Settings& m_settings;
+    ImageList m_imageList;
+    std::map<int, std::function<void()>> m_commands;
+
+    QFrame* m_stFrame = nullptr;
+    QLabel* m_stArtist = nullptr;
+    CHistoryComboBox* m_cbArtist = nullptr;
+    QLabel* m_stSong = nullptr;
+    CHistoryComboBox* m_cbSong = nullptr;
+    QPushButton* m_btnFindIt = nullptr;
+    CListCtrlEx* m_wndEngineList = nullptr;
+    CListCtrlEx* m_wndDownloadList = nullptr;
+    CListCtrlEx* m_wndResultList = nullptr;
+    CListCtrlEx* m_wndPlayList = nullptr;
+    QProgressBar* m_wndProgress = nullptr;
+    QLabel* m_stFilesLabel = nullptr;
+    QLabel* m_stFiles = nullptr;
+    QLabel* m_stAvailableLabel = nullptr;
+    QLabel* m_stAvailable = nullptr;
+    QPlainTextEdit* m_wndClipboardEdit = nullptr;
+    std::unique_ptr<CTabStrip> m_pTabStrip;
+    QToolBar* m_pToolBar = nullptr;
+    QMenuBar* m_pMenuBar = nullptr;
+
+    const FrameStart m_start;
+    Page m_nPage = kSearchEnginePage;
+    int m_nPageCycle = 1;
+};
+
+}  // namespace vantrel::ui

@@ -1,0 +1,80 @@
+#include "ui/progress_cell_delegate.h"
+
+#include <QPainter>
+#include <cstdint>
+#include <limits>
+
+#include "core/settings/settings_store.h"
+#include "ui/list_ctrl_ex.h"
+
+namespace vantrel::ui {
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    const int64_t product = int64_t{a} * b;
+    const int64_t half = (c < 0 ? -int64_t{c} : int64_t{c}) / 2;
+    const bool negative = (product < 0) != (c < 0);
+    const int64_t magnitude =
+        ((product < 0 ? -product : product) + half) / (c < 0 ? -int64_t{c} : c);
+    const int64_t result = negative ? -magnitude : magnitude;
+    if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
+        return -1;
+    return static_cast<int>(result);
+}
+
+ProgressCellDelegate::ProgressCellDelegate(CListCtrlEx& list)
+    : QStyledItemDelegate(&list), m_list(list) {}
+
+void ProgressCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.endsWith(QLatin1Char('%'))) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    PaintBar(*painter, option, index, text);
+    painter->restore();
+}
+
+void ProgressCellDelegate::PaintBar(QPainter& painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index, const QString& text) const {
+    const QPalette& palette = option.palette;
+    const bool highlighted = option.state & QStyle::State_Selected;
+    painter.setClipRect(option.rect);
+    painter.fillRect(option.rect,
+                     palette.color(highlighted ? QPalette::Highlight : QPalette::Base));
+
+    const QRect cell = option.rect.adjusted(2, 1, -2, -1);
+    painter.setPen(palette.color(QPalette::Text));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(cell.adjusted(0, 0, -1, -1));
+    const QRect inner = cell.adjusted(1, 1, -1, -1);
+
+    const int32_t range = m_list.ProgressRange(m_list.GetRowId(index.row()));
+    const int value = ParseLeadingInt(text.toStdString());
+    const int filledWidth = std::max(0, MulDiv(value, inner.width(), range));
+    const QRect filled(inner.left(), inner.top(), filledWidth, inner.height());
+    const QRect rest(inner.left() + filledWidth, inner.top(),
+                     std::max(0, inner.width() - filledWidth), inner.height());
+    const QString label = QStringLiteral("%1%").arg(MulDiv(100, value, range));
+    constexpr int kAlign = Qt::AlignCenter | Qt::TextSingleLine;
+
+    if (highlighted) {
+        painter.fillRect(filled, palette.color(QPalette::Button));
+        painter.fillRect(rest, palette.color(QPalette::Base));
+        painter.setPen(palette.color(QPalette::Text));
+        painter.drawText(inner, kAlign, label);
+        return;
+    }
+    painter.fillRect(filled, kBarColour);
+    painter.fillRect(rest, palette.color(QPalette::Button));
+    painter.setClipRect(filled.intersected(option.rect));
+    painter.setPen(palette.color(QPalette::Base));
+    painter.drawText(inner, kAlign, label);
+    painter.setClipRect(rest.intersected(option.rect));
+    painter.setPen(palette.color(QPalette::Text));
+    painter.drawText(inner, kAlign, label);
+}
+
+}  // namespace vantrel::ui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace vantrel::ui {
+
+class CListCtrlEx;
+
+// Draws a cell whose text ends in '%' as a bar filled to the cell's number over the range of
+// the row's ID, labelled with the whole percentage; the label shows in the window colour over
+// the filled part and in the text colour over the rest. Other cells are drawn as usual.
+class ProgressCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    static inline const QColor kBarColour{50, 0, 0};
+
+    explicit ProgressCellDelegate(CListCtrlEx& list);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    void PaintBar(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                  const QString& text) const;
+
+    CListCtrlEx& m_list;
+};
+
+// a × b / c rounded to the nearest whole number; -1 when c is 0 or the result does not fit.
+[[nodiscard]] int MulDiv(int a, int b, int c);
+
+}  // namespace vantrel::ui

@@ -1,0 +1,77 @@
+#include "ui/sound_player.h"
+
+#include <canberra.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+namespace vantrel::ui {
+namespace {
+
+// Longest wait for one sound; the program's sounds last about a second.
+constexpr auto kPlayBound = std::chrono::seconds(10);
+
+// Shared between the waiting caller and the sound service's finish callback, which may run
+// after a caller that gave up waiting has gone.
+struct Finish {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool bDone = false;
+};
+
+void OnFinished(ca_context* /*context*/, uint32_t /*id*/, int /*error*/, void* userdata) {
+    std::unique_ptr<std::shared_ptr<Finish>> owner(static_cast<std::shared_ptr<Finish>*>(userdata));
+    const std::shared_ptr<Finish>& finish = *owner;
+    std::lock_guard lock(finish->mutex);
+    finish->bDone = true;
+    finish->done.notify_all();
+}
+
+}  // namespace
+
+SoundPlayer::~SoundPlayer() {
+    if (m_context != nullptr) ca_context_destroy(m_context);
+}
+
+bool SoundPlayer::Open() {
+    if (m_context != nullptr) return true;
+    if (m_bFailed) return false;
+    if (ca_context_create(&m_context) != CA_SUCCESS) {
+        m_context = nullptr;
+        m_bFailed = true;
+        return false;
+    }
+    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "Vantrel", nullptr);
+    if (ca_context_open(m_context) != CA_SUCCESS) {
+        ca_context_destroy(m_context);
+        m_context = nullptr;
+        m_bFailed = true;
+    }
+    return m_context != nullptr;
+}
+
+void SoundPlayer::PlaySync(const std::string& path) {
+    if (!Open()) return;
+    ca_proplist* props = nullptr;
+    if (ca_proplist_create(&props) != CA_SUCCESS) return;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+        ca_proplist_sets(props, CA_PROP_MEDIA_FILENAME, path.c_str());
+    else
+        ca_proplist_sets(props, CA_PROP_EVENT_ID, "bell");
+    auto finish = std::make_shared<Finish>();
+    auto* userdata = new std::shared_ptr<Finish>(finish);
+    const int result = ca_context_play_full(m_context, 0, props, OnFinished, userdata);
+    ca_proplist_destroy(props);
+    if (result != CA_SUCCESS) {
+        delete userdata;  // the callback never runs for a sound that did not start
+        return;
+    }
+    std::unique_lock lock(finish->mutex);
+    finish->done.wait_for(lock, kPlayBound, [&] { return finish->bDone; });
+}
+
+}  // namespace vantrel::ui

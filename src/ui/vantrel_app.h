@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/app_services.h"
+
+namespace vantrel::ui {
+
+class CMainFrame;
+
+// The window program: builds the services beside the executable, creates the main frame and
+// runs the event loop until the frame has closed. Needs a QApplication.
+class CVantrelApp {
+public:
+    CVantrelApp();
+    ~CVantrelApp();
+    CVantrelApp(const CVantrelApp&) = delete;
+    CVantrelApp& operator=(const CVantrelApp&) = delete;
+
+    // Creates the missing work folders, then creates and shows the frame.
+    void InitInstance();
+    // Starts the program and runs the event loop; returns the program's exit status.
+    int Run();
+
+private:
+    AppServices m_services;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
+
+}  // namespace vantrel::ui

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "core/transfer/download_slots.h"
+#include "support/temp_dir.h"
+#include "support/test_http_server.h"
+#include "support/transfer_events_recorder.h"
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = test::TransferEventsRecorder::Kind;
+using Event = test::TransferEventsRecorder::Event;
+namespace fs = std::filesystem;
+
+constexpr int64_t kMB = 1024 * 1024;
+constexpr int64_t kPacedLength = 8 * kMB;
+constexpr int64_t kHugeLength = 3LL * 1024 * kMB;
+
+// The bytes of the test files: no run of them repeats within a read.
+std::string Pattern(int64_t offset, size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        const int64_t at = offset + static_cast<int64_t>(i);
+        bytes[i] = static_cast<char>((at * 7 + at / 4093) & 0xff);
+    }
+    return bytes;
+}
+
+// Lets the paced test files out only as far as the test allows.
+class Valve {
+public:
+    void Allow(int64_t bytes) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_nAllowed = bytes;
+        }
+        m_changed.notify_all();
+    }
+    void Open() { Allow(INT64_MAX); }
+    // Waits until the byte at `offset` may go out; the number of bytes that may.
+    int64_t WaitPast(int64_t offset) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_nAllowed > offset; });
+        return m_nAllowed - offset;
+    }
+    std::atomic<int64_t> sent = 0;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int64_t m_nAllowed = 0;
+};
+
+// A file served as the valve allows, in pieces of up to 64 KiB.
+void ServePaced(httplib::Response& res, Valve& valve, int64_t length) {
+    res.set_content_provider(static_cast<size_t>(length), "audio/mpeg",
+                             [&valve](size_t offset, size_t left, httplib::DataSink& sink) {
+                                 const auto at = static_cast<int64_t>(offset);
+                                 const int64_t size = std::min<int64_t>(
+                                     {valve.WaitPast(at), static_cast<int64_t>(left), 64 * 1024});
+                                 const std::string piece = Pattern(at, static_cast<size_t>(size));
+                                 if (!sink.write(piece.data(), piece.size())) return false;
+                                 valve.sent += size;
+                                 return true;
+                             });
+}
+
+// Serves `length` announced bytes but only the first `sent`, then drops the connection.
+void ServeCut(httplib::Response& res, int64_t length, int64_t sent) {
+    res.set_content_provider(static_cast<size_t>(length), "audio/mpeg",
+                             [sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                 const auto at = static_cast<int64_t>(offset);
+                                 if (at >= sent) return false;
+                                 const std::string piece = Pattern(
+                                     at, static_cast<size_t>(std::min<int64_t>(sent - at, 65536)));
+                                 return sink.write(piece.data(), piece.size());
+                             });
+}
+
+class DownloadTest : public ::testing::Test {
+protected:
+    DownloadTest() {
+        auto& server = m_server.Server();
+        server.Get("/fixed.mp3", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_nFixedRequests;
+            res.set_content(Pattern(0, 300'000), "audio/mpeg");
+        });
+        server.Get("/chunked.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "audio/mpeg", [](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= 200'000) {
+                        sink.done();
+                        return true;
+                    }
+                    const std::string piece = Pattern(static_cast<int64_t>(offset), 10'000);
+                    return sink.write(piece.data(), piece.size());
+                });
+        });
+        server.Get("/empty.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("", "audio/mpeg");
+        });
+        server.Get("/moved.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/fixed.mp3");
+        });
+        server.Get("/missing.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("<html>not here</html>", "text/html");
+        });
+        server.Get("/broken.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("<html>oops</html>", "text/html");
+        });
+        server.Get("/dropped.mp3", [](const httplib::Request&, httplib::Response& res) {
+            ServeCut(res, 1'000'000, 400'000);
+        });
+        server.Get("/short.mp3", [](const httplib::Request&, httplib::Response& res) {
+            ServeCut(res, 1'000'000, 999'000);
+        });
+        server.Get("/paced.mp3", [this](const httplib::Request&, httplib::Response& res) {
+            ServePaced(res, m_valve, kPacedLength);
+        });
+        server.Get("/huge.mp3", [this](const httplib::Request&, httplib::Response& res) {
+            ServePaced(res, m_valve, kHugeLength);
+        });
+        server.Get("/private.mp3", [](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_header_value("Authorization") != "Basic dXNlcjpzZWNyZXQ=") {
+                res.status = 401;
+                res.set_header("WWW-Authenticate", "Basic realm=\"music\"");
+                res.set_content("<html>log in first</html>", "text/html");
+                return;
+            }
+            res.set_content(Pattern(0, 5000), "audio/mpeg");
+        });
+        m_server.Start();
+        m_events.onEvent = [this](const Event& event) {
+            if (event.kind == Kind::DownloadFinished) m_slots.Finished(event.request, event.text);
+        };
+    }
+
+    ~DownloadTest() override {
+        m_valve.Open();
+        {
+            std::lock_guard ui(m_events.UiMutex());
+            m_slots.ClearAll();
+        }
+        EXPECT_TRUE(m_registry.JoinAll(30s));
+    }
+
+    int32_t Start(const std::string& path) {
+        std::lock_guard ui(m_events.UiMutex());
+        TransferRequest request;
+        request.nListItem = 4;
+        request.strUrl = m_server.Url(path);
+        const auto slot = m_slots.Start(request, MusicDir());
+        EXPECT_TRUE(slot);
+        return slot.value_or(-1);
+    }
+
+    // The error text the download of `slot` ended with.
+    std::string WaitFinished(int32_t slot) {
+        EXPECT_TRUE(m_events.WaitUntil([slot](const std::vector<Event>& events) {
+            return std::any_of(events.begin(), events.end(), [slot](const Event& e) {
+                return e.kind == Kind::DownloadFinished && e.request.nSlot == slot;
+            });
+        }));
+        const auto finished = m_events.Of(Kind::DownloadFinished, slot);
+        return finished.empty() ? "(not finished)" : finished.back().text;
+    }
+
+    bool WaitReceived(int32_t slot, int64_t bytes) {
+        return m_events.WaitUntil([&](const std::vector<Event>& events) {
+            return std::any_of(events.begin(), events.end(), [&](const Event& e) {
+                return e.kind == Kind::Progress && e.request.nSlot == slot && e.value >= bytes;
+            });
+        });
+    }
+
+    [[nodiscard]] std::string MusicDir() const { return m_music.Str() + "/"; }
+    [[nodiscard]] std::string Content(const std::string& name) const {
+        std::ifstream in(m_music.Path() / name, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    [[nodiscard]] std::vector<std::string> MusicFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_music.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool IsTaken(int32_t slot) {
+        std::lock_guard ui(m_events.UiMutex());
+        return m_slots.IsTaken(slot);
+    }
+
+    // What the server's handlers use outlives the server.
+    Valve m_valve;
+    std::atomic<int> m_nFixedRequests = 0;
+    // Paced files hold a server thread each until the valve opens at the end of the test.
+    test::TestHttpServer m_server{160};
+    test::TempDir m_music;
+    test::TempDir m_languageDir;
+    LanguagePack m_texts{m_languageDir.Str() + "/"};
+    test::TransferEventsRecorder m_events;
+    TransferOptions m_options;
+    TransferContext m_context{m_events, m_texts, m_options};
+    WorkerRegistry m_registry;
+    DownloadSlots m_slots{m_registry, m_context};
+};
+
+TEST_F(DownloadTest, CompleteFilesArriveWhole) {
+    struct Case {
+        std::string path;
+        std::string name;
+        std::string content;
+        bool lengthKnown;
+    };
+    const Case cases[] = {
+        {"/fixed.mp3", "fixed.mp3", Pattern(0, 300'000), true},
+        {"/chunked.mp3", "chunked.mp3", Pattern(0, 200'000), false},
+        {"/moved.mp3", "moved.mp3", Pattern(0, 300'000), true},
+        {"/empty.mp3", "empty.mp3", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int32_t slot = Start(c.path);
+        EXPECT_EQ(WaitFinished(slot), "");
+        EXPECT_EQ(Content(c.name), c.content);
+        EXPECT_EQ(m_events.Of(Kind::Done, slot).size(), 1u);
+        EXPECT_FALSE(IsTaken(slot));
+
+        const auto sizes = m_events.Of(Kind::DownloadSize, slot);
+        ASSERT_EQ(sizes.size(), c.lengthKnown ? 1u : 0u);
+        const auto progress = m_events.Of(Kind::Progress, slot);
+        if (c.lengthKnown && !c.content.empty()) {
+            EXPECT_EQ(sizes[0].value, static_cast<int64_t>(c.content.size()));
+            ASSERT_FALSE(progress.empty());
+            EXPECT_LE(progress.size(), 100u);
+            EXPECT_EQ(progress.back().value, static_cast<int64_t>(c.content.size()));
+        } else {
+            EXPECT_TRUE(progress.empty());
+        }
+        std::vector<std::string> statuses;
+        for (const auto& event : m_events.Of(Kind::Status, slot)) statuses.push_back(event.text);
+        const auto getting =
+            std::find(statuses.begin(), statuses.end(), "Getting file information");
+        ASSERT_NE(getting, statuses.end());
+        EXPECT_EQ(statuses.back(), "Retrieving the file");
+    }
+}
+
+TEST_F(DownloadTest, FailuresDeleteThePartialFileAndKeepTheRow) {
+    struct Case {
+        std::string path;
+        std::string error;  // the start of the error text
+    };
+    const Case cases[] = {
+        {"/missing.mp3", "Failed to receive a valid HTTP response from the server"},
+        {"/broken.mp3", "Failed to receive a valid HTTP response from the server"},
+        {"/dropped.mp3", "An error occurred while downloading the file, Error:"},
+        {"/short.mp3", "An error occurred while downloading the file, Error:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int32_t slot = Start(c.path);
+        EXPECT_TRUE(WaitFinished(slot).starts_with(c.error));
+        EXPECT_TRUE(m_events.Of(Kind::Done, slot).empty());
+        EXPECT_TRUE(IsTaken(slot));  // the row shows the error until cleared
+        std::lock_guard ui(m_events.UiMutex());
+        EXPECT_FALSE(m_slots.Cancel(slot));
+        EXPECT_FALSE(m_slots.Resume(slot));
+    }
+    EXPECT_TRUE(MusicFiles().empty());
+}
+
+TEST_F(DownloadTest, AsksBeforeReplacingAnExistingFile) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        m_music.Write("fixed.mp3", "old");
+        m_events.answerYesNo = [replace](const std::string&) { return replace; };
+        const int requestsBefore = m_nFixedRequests;
+        const int32_t slot = Start("/fixed.mp3");
+        EXPECT_EQ(WaitFinished(slot), "");
+        EXPECT_EQ(m_events.Of(Kind::Declined, slot).size(), replace ? 0u : 1u);
+        EXPECT_EQ(m_nFixedRequests - requestsBefore, replace ? 1 : 0);
+        EXPECT_EQ(Content("fixed.mp3"), replace ? Pattern(0, 300'000) : "old");
+        EXPECT_FALSE(IsTaken(slot));
+    }
+    const auto questions = m_events.Of(Kind::Question);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].text,
+              "The file '" + MusicDir() + "fixed.mp3' already exists.\nDo you want to replace it?");
+}
+
+TEST_F(DownloadTest, AsksForCredentialsWhenTheServerWantsThem) {
+    for (const bool give : {true, false}) {
+        SCOPED_TRACE(give);
+        m_events.answerCredentials = [give](std::string& user, std::string& password) {
+            user = "user";
+            password = "secret";
+            return give;
+        };
+        const int32_t slot = Start("/private.mp3");
+        if (give) {
+            EXPECT_EQ(WaitFinished(slot), "");
+            EXPECT_EQ(Content("private.mp3"), Pattern(0, 5000));
+            fs::remove(m_music.Path() / "private.mp3");
+        } else {
+            EXPECT_EQ(WaitFinished(slot),
+                      "Failed to receive a valid HTTP response from the server");
+            EXPECT_FALSE(fs::exists(m_music.Path() / "private.mp3"));
+        }
+        EXPECT_EQ(m_events.Of(Kind::Credentials, slot).size(), 1u);
+    }
+}
+
+TEST_F(DownloadTest, SilentServerEndsTheDownloadAfterTheStallTimeOut) {
+    m_context.options.stallTimeout = 300ms;
+    m_valve.Allow(kPacedLength / 10);
+    const int32_t slot = Start("/paced.mp3");
+    EXPECT_EQ(WaitFinished(slot), "An error occurred while downloading the file, Error:28");
+    EXPECT_TRUE(MusicFiles().empty());
+}
+
+TEST_F(DownloadTest, PauseWritesNothingAndResumeCompletesTheFile) {
+    // The stall timer reads a clock that only the test moves.
+    std::atomic<int64_t> fakeMinutes = 0;
+    m_context.options.stallTimeout = 1s;
+    m_context.options.now = [&fakeMinutes] {
+        return std::chrono::steady_clock::time_point(std::chrono::minutes(fakeMinutes.load()));
+    };
+    const int64_t before = 2 * kMB;
+    m_valve.Allow(before);
+    const int32_t slot = Start("/paced.mp3");
+    ASSERT_TRUE(WaitReceived(slot, before));
+    {
+        std::lock_guard ui(m_events.UiMutex());
+        ASSERT_TRUE(m_slots.Cancel(slot));
+        EXPECT_FALSE(m_slots.Cancel(slot));  // already paused
+        EXPECT_TRUE(m_slots.IsPaused(slot));
+    }
+    // The server goes on sending while the download is paused.
+    m_valve.Allow(before + 64 * 1024);
+    while (m_valve.sent < before + 64 * 1024) std::this_thread::yield();
+    for (bool held = false; !held; std::this_thread::yield()) {
+        std::lock_guard ui(m_events.UiMutex());
+        held = m_slots.IsHeld(slot);
+    }
+    EXPECT_EQ(fs::file_size(m_music.Path() / "paced.mp3"), static_cast<uintmax_t>(before));
+    fakeMinutes = 10;  // a long pause is no stall
+
+    {
+        std::lock_guard ui(m_events.UiMutex());
+        EXPECT_FALSE(m_slots.Resume(slot + 1));
+        ASSERT_TRUE(m_slots.Resume(slot));
+        EXPECT_FALSE(m_slots.Resume(slot));  // already running
+        EXPECT_TRUE(m_slots.IsRunning(slot));
+    }
+    m_valve.Open();
+    EXPECT_EQ(WaitFinished(slot), "");
+    EXPECT_TRUE(Content("paced.mp3") == Pattern(0, kPacedLength));
+}
+
+TEST_F(DownloadTest, ClearStopsTheWorkerAtOnceAndDeletesThePartialFile) {
+    m_valve.Allow(5 * kMB);
+    const int32_t slot = Start("/huge.mp3");
+    ASSERT_TRUE(m_events.WaitFor(Kind::DownloadSize));
+    EXPECT_EQ(m_events.Of(Kind::DownloadSize)[0].value, kHugeLength);  // beyond 32 bits
+    while (m_valve.sent < 5 * kMB) std::this_thread::yield();
+    {
+        std::lock_guard ui(m_events.UiMutex());
+        ASSERT_TRUE(m_slots.Clear(slot));
+        EXPECT_FALSE(m_slots.IsTaken(slot));
+        EXPECT_FALSE(m_slots.Clear(slot));
+    }
+    EXPECT_TRUE(m_registry.JoinAll(1s));
+    EXPECT_TRUE(MusicFiles().empty());
+    EXPECT_TRUE(m_events.Of(Kind::DownloadFinished).empty());
+}
+
+TEST_F(DownloadTest, ClearAllAndCloseEndEveryWorkerAndKeepOnlyFinishedFiles) {
+    for (const bool clearAll : {true, false}) {
+        SCOPED_TRACE(clearAll);
+        m_valve.Allow(kMB / 4);
+        std::vector<int32_t> slots;
+        for (const char* path : {"/fixed.mp3", "/chunked.mp3"}) slots.push_back(Start(path));
+        for (int32_t slot : slots) ASSERT_EQ(WaitFinished(slot), "");
+        slots.clear();
+        for (int i = 0; i < 50; ++i) slots.push_back(Start("/paced.mp3?n=" + std::to_string(i)));
+        for (int32_t slot : slots) ASSERT_TRUE(WaitReceived(slot, kMB / 8));
+        {
+            std::lock_guard ui(m_events.UiMutex());
+            for (size_t i = 0; i < slots.size(); i += 2) m_slots.Cancel(slots[i]);
+            if (clearAll) {
+                EXPECT_EQ(m_slots.ClearAll().size(), 50u);
+            }
+        }
+        if (!clearAll) m_registry.RequestStopAll();  // what closing the program does
+        EXPECT_TRUE(m_registry.JoinAll(10s));
+        EXPECT_EQ(MusicFiles(), (std::vector<std::string>{"chunked.mp3", "fixed.mp3"}));
+        {
+            std::lock_guard ui(m_events.UiMutex());
+            m_slots.ClearAll();
+        }
+        for (const auto& name : MusicFiles()) fs::remove(m_music.Path() / name);
+    }
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,394 @@
+// The main frame and its pages window: start-up state, page switching by tab, menu, tool bar
+// and Ctrl+Tab, the resize rule, the language texts, tips, prompts, help and the close.
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+#include <QtTest>
+
+#include "core/search/search_sites.h"
+#include "core/settings/profile.h"
+#include "core/settings/settings_store.h"
+#include "ui/control_id.h"
+#include "ui/control_ids.h"
+#include "ui/history_combo_box.h"
+#include "ui/list_ctrl_ex.h"
+#include "ui/pages_wnd.h"
+#include "ui/tab_strip.h"
+#include "ui_fixture.h"
+
+using vantrel::test::UiFixture;
+using namespace vantrel::ui;
+
+namespace {
+
+using Page = CPagesWnd::Page;
+
+QString ControlText(const CPagesWnd& pages, int id) {
+    QWidget* control = FindControl(pages, id);
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+    return {};
+}
+
+QAction* ToolAction(const CMainFrame& frame, int id) {
+    for (QAction* action : frame.ToolBar().actions())
+        if (action->data().toInt() == id) return action;
+    return nullptr;
+}
+
+// The page groups of the tool bar that are shown, as a string of S, D and P.
+QString VisibleGroups(const CMainFrame& frame) {
+    QString groups;
+    if (ToolAction(frame, cmd::kDownloadFile)->isVisible()) groups += 'S';
+    if (ToolAction(frame, cmd::kCancelDownload)->isVisible()) groups += 'D';
+    if (ToolAction(frame, cmd::kPlayFile)->isVisible()) groups += 'P';
+    return groups;
+}
+
+// Every button of a group is shown or hidden together with the group.
+bool GroupsConsistent(const CMainFrame& frame) {
+    const std::vector<std::vector<int>> groups = {
+        {cmd::kDownloadFile, cmd::kCopyUrl},
+        {cmd::kCancelDownload, cmd::kClearDownload, cmd::kCancelAll, cmd::kClearAll},
+        {cmd::kPlayFile, cmd::kRenameFile, cmd::kDeleteFile, cmd::kRefresh}};
+    for (const auto& group : groups)
+        for (int id : group)
+            if (ToolAction(frame, id)->isVisible() != ToolAction(frame, group[0])->isVisible())
+                return false;
+    return true;
+}
+
+QMenuBar& MenuBar(CMainFrame& frame) {
+    return *frame.menuBar();
+}
+
+QAction* MenuItem(CMainFrame& frame, int id) {
+    for (QAction* top : MenuBar(frame).actions())
+        for (QAction* item : top->menu()->actions())
+            if (item->data().toInt() == id) return item;
+    return nullptr;
+}
+
+QStringList TopTitles(CMainFrame& frame) {
+    QStringList titles;
+    for (QAction* top : MenuBar(frame).actions()) titles << top->text();
+    return titles;
+}
+
+// Runs `check` on the next message box to appear and then closes it.
+void OnNextMessageBox(std::function<void(QMessageBox&)> check) {
+    QTimer::singleShot(0, [check = std::move(check)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        check(*box);
+        box->accept();
+    });
+}
+
+}  // namespace
+
+class FrameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsOnSearchEnginePageWithTabZero() {
+        UiFixture fixture;
+        CMainFrame& frame = fixture.StartFrame();
+        CPagesWnd& pages = frame.Pages();
+        QCOMPARE(pages.CurrentPage(), Page::kSearchEnginePage);
+        QVERIFY(pages.List(Page::kSearchEnginePage).isVisible());
+        for (Page hidden : {Page::kSearchPage, Page::kDownloadPage, Page::kPlayListPage})
+            QVERIFY(!pages.List(hidden).isVisible());
+        const CTabStrip& tabs = pages.TabStrip();
+        QCOMPARE(tabs.CurrentTab(), 0);
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0), 176);
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kLeftEdge), 163);
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 1), 162);
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kRightEdge), 137);
+        QCOMPARE(VisibleGroups(frame), QString());
+        QVERIFY(GroupsConsistent(frame));
+        QCOMPARE(ControlText(pages, ctrl::kFiles), QStringLiteral("0"));
+        QCOMPARE(ControlText(pages, ctrl::kAvailable), QStringLiteral("0"));
+        CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
+        QCOMPARE(engines.rowCount(), 3);
+        const vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
+        int row = 0;
+        for (const vantrel::SearchSite* site : {&sites.first, &sites.second, &sites.listed}) {
+            QCOMPARE(engines.ItemText(row, 0), QStringLiteral("Not Connected"));
+            QCOMPARE(engines.ItemText(row, 1).toStdString(), site->strName);
+            QCOMPARE(engines.ItemText(row, 2), QStringLiteral("0"));
+            QCOMPARE(engines.ItemText(row, 3).toStdString(), site->strHomePage);
+            ++row;
+        }
+        // A command without a handler leaves its button disabled; the page commands work.
+        QVERIFY(!ToolAction(frame, cmd::kTellAFriend)->isEnabled());
+        QVERIFY(ToolAction(frame, cmd::kDownloadPage)->isEnabled());
+    }
+
+    void ctrlTabCyclesPagesWhileTypingInAKeyWordBox() {
+        UiFixture fixture;
+        CMainFrame& frame = fixture.StartFrame();
+        CPagesWnd& pages = frame.Pages();
+        QLineEdit* edit = pages.ArtistBox().lineEdit();
+        QTest::keyClicks(edit, QStringLiteral("abba"));
+        const std::pair<Page, QString> expected[] = {{Page::kSearchPage, "S"},
+                                                     {Page::kDownloadPage, "D"},
+                                                     {Page::kPlayListPage, "P"},
+                                                     {Page::kSearchEnginePage, ""}};
+        for (const auto& [page, groups] : expected) {
+            QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(pages.CurrentPage(), page);
+            QVERIFY(pages.List(page).isVisible());
+            QCOMPARE(VisibleGroups(frame), groups);
+            QVERIFY(GroupsConsistent(frame));
+        }
+        QCOMPARE(edit->text(), QStringLiteral("abba"));
+        QCOMPARE(pages.TabStrip().CurrentTab(), 0);
+    }
+
+    void menuPageCommandLeavesTheTabStripAndTheCycle() {
+        UiFixture fixture;
+        CMainFrame& frame = fixture.StartFrame();
+        CPagesWnd& pages = frame.Pages();
+        MenuItem(frame, cmd::kDownloadPageMenu)->trigger();
+        QCOMPARE(pages.CurrentPage(), Page::kDownloadPage);
+        QCOMPARE(VisibleGroups(frame), QStringLiteral("D"));
+        QCOMPARE(pages.TabStrip().CurrentTab(), 0);
+        QCOMPARE(pages.TabStrip().ShownBitmap(CTabStrip::kTab0), 176);
+        // The cycle goes on from its own position, not from the page on screen.
+        frame.OnCommand(cmd::kNextPage);
+        QCOMPARE(pages.CurrentPage(), Page::kSearchPage);
+        ToolAction(frame, cmd::kPlayListPage)->trigger();
+        QCOMPARE(pages.CurrentPage(), Page::kPlayListPage);
+        QCOMPARE(pages.TabStrip().CurrentTab(), 0);
+    }
+
+    void tabClicksSelectTabsAndOtherPiecesSelectNothing() {
+        UiFixture fixture;
+        CMainFrame& frame = fixture.StartFrame();
+        CPagesWnd& pages = frame.Pages();
+        const CTabStrip& tabs = pages.TabStrip();
+        QTest::mouseClick(&pages, Qt::LeftButton, {}, CTabStrip::TabRect(2).center());
+        QCOMPARE(pages.CurrentPage(), Page::kDownloadPage);
+        QCOMPARE(tabs.CurrentTab(), 2);
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 4), 169);  // tab 2 selected
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0), 167);      // tab 0 normal again
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 3), 138);  // separator 1/2
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 5), 162);  // separator 2/3
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kLeftEdge), 136);
+
+        // Hovering a tab that is not current shows its hot picture until the pointer leaves.
+        QTest::mouseMove(&pages, CTabStrip::TabRect(3).center());
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 6), 173);
+        const QPoint separator(CTabStrip::TabRect(0).right() + 10, 20);
+        const QPoint bar(100, 40);
+        for (const QPoint& point : {separator, bar}) {
+            QTest::mouseClick(&pages, Qt::LeftButton, {}, point);
+            QCOMPARE(tabs.CurrentTab(), 2);
+            QCOMPARE(pages.CurrentPage(), Page::kDownloadPage);
+            QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 6), 171);
+        }
+        QTest::mouseClick(&pages, Qt::LeftButton, {}, CTabStrip::TabRect(3).center());
+        QCOMPARE(pages.CurrentPage(), Page::kPlayListPage);
+        QCOMPARE(tabs.ShownBitmap(CTabStrip::kRightEdge), 158);
+    }
+
+    void smallSizesKeepTheLastLayout() {
+        UiFixture fixture;
+        CMainFrame& frame = fixture.StartFrame();
+        CListCtrlEx& engines = frame.Pages().List(Page::kSearchEnginePage);
+        frame.resize(700, 520);
+        QTRY_COMPARE(frame.PageArea().width(), 694);
+        const QSize area = frame.PageArea();
+        const QRect listRect = engines.geometry();
+        QCOMPARE(listRect, QRect(10, 100, area.width() - 15, area.height() - 100));
+
+        frame.resize(500, 300);
+        QTRY_COMPARE(frame.width(), 500);
+        QCOMPARE(frame.PageArea(), area);
+        QCOMPARE(engines.geometry(), listRect);
+
+        frame.OnSize(628, 379);
+        QCOMPARE(frame.PageArea(), QSize(622, 306));
+        frame.OnSize(627, 378);
+        QCOMPARE(frame.PageArea(), QSize(622, 306));
+        QCOMPARE(engines.geometry(), QRect(10, 100, 607, 206));
+        QCOMPARE(FindControl(frame.Pages(), ctrl::kAvailable)->geometry(),
+                 QRect(622 - 68, 306 + 5, 68, 15));
+    }
+
+    void menuTextsFollowTheLanguageWithTheDropDownRule() {
+        UiFixture fixture;
+        fixture.WriteLanguage("Deutsch",
+                              "&File340=&Datei\n&Page271=&Seite\n&Search482=&Suche\n"
+                              "&Extra123=E&xtra\n&Help64=&Hilfe\n57665=&Beenden\n"
+                              "32805=&Downloadseite\n");
+        fixture.WriteLanguage("Leer", "");
+        CMainFrame& frame = fixture.StartFrame();
+        const QStringList english = {"&File", "&Page", "&Search", "&Extra", "&Help"};
+        QCOMPARE(TopTitles(frame), english);
+
+        fixture.Services().language.SetLanguage("Deutsch");
+        frame.OnLanguageChanged();
+        QCOMPARE(TopTitles(frame), QStringList({"&Datei", "&Seite", "&Suche", "E&xtra", "&Hilfe"}));
+        QCOMPARE(MenuItem(frame, cmd::kExit)->text(), QStringLiteral("&Beenden"));
+        QCOMPARE(MenuItem(frame, cmd::kDownloadPageMenu)->text(), QStringLiteral("&Downloadseite"));
+        QCOMPARE(MenuItem(frame, cmd::kSearchPageMenu)->text(), QStringLiteral("&Search Page"));
+
+        // A file without menu entries restores the titles but keeps the drop-down texts.
+        fixture.Services().language.SetLanguage("Leer");
+        frame.OnLanguageChanged();
+        QCOMPARE(TopTitles(frame), english);
+        QCOMPARE(MenuItem(frame, cmd::kExit)->text(), QStringLiteral("&Beenden"));
+    }
+
+    void applyingALanguageKeepsTheKeyWordBoxes() {
+        UiFixture fixture;
+        fixture.WriteLanguage("Deutsch",
+                              "2=Abbrechen\n14=Abbrechen\n15=Interpret:\n3=Finden !\n"
+                              "12=Dateien da:\n40004=Dateiname\n40017=Dateigroesse\n");
+        CMainFrame& frame = fixture.StartFrame();
+        CPagesWnd& pages = frame.Pages();
+        QTest::keyClicks(pages.ArtistBox().lineEdit(), QStringLiteral("abba"));
+        fixture.Services().language.SetLanguage("Deutsch");
+        frame.OnLanguageChanged();
+        QCOMPARE(pages.ArtistBox().currentText(), QStringLiteral("abba"));
+        QCOMPARE(pages.SongBox().currentText(), QString());
+        QCOMPARE(ControlText(pages, ctrl::kArtistLabel), QStringLiteral("Interpret:"));
+        QCOMPARE(ControlText(pages, ctrl::kFindIt), QStringLiteral("Finden !"));
+        QCOMPARE(ControlText(pages, ctrl::kAvailableLabel), QStringLiteral("Dateien da:"));
+        QCOMPARE(ControlText(pages, ctrl::kSongLabel), QStringLiteral("Song: "));
+        const auto heading = [&](Page page, int column) {
+            return pages.List(page).horizontalHeaderItem(column)->text();
+        };
+        QCOMPARE(heading(Page::kDownloadPage, 0), QStringLiteral("Dateiname"));
+        QCOMPARE(heading(Page::kPlayListPage, 2), QStringLiteral("Dateigroesse"));
+        QCOMPARE(heading(Page::kSearchPage, 0), QStringLiteral("Type"));
+    }
+
+    void tabPicturesFollowArabicAndEnglishOnly() {
+        UiFixture fixture;
+        CMainFrame& frame = fixture.StartFrame();
+        const CTabStrip& tabs = frame.Pages().TabStrip();
+        const std::pair<const char*, int> steps[] = {
+            {"arabic", 182}, {"Deutsch", 182}, {"ENGLISH", 176}, {"Francais", 176}};
+        for (const auto& [language, selectedTab0] : steps) {
+            fixture.Services().language.SetLanguage(language);
+            frame.OnLanguageChanged();
+            QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0), selectedTab0);
+        }
+    }
+
+    void tipsAndPromptsComeFromTheLanguageFile() {
+        UiFixture fixture;
+        const std::string longTip(200, 'x');
+        fixture.WriteLanguage("Tips", "32782=" + longTip + "\n32784=Tell them\n57345=Bereit\n");
+        fixture.WriteLanguage("NoPrompt", "32782=Find\n");
+        QVERIFY(fixture.Services().registry.CreateKey(vantrel::Hive::LocalMachine,
+                                                      "Software\\Vantrel"));
+        QVERIFY(fixture.Services().registry.SetValue(vantrel::Hive::LocalMachine,
+                                                     "Software\\Vantrel", "Language", "Tips"));
+        CMainFrame& frame = fixture.StartFrame();
+        QCOMPARE(frame.ToolTipText(cmd::kFindItButton), QString(79, 'x'));
+        QCOMPARE(frame.ToolTipText(cmd::kOptions), QString());
+        QCOMPARE(frame.StatusMessage(), QStringLiteral("Bereit"));
+
+        // Hovering the disabled Tell a Friend button shows its tip all the same.
+        QWidget* button = frame.ToolBar().widgetForAction(ToolAction(frame, cmd::kTellAFriend));
+        QVERIFY(!button->isEnabled());
+        const QPoint inside = button->rect().center();
+        QHelpEvent help(QEvent::ToolTip, inside, button->mapToGlobal(inside));
+        QApplication::sendEvent(button, &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Tell them"));
+        QToolTip::hideText();
+
+        QWidget* find = frame.ToolBar().widgetForAction(ToolAction(frame, cmd::kFindItButton));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(find, &enter);
+        QCOMPARE(frame.StatusMessage(), QString(200, 'x'));
+
+        fixture.Services().language.SetLanguage("NoPrompt");
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(find, &leave);
+        QCOMPARE(frame.StatusMessage(), QStringLiteral(" "));
+    }
+
+    void keyWordBoxesShowTheStoredHistory() {
+        UiFixture fixture;
+        vantrel::Profile profile(fixture.Services().registry);
+        profile.WriteProfileString("Artist Key Word", "VantrelHistory_Artist0", "b");
+        profile.WriteProfileString("Artist Key Word", "VantrelHistory_Artist1", "a");
+        profile.WriteProfileString("Artist Key Word", "VantrelHistory_Artist", "b");
+        profile.WriteProfileString("Song Key Word", "VantrelHistory_Song", "typed");
+        CMainFrame& frame = fixture.StartFrame();
+        CHistoryComboBox& artist = frame.Pages().ArtistBox();
+        QCOMPARE(artist.count(), 2);
+        QCOMPARE(artist.itemText(0), QStringLiteral("b"));
+        QCOMPARE(artist.itemText(1), QStringLiteral("a"));
+        QCOMPARE(artist.currentIndex(), 0);
+        QCOMPARE(frame.Pages().SongBox().currentText(), QStringLiteral("typed"));
+
+        frame.OnClearHistory();
+        QCOMPARE(artist.count(), 0);
+        QVERIFY(profile.GetProfileString("Artist Key Word", "VantrelHistory_Artist0").empty());
+        QVERIFY(profile.GetProfileString("Song Key Word", "VantrelHistory_Song").empty());
+    }
+
+    void labelsAreBlue() {
+        UiFixture fixture;
+        CMainFrame& frame = fixture.StartFrame();
+        for (int id : {ctrl::kFilesLabel, ctrl::kAvailableLabel, ctrl::kArtistLabel,
+                       ctrl::kSongLabel, ctrl::kFiles}) {
+            const QColor colour =
+                FindControl(frame.Pages(), id)->palette().color(QPalette::WindowText);
+            QCOMPARE(colour == QColor(0, 0, 255), id != ctrl::kFiles);
+        }
+    }
+
+    void missingHelpFileIsNamedInAMessage() {
+        UiFixture fixture;
+        fixture.WriteLanguage("Deutsch", "61237=Hilfedatei %1 fehlt.\n");
+        CMainFrame& frame = fixture.StartFrame();
+        QString shown;
+        OnNextMessageBox([&](QMessageBox& box) { shown = box.text(); });
+        frame.OnCommand(cmd::kHelp);
+        const QString expected =
+            QString::fromStdString(fixture.ProgramDir()) + "/Help/English.html";
+        QCOMPARE(shown, QStringLiteral("The help file %1 is missing.").arg(expected));
+
+        fixture.Services().language.SetLanguage("Deutsch");
+        OnNextMessageBox([&](QMessageBox& box) { shown = box.text(); });
+        QTest::keyClick(frame.Pages().ArtistBox().lineEdit(), Qt::Key_F1);
+        QCOMPARE(shown, QStringLiteral("Hilfedatei %1/Help/Deutsch.html fehlt.")
+                            .arg(QString::fromStdString(fixture.ProgramDir())));
+    }
+
+    void closeEmptiesTheTempFolderAndSavesTheSettings() {
+        UiFixture fixture;
+        fixture.WriteProgramFile("Temp/page1.tmp", "x");
+        fixture.WriteProgramFile("Temp/page2.tmp", "y");
+        fixture.WriteProgramFile("Temp/keep/inner.tmp", "z");
+        CMainFrame& frame = fixture.StartFrame();
+        fixture.Services().language.SetLanguage("Arabic");
+        fixture.CloseFrame();
+        const std::filesystem::path temp = fixture.ProgramDir() + "/Temp";
+        QVERIFY(!std::filesystem::exists(temp / "page1.tmp"));
+        QVERIFY(!std::filesystem::exists(temp / "page2.tmp"));
+        QVERIFY(std::filesystem::exists(temp / "keep" / "inner.tmp"));
+        vantrel::Settings stored;
+        vantrel::SettingsStore(fixture.Services().registry).LoadSettings(stored);
+        QCOMPARE(stored.m_strLanguage, std::string("Arabic"));
+        QCOMPARE(stored.m_strMusicDir, fixture.ProgramDir() + "/Music/");
+        QVERIFY(!frame.isVisible());
+    }
+};
+
+VANTREL_UI_TEST_MAIN(FrameTest)
+#include "frame_test.moc"

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QApplication>
+#include <QtTest>
+#include <memory>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "ui/app_services.h"
+#include "ui/main_frame.h"
+
+namespace vantrel::test {
+
+// A window program in a temporary program folder with its own configuration folder: no
+// splash, no start sound, nothing outside the folder touched.
+class UiFixture {
+public:
+    UiFixture();
+    ~UiFixture();
+
+    [[nodiscard]] std::string ProgramDir() const { return (m_dir.Path() / "program").string(); }
+    [[nodiscard]] std::filesystem::path ConfigDir() const { return m_dir.Path() / "config"; }
+    // Writes a file below the program folder.
+    std::filesystem::path WriteProgramFile(const std::string& relative,
+                                           const std::string& content) const;
+    // Writes Language/<name>.ini with the section header and the given lines.
+    void WriteLanguage(const std::string& name, const std::string& lines) const;
+
+    ui::AppServices& Services();
+    // Creates and shows the frame.
+    ui::CMainFrame& StartFrame();
+    ui::CMainFrame& Frame() { return *m_pFrame; }
+    // Closes the frame the way the user does; returns after the close sequence.
+    void CloseFrame();
+
+private:
+    TempDir m_dir;
+    std::unique_ptr<ui::AppServices> m_pServices;
+    std::unique_ptr<ui::CMainFrame> m_pFrame;
+};
+
+// Runs the test object with a QApplication whose compiled-in pictures are loaded.
+int RunUiTest(int argc, char** argv, QObject& test);
+
+}  // namespace vantrel::test
+
+#define VANTREL_UI_TEST_MAIN(TestClass)                    \
+    int main(int argc, char** argv) {                      \
+        TestClass test;                                    \
+        return vantrel::test::RunUiTest(argc, argv, test); \
+    }

@@ -1,0 +1,85 @@
+// vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER: builds the window program's frame off
+// screen over the given program folder and saves each of the four pages, in English and in
+// Arabic, as <page>-<language>.png. Its settings go to a temporary folder, so the user's own
+// settings are neither read nor changed.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "init_resources.h"
+#include "ui/control_ids.h"
+#include "ui/list_ctrl_ex.h"
+#include "ui/main_frame.h"
+#include "ui/pages_wnd.h"
+#include "ui/tab_strip.h"
+
+namespace {
+
+using vantrel::ui::CListCtrlEx;
+using vantrel::ui::CPagesWnd;
+using vantrel::ui::ImageList;
+
+constexpr const char* kPageNames[] = {"engines", "search", "download", "playlist"};
+
+// Rows like those a search and two downloads leave, so the pages show their columns at work.
+void AddSampleRows(CPagesWnd& pages) {
+    CListCtrlEx& results = pages.List(CPagesWnd::kSearchPage);
+    const char* files[] = {"first_song.mp3", "second_song.mp3", "live_version.mp3"};
+    for (const char* file : files) {
+        const QString name = QString::fromLatin1(file);
+        (void)results.InsertRow(
+            results.rowCount(), ImageList::kWeb,
+            {"HTTP", "Avaliable", name, "4194304", "http://files.example.org/music/" + name});
+    }
+    CListCtrlEx& downloads = pages.List(CPagesWnd::kDownloadPage);
+    downloads.SetProgressRange(0, 4194304);
+    downloads.SetProgressRange(1, 3145728);
+    (void)downloads.InsertRow(
+        0, -1, {"first_song.mp3", "4 MB", "2.5 MB", "2621440 %", "12 sec", "210 KB/Sec", "0"});
+    (void)downloads.InsertRow(
+        1, -1, {"second_song.mp3", "3 MB", "0.9 MB", "943718 %", "40 sec", "55 KB/Sec", "1"});
+    CListCtrlEx& music = pages.List(CPagesWnd::kPlayListPage);
+    (void)music.InsertRow(0, ImageList::kAudio, {"MP3", "earlier_song.mp3", "5242880"});
+}
+
+bool SavePages(vantrel::ui::CMainFrame& frame, const QString& language, const QDir& output) {
+    for (int tab = 0; tab < vantrel::ui::CTabStrip::kTabCount; ++tab) {
+        frame.Pages().OnTabClick(vantrel::ui::CTabStrip::TabRect(tab).center());
+        QApplication::processEvents();
+        const QString file =
+            output.filePath(QStringLiteral("%1-%2.png").arg(kPageNames[tab], language.toLower()));
+        if (!frame.grab().save(file)) {
+            std::fprintf(stderr, "vantrel-screenshots: cannot write %s\n", qPrintable(file));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(file));
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    vantrel::InitResources();
+    if (argc != 3) {
+        std::fputs("usage: vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER\n", stderr);
+        return 2;
+    }
+    QTemporaryDir config;
+    const QDir output(QString::fromLocal8Bit(argv[2]));
+    if (!config.isValid() || !QDir().mkpath(output.path())) return 1;
+    vantrel::ui::AppServices services(vantrel::ProgramFolder(argv[1]), config.path().toStdString());
+    vantrel::ui::CMainFrame frame(services, vantrel::ui::FrameStart{false, false});
+    AddSampleRows(frame.Pages());
+    frame.show();
+    QApplication::processEvents();
+    for (const QString& language : {QStringLiteral("English"), QStringLiteral("Arabic")}) {
+        services.language.SetLanguage(language.toStdString());
+        frame.OnLanguageChanged();
+        if (!SavePages(frame, language, output)) return 1;
+    }
+    frame.CloseSequence();
+    return 0;
+}
