@@ -4,6 +4,8 @@
 set -euo pipefail
 demo=$1
 cli=$2
+# Builds that make only the core tests (the sanitizer runs) skip this check.
+[[ -x $demo && -x $cli ]] || { echo "skipped: $demo or $cli not built"; exit 77; }
 
 coproc DEMO { exec "$demo" --port 0 --pages 3 --links 4; }
 trap 'kill "$DEMO_PID" 2>/dev/null || true; wait "$DEMO_PID" 2>/dev/null || true' EXIT
