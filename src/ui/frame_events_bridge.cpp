@@ -147,4 +147,8 @@ bool FrameEventsBridge::AskCredentials(const TransferRequest& request, std::stri
     return Deliver([&](FrameEvents& h) { return h.AskCredentials(request, user, password); });
 }
 
+void FrameEventsBridge::RunOnFrame(const std::function<void()>& task) {
+    Deliver([&](FrameEvents&) { return task(), true; });
+}
+
 }  // namespace vantrel::ui

@@ -44,6 +44,7 @@ public:
     bool AskYesNo(const std::string& text) override;
     bool AskCredentials(const TransferRequest& request, std::string& user,
                         std::string& password) override;
+    void RunOnFrame(const std::function<void()>& task) override;
 
 private:
     template <typename Handler>
