@@ -2,21 +2,33 @@
 
 #include <cstdio>
 
-#include "core/search/found_file.h"
-
 namespace vantrel::cli {
+
+void CliFrame::ProbeWith(ProbePool& probes) {
+    std::lock_guard lock(m_mutex);
+    m_pProbes = &probes;
+}
 
 void CliFrame::Mp3LinkFound(const std::string& link) {
     std::lock_guard lock(m_mutex);
-    const auto name = FoundFileName(link);
-    if (!name) return;
-    m_rows.push_back({"Not Connected", "0", *name, link});
+    auto request = m_rows.Add(link);
+    if (request && m_pProbes != nullptr) m_pProbes->Add(std::move(*request));
 }
 
 void CliFrame::PageCrawled(const std::string& pageUrl, bool foundMp3) {
     std::lock_guard lock(m_mutex);
     std::fprintf(stderr, "crawled %s (%s; %zu files listed)\n", pageUrl.c_str(),
-                 foundMp3 ? "files found" : "no files", m_rows.size());
+                 foundMp3 ? "files found" : "no files", m_rows.Rows().size());
+}
+
+void CliFrame::TransferStatus(const TransferRequest& request, const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    m_rows.SetStatus(request, text);
+}
+
+void CliFrame::ProbeSize(const TransferRequest& request, int64_t size) {
+    std::lock_guard lock(m_mutex);
+    m_rows.SetSize(request, size);
 }
 
 void CliFrame::ShowMessage(const std::string& text) {

@@ -2,32 +2,33 @@
 
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "core/events/frame_events.h"
+#include "core/search/result_rows.h"
+#include "core/transfer/probe_pool.h"
+#include "core/transfer/transfer_context.h"
 
 namespace vantrel::cli {
 
-// One row of the results list.
-struct ResultRow {
-    std::string strStatus;
-    std::string strSize;
-    std::string strFileName;
-    std::string strUrl;
-};
-
-// The command line's stand-in for the main frame: it keeps the results rows and writes progress
-// to stderr. One lock plays the UI thread: every notification, and everything the command runs
-// through RunOnFrame, holds it.
+// The command line's stand-in for the main frame: it keeps the results rows, hands every listed
+// file to the probes and writes progress to stderr. One lock plays the UI thread: every
+// notification, and everything the command runs through RunOnFrame, holds it.
 class CliFrame final : public FrameEvents {
 public:
+    explicit CliFrame(const LanguagePack& texts) : m_rows(texts), m_transfers{*this, texts, {}} {}
+
+    // What the probes report with; the frame outlives every worker that uses it.
+    [[nodiscard]] const TransferContext& Transfers() const { return m_transfers; }
+    // Listed files are probed from now on.
+    void ProbeWith(ProbePool& probes);
+
     void Mp3LinkFound(const std::string& link) override;
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override;
     void FetchStep() override {}
     void CrawlEnded() override {}
 
-    void TransferStatus(const TransferRequest&, const std::string&) override {}
-    void ProbeSize(const TransferRequest&, int64_t) override {}
+    void TransferStatus(const TransferRequest& request, const std::string& text) override;
+    void ProbeSize(const TransferRequest& request, int64_t size) override;
     void DownloadSize(const TransferRequest&, int64_t) override {}
     void DownloadProgress(const TransferRequest&, int64_t) override {}
     void DownloadRate(const TransferRequest&, const std::string&) override {}
@@ -45,12 +46,14 @@ public:
     }
     void RunOnFrame(const std::function<void()>& task) override;
 
-    // Only once the crawls have ended.
-    [[nodiscard]] const std::vector<ResultRow>& Rows() const { return m_rows; }
+    // Only once the crawls and the probes have ended.
+    [[nodiscard]] const ResultRows& Rows() const { return m_rows; }
 
 private:
     std::recursive_mutex m_mutex;
-    std::vector<ResultRow> m_rows;
+    ResultRows m_rows;
+    ProbePool* m_pProbes = nullptr;
+    const TransferContext m_transfers;
 };
 
 }  // namespace vantrel::cli

@@ -8,7 +8,9 @@
 #include "app/cli_language.h"
 #include "core/app/worker_registry.h"
 #include "core/language/string_table.h"
+#include "core/search/result_rows.h"
 #include "core/search/search_run.h"
+#include "core/transfer/probe_pool.h"
 
 namespace vantrel::cli {
 
@@ -39,10 +41,12 @@ std::optional<SearchArgs> ParseSearchArgs(const Args& args) {
     return parsed;
 }
 
-void PrintRows(const CliFrame& frame) {
-    for (const ResultRow& row : frame.Rows())
+void PrintRows(const ResultRows& rows) {
+    for (const ResultRows::Row& row : rows.Rows())
         std::printf("%s\t%s\t%s\t%s\n", row.strStatus.c_str(), row.strSize.c_str(),
                     row.strFileName.c_str(), row.strUrl.c_str());
+    std::fprintf(stderr, "%zu files listed, %d available\n", rows.Rows().size(),
+                 rows.AvailableFiles());
 }
 
 }  // namespace
@@ -54,8 +58,12 @@ int RunSearch(const Args& args) {
         return 2;
     }
     const LanguagePack pack = ProgramLanguagePack();
-    CliFrame frame;
+    // Torn down in reverse: the search drops its crawls' reports, the probes stop, the registry
+    // joins every worker, and only then does the frame they report to go.
+    CliFrame frame(pack);
     WorkerRegistry registry;
+    ProbePool probes(registry, frame.Transfers());
+    frame.ProbeWith(probes);
     SearchRun run(registry, frame, pack,
                   SearchSites::WithQueryPages(parsed->strSite1, parsed->strSite2));
 
@@ -67,11 +75,12 @@ int RunSearch(const Args& args) {
     }
     std::fprintf(stderr, "searching %s, then %s\n", run.Sites().first.strName.c_str(),
                  run.Sites().second.strName.c_str());
-    // Each crawl worker starts its successor before it ends, so no worker left means every
-    // page of both sites has been crawled.
+    // Each crawl worker starts its successor before it ends, and a probe worker ends only when
+    // no listed file waits for a probe, so no worker left means every page of both sites has
+    // been crawled and every listed file probed.
     while (!registry.JoinAll(std::chrono::seconds(1))) {
     }
-    PrintRows(frame);
+    PrintRows(frame.Rows());
     return 0;
 }
 

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # End-to-end check: a search through the demo web, as a proxy for the real site names and
-# directly through --site1/--site2, lists every file of every result page of both sites.
+# directly through --site1/--site2, lists every file of every result page of both sites, and
+# every file's probe finds it available with the demo's file size.
 set -euo pipefail
 demo=$1
 cli=$2
 # Builds that make only the core tests (the sanitizer runs) skip this check.
 [[ -x $demo && -x $cli ]] || { echo "skipped: $demo or $cli not built"; exit 77; }
 
-coproc DEMO { exec "$demo" --port 0 --pages 3 --links 4; }
+coproc DEMO { exec "$demo" --port 0 --pages 3 --links 4 --file-size 5000; }
 trap 'kill "$DEMO_PID" 2>/dev/null || true; wait "$DEMO_PID" 2>/dev/null || true' EXIT
 read -r -t 30 line <&"${DEMO[0]}"
 port=${line##*:}
 [[ $line == "listening 127.0.0.1:$port" ]] || { echo "unexpected first line: $line"; exit 1; }
 
 fail() { echo "FAIL: $*"; exit 1; }
+# Every row: "Avaliable", the file size, a file name and a URL.
+all_available() { ! grep -vqP '^Avaliable\t5000\t[^\t]+\thttp://[^\t]+$' <<<"$1"; }
 
 proxied=$(http_proxy=http://127.0.0.1:$port no_proxy= "$cli" search "Pink Floyd" "Money" 2>/dev/null)
 [[ $(wc -l <<<"$proxied") -eq 24 ]] || fail "24 rows expected through the proxy: $proxied"
-grep -qxF $'Not Connected\t0\tPink_Floyd-Money-1-1.mp3\thttp://mp3host1.example/music/Pink_Floyd-Money-1-1.mp3' <<<"$proxied" \
+all_available "$proxied" || fail "every row available through the proxy: $proxied"
+grep -qxF $'Avaliable\t5000\tPink_Floyd-Money-1-1.mp3\thttp://mp3host1.example/music/Pink_Floyd-Money-1-1.mp3' <<<"$proxied" \
     || fail "first file missing: $proxied"
 grep -qF $'\tPink_Floyd-3-2.MP3\thttp://mp3host2.example/music/Pink_Floyd-3-2.MP3' <<<"$proxied" \
     || fail "upper-case link not kept: $proxied"
@@ -26,6 +30,7 @@ base=http://127.0.0.1:$port
 direct=$(no_proxy='*' "$cli" search --site1 "$base/musicseek.example/index.asp" \
     --site2 "$base/zoekmuziek.example/index.asp" "Pink Floyd" "" 2>/dev/null)
 [[ $(wc -l <<<"$direct") -eq 24 ]] || fail "24 rows expected directly: $direct"
+all_available "$direct" || fail "every row available directly: $direct"
 grep -qF $'\tPink_Floyd-track-2-4.mp3\t'"$base/musicseek.example/mp3/Pink_Floyd-track-2-4.mp3" <<<"$direct" \
     || fail "relative link not resolved: $direct"
 

@@ -1,0 +1,49 @@
+#include "core/search/result_rows.h"
+
+#include "core/language/language_pack.h"
+#include "core/language/string_table.h"
+#include "core/search/found_file.h"
+
+namespace vantrel {
+
+std::optional<TransferRequest> ResultRows::Add(const std::string& link) {
+    auto name = FoundFileName(link);
+    if (!name) return std::nullopt;
+    TransferRequest request;
+    request.nListItem = static_cast<int32_t>(m_rows.size());
+    request.strUrl = link;
+    request.strFileName = *name;
+    m_rows.push_back({"Not Connected", std::move(*name), "0", link});
+    return request;
+}
+
+void ResultRows::Clear() {
+    m_rows.clear();
+    m_nAvailableFiles = 0;
+}
+
+bool ResultRows::SetStatus(const TransferRequest& request, const std::string& text) {
+    Row* row = Find(request);
+    if (row == nullptr) return false;
+    row->strStatus = text;
+    // A row counts once, however often it is reported available.
+    if (row->bAvailable || text != m_texts.LoadLangString(ids::kAvailable)) return false;
+    row->bAvailable = true;
+    ++m_nAvailableFiles;
+    return true;
+}
+
+void ResultRows::SetSize(const TransferRequest& request, int64_t size) {
+    if (Row* row = Find(request)) row->strSize = std::to_string(size);
+}
+
+ResultRows::Row* ResultRows::Find(const TransferRequest& request) {
+    if (request.nListItem < 0 || static_cast<size_t>(request.nListItem) >= m_rows.size())
+        return nullptr;
+    // A late report of a probe from an earlier search may name an index that a file of the new
+    // search now holds; it is not that row's.
+    Row& row = m_rows[static_cast<size_t>(request.nListItem)];
+    return row.strUrl == request.strUrl ? &row : nullptr;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/transfer/transfer_request.h"
+
+namespace vantrel {
+
+class LanguagePack;
+
+// The results list: one row per listed file, appended in the order the files are found, whose
+// status and size the file's probe (and a download started from the row) report later. Shared
+// by the window and the command line; every method runs on the frame's thread.
+class ResultRows {
+public:
+    struct Row {
+        std::string strStatus;
+        std::string strFileName;
+        std::string strSize;
+        std::string strUrl;
+        bool bAvailable = false;
+    };
+
+    explicit ResultRows(const LanguagePack& texts) : m_texts(texts) {}
+
+    // Appends the row of a reported link, "Not Connected" with size "0", and returns the request
+    // its probe runs with; null when the link names no .mp3 file and is dropped.
+    [[nodiscard]] std::optional<TransferRequest> Add(const std::string& link);
+    // A new search empties the list.
+    void Clear();
+
+    // The row's status text. True when the text is the language's "Avaliable" and the row was
+    // not counted yet, so the available-files count has grown. A request naming no row of this
+    // list (no row at its index, or one of another URL) changes nothing.
+    bool SetStatus(const TransferRequest& request, const std::string& text);
+    // The size a probe found, as plain decimal bytes.
+    void SetSize(const TransferRequest& request, int64_t size);
+
+    [[nodiscard]] const std::vector<Row>& Rows() const { return m_rows; }
+    [[nodiscard]] int AvailableFiles() const { return m_nAvailableFiles; }
+
+private:
+    [[nodiscard]] Row* Find(const TransferRequest& request);
+
+    const LanguagePack& m_texts;
+    std::vector<Row> m_rows;
+    int m_nAvailableFiles = 0;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,89 @@
+#include "core/search/result_rows.h"
+
+#include <gtest/gtest.h>
+
+#include "core/language/language_pack.h"
+#include "support/temp_dir.h"
+
+namespace vantrel {
+namespace {
+
+class ResultRowsTest : public ::testing::Test {
+protected:
+    TransferRequest Add(const std::string& link) {
+        auto request = m_rows.Add(link);
+        EXPECT_TRUE(request) << link;
+        return request.value_or(TransferRequest{});
+    }
+    const ResultRows::Row& Row(size_t index) const { return m_rows.Rows().at(index); }
+
+    test::TempDir m_dir;
+    LanguagePack m_texts{m_dir.Str() + "/Language/"};
+    ResultRows m_rows{m_texts};
+};
+
+TEST_F(ResultRowsTest, ListsMp3LinksInOrderAndHandsTheirProbesTheRow) {
+    Add("http://h/a.mp3");
+    EXPECT_FALSE(m_rows.Add("http://h/a.mp3/info"));
+    EXPECT_FALSE(m_rows.Add(""));
+    const TransferRequest second = Add("http://h/get.asp?f=b.mp3");
+
+    EXPECT_EQ(second.nListItem, 1);
+    EXPECT_EQ(second.strUrl, "http://h/get.asp?f=b.mp3");
+    EXPECT_EQ(second.strFileName, "get.asp?f=b.mp3");
+    ASSERT_EQ(m_rows.Rows().size(), 2u);
+    EXPECT_EQ(Row(1).strStatus, "Not Connected");
+    EXPECT_EQ(Row(1).strFileName, "get.asp?f=b.mp3");
+    EXPECT_EQ(Row(1).strSize, "0");
+    EXPECT_EQ(Row(1).strUrl, "http://h/get.asp?f=b.mp3");
+}
+
+TEST_F(ResultRowsTest, ARowCountsAsAvailableOnceWhateverItsProbeReports) {
+    const TransferRequest a = Add("http://h/a.mp3");
+    const TransferRequest b = Add("http://h/b.mp3");
+
+    EXPECT_FALSE(m_rows.SetStatus(a, "Connecting to 127.0.0.1"));
+    m_rows.SetSize(a, 5'368'709'120);  // over 4 GiB
+    EXPECT_TRUE(m_rows.SetStatus(a, "Avaliable"));
+    EXPECT_FALSE(m_rows.SetStatus(a, "Avaliable"));
+    EXPECT_FALSE(m_rows.SetStatus(b, "HTTP 404"));
+
+    EXPECT_EQ(m_rows.AvailableFiles(), 1);
+    EXPECT_EQ(Row(0).strStatus, "Avaliable");
+    EXPECT_EQ(Row(0).strSize, "5368709120");
+    EXPECT_EQ(Row(1).strStatus, "HTTP 404");
+    EXPECT_EQ(Row(1).strSize, "0");
+}
+
+TEST_F(ResultRowsTest, TheAvailableTextIsTheLanguagesOwn) {
+    m_dir.Write("Language/Deutsch.ini", "[Vantrel]\n61204=Verfuegbar\n");
+    m_texts.SetLanguage("Deutsch");
+    const TransferRequest a = Add("http://h/a.mp3");
+
+    EXPECT_FALSE(m_rows.SetStatus(a, "Avaliable"));
+    EXPECT_TRUE(m_rows.SetStatus(a, "Verfuegbar"));
+    EXPECT_EQ(m_rows.AvailableFiles(), 1);
+}
+
+TEST_F(ResultRowsTest, ReportsForNoRowOfTheListChangeNothing) {
+    const TransferRequest earlier = Add("http://h/old.mp3");
+    m_rows.Clear();
+    EXPECT_EQ(m_rows.AvailableFiles(), 0);
+    Add("http://h/new.mp3");
+    TransferRequest beyond = earlier;
+    beyond.nListItem = 1;
+    TransferRequest negative = earlier;
+    negative.nListItem = -1;
+
+    for (const TransferRequest& stale : {earlier, beyond, negative}) {
+        EXPECT_FALSE(m_rows.SetStatus(stale, "Avaliable"));
+        m_rows.SetSize(stale, 42);
+    }
+    ASSERT_EQ(m_rows.Rows().size(), 1u);
+    EXPECT_EQ(Row(0).strStatus, "Not Connected");
+    EXPECT_EQ(Row(0).strSize, "0");
+    EXPECT_EQ(m_rows.AvailableFiles(), 0);
+}
+
+}  // namespace
+}  // namespace vantrel
