@@ -1,9 +1,6 @@
 #include "core/search/http_con.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 
@@ -11,6 +8,7 @@
 #include "core/language/string_table.h"
 #include "support/crawl_recorder.h"
 #include "support/gate.h"
+#include "support/closed_port.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
@@ -18,19 +16,6 @@ namespace vantrel {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A port on 127.0.0.1 that nothing listens on: bound once, then released.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 void Redirect(httplib::Server& server, const std::string& from, const std::string& to) {
     server.Get(from, [to](const httplib::Request&, httplib::Response& res) {
@@ -179,7 +164,7 @@ TEST_F(HttpConTest, Status401ShowsTheMessageOnceAndResendsOnce) {
 }
 
 TEST_F(HttpConTest, AnUnreachableServerFailsWithoutAMessage) {
-    EXPECT_FALSE(Fetch("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/").opened);
+    EXPECT_FALSE(Fetch("http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/").opened);
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -1,15 +1,12 @@
 #include "core/transfer/http_download_info.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/closed_port.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "support/transfer_events_recorder.h"
@@ -18,19 +15,6 @@ namespace vantrel {
 namespace {
 
 using Kind = test::TransferEventsRecorder::Kind;
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 class ProbeTest : public ::testing::Test {
 protected:
@@ -153,7 +137,7 @@ TEST_F(ProbeTest, AddressWithoutSchemeIsProbedOverHttp) {
 TEST_F(ProbeTest, ConnectionFailureShowsTheErrorInTheRow) {
     // The fixture's server is not asked here; it must be listening before it can be stopped.
     while (!m_server.Server().is_running()) std::this_thread::yield();
-    Probe("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/song.mp3");
+    Probe("http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/song.mp3");
     const std::string error = "An error occurred connecting to the server, Error:7";
     EXPECT_EQ(Statuses().back(), error);
     ASSERT_EQ(m_events.Of(Kind::ProbeFinished).size(), 1u);
