@@ -304,6 +304,24 @@ TEST_F(DownloadTest, AsksBeforeReplacingAnExistingFile) {
               "The file '" + MusicDir() + "fixed.mp3' already exists.\nDo you want to replace it?");
 }
 
+TEST_F(DownloadTest, NeverWritesOutsideTheMusicFolder) {
+    test::TempDir outside;
+    const auto victim = outside.Write("victim.txt", "keep me");
+    fs::create_symlink(victim, m_music.Path() / "fixed.mp3");
+    m_events.answerYesNo = [](const std::string&) { return true; };
+    for (const std::string path : {"/fixed.mp3", "/..", "/"}) {
+        SCOPED_TRACE(path);
+        const int requestsBefore = m_nFixedRequests;
+        EXPECT_TRUE(
+            WaitFinished(Start(path))
+                .starts_with("An error occured while opening the file to be downloaded, Error:"));
+        EXPECT_EQ(m_nFixedRequests, requestsBefore);
+    }
+    EXPECT_EQ(m_events.Of(Kind::Question).size(), 1u);  // only the link looks like a file
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+}
+
 TEST_F(DownloadTest, AsksForCredentialsWhenTheServerWantsThem) {
     for (const bool give : {true, false}) {
         SCOPED_TRACE(give);

@@ -12,13 +12,16 @@ TargetFile::~TargetFile() {
     (void)Close();
 }
 
+// A folder (a file name of "." or "..", or none at all) is not a file to replace: creating it
+// fails instead, without asking first.
 bool TargetFile::Exists() const {
     struct stat status {};
-    return ::stat(m_strPath.c_str(), &status) == 0;
+    return ::lstat(m_strPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
+// A symbolic link in the music folder is never followed: the download cannot write elsewhere.
 int TargetFile::Create() {
-    m_fd = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_fd = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     return m_fd < 0 ? errno : 0;
 }
 
