@@ -129,8 +129,16 @@ QString CMainFrame::ToolTipText(int id) const {
     return tip.left(kTipLength);
 }
 
+// A menu item's key also gives its status prompt, so the prompt drops the item's mnemonic
+// markers: "Search &Engine Page" reads "Search Engine Page", and "&&" a single "&".
 QString CMainFrame::PromptText(int id) const {
-    return QString::fromStdString(m_services.language.Lookup(id, " "));
+    const QString entry = QString::fromStdString(m_services.language.Lookup(id, " "));
+    QString prompt;
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        if (entry[i] == u'&' && i + 1 < entry.size()) ++i;
+        prompt += entry[i];
+    }
+    return prompt;
 }
 
 QString CMainFrame::StatusMessage() const {

@@ -289,7 +289,9 @@ private slots:
     void tipsAndPromptsComeFromTheLanguageFile() {
         UiFixture fixture;
         const std::string longTip(200, 'x');
-        fixture.WriteLanguage("Tips", "32782=" + longTip + "\n32784=Tell them\n57345=Bereit\n");
+        fixture.WriteLanguage("Tips", "32782=" + longTip +
+                                          "\n32784=Tell them\n57345=Bereit\n"
+                                          "32772=Such&maschinen && Seiten\n");
         fixture.WriteLanguage("NoPrompt", "32782=Find\n");
         QVERIFY(fixture.Services().registry.CreateKey(vantrel::Hive::LocalMachine,
                                                       "Software\\Vantrel"));
@@ -313,6 +315,8 @@ private slots:
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(find, &enter);
         QCOMPARE(frame.StatusMessage(), QString(200, 'x'));
+        QCOMPARE(frame.PromptText(cmd::kSearchEnginePageMenu),
+                 QStringLiteral("Suchmaschinen & Seiten"));
 
         fixture.Services().language.SetLanguage("NoPrompt");
         QEvent leave(QEvent::Leave);
