@@ -53,6 +53,15 @@ TEST_F(LanguagePackTest, EntriesAreTrimmedUnquotedCutAndFoundWithoutRegardToCase
     EXPECT_EQ(IniFile::GetString(m_pack.LanguageFile(), "VANTREL", "16", "d"), "  Lied:  ");
 }
 
+TEST_F(LanguagePackTest, AnEditedOrRemovedFileTakesEffectAtOnce) {
+    WriteLanguage("English", "[Vantrel]\n3=Finde es\n");
+    EXPECT_EQ(m_pack.Lookup(3, "Find it !"), "Finde es");
+    WriteLanguage("English", "[Vantrel]\n3=Trouve-le\n");
+    EXPECT_EQ(m_pack.Lookup(3, "Find it !"), "Trouve-le");
+    std::filesystem::remove(m_pack.LanguageFile());
+    EXPECT_EQ(m_pack.Lookup(3, "Find it !"), "Find it !");
+}
+
 TEST_F(LanguagePackTest, MissingFileGivesTheDefaults) {
     m_pack.SetLanguage("Klingon");
     EXPECT_EQ(m_pack.Lookup(3, "Find it !"), "Find it !");

@@ -109,6 +109,7 @@ TEST_F(SettingsTest, UnreadableHiveFileGivesDefaultsAndIsReplacedAtTheNextSave) 
     }
     SettingsStore(m_registry).SaveSettings(custom);
     EXPECT_FALSE(Load().m_bPlaySound);
+    EXPECT_EQ(ReadTextFile(file.string() + ".bad"), "");  // the last broken file, kept aside
 }
 
 TEST(RegistryStoreTest, KeyNamesIgnoreCaseAndKeepTheirFirstSpelling) {

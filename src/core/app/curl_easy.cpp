@@ -37,6 +37,9 @@ CURLcode CurlEasy::ApplyCommonOptions() {
         if (code == CURLE_OK) code = curl_easy_setopt(h, option, value);
     };
     set(CURLOPT_NOSIGNAL, 1L);
+    // A stopped transfer must not wait for a slow name lookup: libcurl leaves its resolver
+    // thread to finish on its own instead of joining it.
+    set(CURLOPT_QUICK_EXIT, 1L);
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_FOLLOWLOCATION, 0L);

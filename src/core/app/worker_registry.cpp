@@ -1,6 +1,7 @@
 #include "core/app/worker_registry.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace vantrel {
 
@@ -31,10 +32,15 @@ std::optional<WorkerId> WorkerRegistry::Start(Work work) {
     if (m_bClosed) return std::nullopt;
     ReapLocked(reaped);
     const WorkerId id = m_nextId++;
-    m_workers.emplace(id, std::jthread([this, id, work = std::move(work)](std::stop_token stop) {
-                          work(stop);
-                          Finished(id);
-                      }));
+    try {
+        m_workers.emplace(id,
+                          std::jthread([this, id, work = std::move(work)](std::stop_token stop) {
+                              work(stop);
+                              Finished(id);
+                          }));
+    } catch (const std::system_error&) {
+        return std::nullopt;  // the system has no thread to spare: the work is refused
+    }
     return id;
 }
 

@@ -28,7 +28,7 @@ public:
     // Stops and joins every worker.
     ~WorkerRegistry();
 
-    // Null when the registry is closed.
+    // Null when the registry is closed or no thread can be created.
     [[nodiscard]] std::optional<WorkerId> Start(Work work);
     void RequestStop(WorkerId id);
     void RequestStopAll();

@@ -23,7 +23,8 @@ std::string LanguagePack::LanguageFile() const {
 }
 
 std::string LanguagePack::Lookup(std::string_view key, std::string_view defaultText) const {
-    std::string entry = IniFile::GetString(LanguageFile(), kSection, key, "");
+    const auto text = m_fileCache.Text(LanguageFile());
+    std::string entry = text ? IniFile::FindInText(*text, kSection, key, "") : std::string();
     return entry.empty() ? std::string(defaultText) : entry;
 }
 

@@ -4,12 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/language/ini_file_cache.h"
+
 namespace vantrel {
 
 // The interface texts of the current language: one file per language, "<name>.ini" in the
-// language folder, section "Vantrel", decimal keys. Every lookup reads the file again, so a file
+// language folder, section "Vantrel", decimal keys. Every lookup checks the file, so a file
 // edited while the program runs takes effect at once. The language name is changed on the UI
-// thread and read by worker threads; both go through a lock.
+// thread and read by worker threads; both go through a lock. The file's text is kept between
+// lookups while the file is unchanged.
 class LanguagePack {
 public:
     static constexpr std::string_view kSection = "Vantrel";
@@ -36,6 +39,7 @@ private:
     const std::string m_strLanguageDir;
     mutable std::mutex m_mutex;
     std::string m_strLanguage;
+    IniFileCache m_fileCache;
 };
 
 }  // namespace vantrel

@@ -25,16 +25,27 @@ std::filesystem::path RegistryStore::HiveFile(Hive hive) const {
 }
 
 RegistryHive RegistryStore::Load(Hive hive) const {
+    return TryLoad(hive).value_or(RegistryHive());
+}
+
+std::optional<RegistryHive> RegistryStore::TryLoad(Hive hive) const {
     const auto text = ReadTextFile(HiveFile(hive));
     if (!text) return RegistryHive();
-    auto parsed = RegFile::Parse(*text, HiveRootName(hive));
-    return parsed ? std::move(*parsed) : RegistryHive();
+    return RegFile::Parse(*text, HiveRootName(hive));
 }
 
 bool RegistryStore::Modify(Hive hive, const std::function<bool(RegistryHive&)>& change) {
-    RegistryHive loaded = Load(hive);
-    if (!change(loaded)) return false;
-    return WriteTextFileAtomically(HiveFile(hive), RegFile::Format(loaded, HiveRootName(hive)));
+    std::optional<RegistryHive> loaded = TryLoad(hive);
+    if (!loaded) {
+        // The unreadable file is replaced by a good one, but kept aside as "<file>.bad" so
+        // nothing it held is lost for good.
+        std::error_code ignored;
+        const auto file = HiveFile(hive);
+        std::filesystem::rename(file, file.string() + ".bad", ignored);
+        loaded.emplace();
+    }
+    if (!change(*loaded)) return false;
+    return WriteTextFileAtomically(HiveFile(hive), RegFile::Format(*loaded, HiveRootName(hive)));
 }
 
 bool RegistryStore::KeyExists(Hive hive, std::string_view keyPath) const {

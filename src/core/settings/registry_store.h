@@ -14,7 +14,8 @@ enum class Hive { LocalMachine, CurrentUser };
 
 // The program's registry: one hive file per hive in the configuration folder. Every call reads
 // the file afresh; every change rewrites it atomically, so a crash never leaves half a file.
-// A file that cannot be read or parsed counts as an empty hive and is replaced at the next write.
+// A file that cannot be read or parsed counts as an empty hive; the next write replaces it and
+// keeps the old file aside as "<file>.bad".
 class RegistryStore {
 public:
     explicit RegistryStore(std::filesystem::path configDir);
@@ -37,7 +38,10 @@ public:
     [[nodiscard]] std::filesystem::path HiveFile(Hive hive) const;
 
 private:
+    // An empty hive when the file cannot be read or parsed.
     [[nodiscard]] RegistryHive Load(Hive hive) const;
+    // Null when the file exists but cannot be parsed; an empty hive when there is none.
+    [[nodiscard]] std::optional<RegistryHive> TryLoad(Hive hive) const;
 
     std::filesystem::path m_configDir;
 };
