@@ -100,17 +100,17 @@ void KeywordHistory::SaveHistory(bool addCurrent) {
     const int64_t limit = int64_t{m_nMaxItems} + 1;
     const int count = static_cast<int>(std::clamp<int64_t>(
         std::min<int64_t>(static_cast<int64_t>(m_entries.size()), limit), 0, kStoredEntryLimit));
-    for (int i = 0; i < count; ++i)
-        m_profile.WriteProfileString(m_strSection, EntryKey(i), m_entries[static_cast<size_t>(i)]);
-    DeleteStoredFrom(count);
-    if (m_bSaveRestoreLastCurrent)
-        m_profile.WriteProfileString(m_strSection, CurrentTextKey(), m_strCurrent);
+    m_profile.UpdateSection(m_strSection, [&](Profile::Section& stored) {
+        for (int i = 0; i < count; ++i) stored.Set(EntryKey(i), m_entries[static_cast<size_t>(i)]);
+        DeleteStoredFrom(stored, count);
+        if (m_bSaveRestoreLastCurrent) stored.Set(CurrentTextKey(), m_strCurrent);
+    });
 }
 
-void KeywordHistory::DeleteStoredFrom(int first) {
+void KeywordHistory::DeleteStoredFrom(Profile::Section& stored, int first) const {
     for (int i = first; i < kStoredEntryLimit; ++i) {
-        if (m_profile.GetProfileString(m_strSection, EntryKey(i)).empty()) break;
-        m_profile.DeleteProfileEntry(m_strSection, EntryKey(i));
+        if (stored.Get(EntryKey(i)).empty()) break;
+        stored.Delete(EntryKey(i));
     }
 }
 
@@ -118,8 +118,10 @@ void KeywordHistory::ClearHistory(bool deleteStored) {
     m_entries.clear();
     SetCurrentText({});
     if (m_strSection.empty() || !deleteStored) return;
-    DeleteStoredFrom(0);
-    m_profile.DeleteProfileEntry(m_strSection, CurrentTextKey());
+    m_profile.UpdateSection(m_strSection, [&](Profile::Section& stored) {
+        DeleteStoredFrom(stored, 0);
+        stored.Delete(CurrentTextKey());
+    });
 }
 
 void KeywordHistory::SetMaxHistoryItems(int32_t maxItems) {

@@ -40,7 +40,7 @@ private:
     [[nodiscard]] std::string CurrentTextKey() const;
     [[nodiscard]] std::string EntryKey(int index) const;
     // Deletes stored entries from `first` up to the first missing one.
-    void DeleteStoredFrom(int first);
+    void DeleteStoredFrom(Profile::Section& stored, int first) const;
     void EraseAt(size_t index);
 
     Profile& m_profile;

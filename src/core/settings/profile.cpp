@@ -20,4 +20,25 @@ bool Profile::WriteProfileString(std::string_view section, std::string_view entr
            m_store.SetValue(Hive::CurrentUser, key, entry, *value);
 }
 
+std::string Profile::Section::Get(std::string_view entry) const {
+    return m_hive.Value(m_strKey, entry).value_or("");
+}
+
+void Profile::Section::Set(std::string_view entry, std::string_view value) {
+    m_hive.CreateKey(m_strKey);
+    m_hive.SetValue(m_strKey, entry, value);
+}
+
+void Profile::Section::Delete(std::string_view entry) {
+    m_hive.DeleteValue(m_strKey, entry);
+}
+
+bool Profile::UpdateSection(std::string_view section, const std::function<void(Section&)>& change) {
+    return m_store.Modify(Hive::CurrentUser, [&](RegistryHive& hive) {
+        Section editor(hive, SectionKey(section));
+        change(editor);
+        return true;
+    });
+}
+
 }  // namespace vantrel

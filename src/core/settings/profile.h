@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,21 @@ public:
     bool DeleteProfileEntry(std::string_view section, std::string_view entry) {
         return WriteProfileString(section, entry, std::nullopt);
     }
+
+    // One section being changed: every read and change inside UpdateSection works on the hive
+    // in memory, and the hive is written once at the end.
+    class Section {
+    public:
+        Section(RegistryHive& hive, std::string key) : m_hive(hive), m_strKey(std::move(key)) {}
+        [[nodiscard]] std::string Get(std::string_view entry) const;
+        void Set(std::string_view entry, std::string_view value);
+        void Delete(std::string_view entry);
+
+    private:
+        RegistryHive& m_hive;
+        const std::string m_strKey;
+    };
+    bool UpdateSection(std::string_view section, const std::function<void(Section&)>& change);
 
     [[nodiscard]] static std::string SectionKey(std::string_view section);
 
