@@ -85,6 +85,16 @@ protected:
                                          return true;
                                      });
         });
+        // Half of a page's announced length, then the connection is dropped.
+        s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(4096, "text/html",
+                                     [](size_t, size_t, httplib::DataSink& sink) {
+                                         std::string half(2048, ' ');
+                                         half.replace(0, 20, R"(<a href="cut.mp3">x)");
+                                         sink.write(half.data(), half.size());
+                                         return false;
+                                     });
+        });
         m_server.Start();
     }
 
@@ -139,6 +149,24 @@ TEST_F(HtmlDocumentTest, StopEndsTheReadAndWhatWasReadIsScanned) {
     ASSERT_TRUE(document.Load(m_server.Url("/huge")));
     EXPECT_EQ(document.GetLinks(), std::vector<std::string>{"big.mp3"});
     EXPECT_EQ(document.BodySize(), 2 * CHtmlDocument::kPieceSize);
+}
+
+TEST_F(HtmlDocumentTest, ABodyThatBreaksOffCountsAsNotLoadedUnlessTheCapEndedTheRead) {
+    struct Case {
+        size_t bodyCap;
+        bool loaded;
+        std::vector<std::string> links;
+    };
+    for (const Case& c : {Case{FetchLimits{}.bodyCap, false, {}},
+                          Case{CHtmlDocument::kPieceSize, true, {"cut.mp3"}}}) {
+        SCOPED_TRACE(c.bodyCap);
+        FetchLimits limits;
+        limits.bodyCap = c.bodyCap;
+        CHtmlDocument document(m_recorder, m_pack, {}, limits);
+        ASSERT_TRUE(document.Load(m_server.Url("/cut")));
+        EXPECT_EQ(document.GetLinks(), c.links);
+        EXPECT_EQ(document.Loaded(), c.loaded);
+    }
 }
 
 }  // namespace

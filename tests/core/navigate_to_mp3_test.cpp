@@ -41,6 +41,23 @@ protected:
             m_release.Wait();
             res.set_content(R"(<a href="late.mp3">)", "text/html");
         });
+        // Half of a result page, with a file and a next page in it, then the connection is
+        // dropped, at once or after a stall.
+        for (const char* path : {"/dropped", "/stalled"}) {
+            const bool stall = std::string(path) == "/stalled";
+            m_server.Server().Get(
+                path, [this, stall](const httplib::Request&, httplib::Response& res) {
+                    std::string half = R"(<a href="/files/half.mp3">a</a>)";
+                    half += "<a href=\"" + PageUrl("11") + "\">next</a>";
+                    res.set_content_provider(
+                        2 * half.size(), "text/html",
+                        [this, stall, half](size_t, size_t, httplib::DataSink& sink) {
+                            sink.write(half.data(), half.size());
+                            if (stall) m_release.Wait();
+                            return false;
+                        });
+                });
+        }
         m_server.Start();
     }
     void TearDown() override { m_release.Open(); }
@@ -62,8 +79,8 @@ protected:
         return page;
     }
 
-    std::unique_ptr<CNavigateToMp3> Engine() {
-        return std::make_unique<CNavigateToMp3>(m_registry, m_recorder, m_pack);
+    std::unique_ptr<CNavigateToMp3> Engine(const FetchLimits& limits = {}) {
+        return std::make_unique<CNavigateToMp3>(m_registry, m_recorder, m_pack, "start", limits);
     }
 
     test::TempDir m_languageDir;
@@ -123,6 +140,25 @@ TEST_F(CrawlTest, AFailedPageIsReportedWithoutLinks) {
     EXPECT_EQ(m_recorder->Events(),
               (std::vector<std::string>{"page ftp://127.0.0.1/results?start=1 0", "ended"}));
     EXPECT_FALSE(engine->StartCrawl(""));
+}
+
+TEST_F(CrawlTest, APageCutShortByATransportErrorIsReportedAsFailed) {
+    FetchLimits limits;
+    limits.timeouts.stall = 200ms;
+    for (const char* path : {"/dropped?start=1", "/stalled?start=1"}) {
+        SCOPED_TRACE(path);
+        m_recorder = std::make_shared<test::CrawlRecorder>();
+        const auto engine = Engine(limits);
+        ASSERT_TRUE(engine->StartCrawl(m_server.Url(path)));
+        ASSERT_TRUE(m_recorder->WaitFor("ended", 1));
+        ASSERT_TRUE(m_registry.JoinAll(60s));
+        EXPECT_EQ(m_recorder->Events("link "), std::vector<std::string>{});
+        EXPECT_EQ(m_recorder->Events("page "),
+                  std::vector<std::string>{"page " + m_server.Url(path) + " 0"});
+        EXPECT_EQ(m_recorder->Events("ended").size(), 1u);
+    }
+    std::lock_guard lock(m_mutex);
+    EXPECT_TRUE(m_visits.empty());
 }
 
 TEST_F(CrawlTest, ReleasingTheEngineEndsItsCrawlWithoutReports) {

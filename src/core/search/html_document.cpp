@@ -24,8 +24,18 @@ const std::vector<std::string>& CHtmlDocument::GetLinks() {
     m_bParsed = true;
     std::string body;
     ReadBody(body);
+    if (BrokenOff(body)) {
+        m_bLoaded = false;
+        return m_arrLinks;
+    }
     m_arrLinks = ScanAnchors(body);
     return m_arrLinks;
+}
+
+// A body that broke off with a transport error is only part of the page, so the page counts as
+// not loaded. A body cut at the cap or by a stop ends where the reader chose, and is scanned.
+bool CHtmlDocument::BrokenOff(const std::string& body) const {
+    return body.size() < m_nBodyCap && !m_stop.stop_requested() && m_connection.Failed();
 }
 
 namespace {

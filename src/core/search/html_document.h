@@ -23,14 +23,17 @@ public:
 
     [[nodiscard]] bool Load(const std::string& url);
     // Reads and scans the body the first time; the links in document order, duplicates kept.
-    // None when the page did not load.
+    // None when the page did not load or its body broke off with an error before the cap.
     const std::vector<std::string>& GetLinks();
+    // False when the page did not load, or once GetLinks has found its body broken off.
+    [[nodiscard]] bool Loaded() const { return m_bLoaded; }
     [[nodiscard]] int GetLinkCount() const { return static_cast<int>(m_arrLinks.size()); }
     // How many body bytes were read.
     [[nodiscard]] size_t BodySize() const { return m_nBodySize; }
 
 private:
     void ReadBody(std::string& body);
+    [[nodiscard]] bool BrokenOff(const std::string& body) const;
 
     CrawlSink& m_sink;
     std::stop_token m_stop;

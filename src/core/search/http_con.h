@@ -30,6 +30,8 @@ public:
     [[nodiscard]] bool OpenURL(const std::string& url);
     // Up to `count` bytes of the body; 0 at its end or when no response is open.
     [[nodiscard]] size_t Read(char* buffer, size_t count);
+    // True when the open response's body broke off with a transport error.
+    [[nodiscard]] bool Failed() const { return m_bOpen && m_request.Failed(); }
 
 private:
     [[nodiscard]] bool Send(const std::string& url);

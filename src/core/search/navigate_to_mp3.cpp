@@ -48,6 +48,8 @@ PageCrawl CNavigateToMp3::CrawlPage(const CrawlChain& chain, const std::string& 
     page.bLoaded = document.Load(url);
     if (!page.bLoaded) return page;
     const std::vector<std::string>& links = document.GetLinks();
+    page.bLoaded = document.Loaded();
+    if (!page.bLoaded) return page;
     for (const std::string& link : links) {
         if (stop.stop_requested()) return page;
         const auto resolved = ResolveUrl(url, link);

@@ -11,7 +11,7 @@ namespace vantrel {
 
 // What the crawl of one result page found.
 struct PageCrawl {
-    bool bLoaded = false;                // the page was fetched (whatever its status)
+    bool bLoaded = false;                // the page was fetched whole (whatever its status)
     bool bFound = false;                 // at least one link named an .mp3 file
     std::optional<std::string> strNext;  // the next result page, resolved
 };

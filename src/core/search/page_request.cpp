@@ -45,6 +45,7 @@ bool PageRequest::Send(const std::string& url, const std::vector<std::string>& h
     Detach();
     m_bHeadComplete = m_bDone = m_bPaused = false;
     m_nStatus = 0;
+    m_result = CURLE_OK;
     m_headerLines.clear();
     m_pending.clear();
     m_nPendingPos = 0;
@@ -69,10 +70,17 @@ template <typename Ready>
 bool PageRequest::DriveUntil(Ready ready) {
     while (true) {
         int running = 0;
-        if (curl_multi_perform(m_pMulti, &running) != CURLM_OK) m_bDone = true;
+        if (curl_multi_perform(m_pMulti, &running) != CURLM_OK) {
+            // The transfer cannot go on, so whatever it delivered is cut short.
+            m_result = CURLE_RECV_ERROR;
+            m_bDone = true;
+        }
         int queued = 0;
-        while (const CURLMsg* message = curl_multi_info_read(m_pMulti, &queued))
-            if (message->msg == CURLMSG_DONE) m_bDone = true;
+        while (const CURLMsg* message = curl_multi_info_read(m_pMulti, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            m_result = message->data.result;
+            m_bDone = true;
+        }
         if (ready() || m_bDone) return ready();
         if (m_stop.stop_requested()) {
             m_bDone = true;

@@ -32,6 +32,9 @@ public:
     [[nodiscard]] std::optional<std::string> Header(std::string_view name) const;
     // Up to `count` bytes of the body; 0 at its end, after a failure or after a stop.
     [[nodiscard]] size_t Read(char* buffer, size_t count);
+    // True once the transfer has ended with an error (a stall, a reset, a dropped connection):
+    // the body read so far is cut short.
+    [[nodiscard]] bool Failed() const { return m_result != CURLE_OK; }
 
 private:
     struct WakeMulti {
@@ -55,6 +58,7 @@ private:
     bool m_bDone = false;
     bool m_bPaused = false;
     long m_nStatus = 0;
+    CURLcode m_result = CURLE_OK;
     std::vector<std::string> m_headerLines;
     std::string m_pending;
     size_t m_nPendingPos = 0;
