@@ -114,23 +114,23 @@ int CListCtrlEx::GetRowId(int row) const {
     return ParseLeadingInt(ItemText(row, kIdColumn).toStdString());
 }
 
-int CListCtrlEx::GetProgressValue(int row, int column) const {
+int64_t CListCtrlEx::GetProgressValue(int row, int column) const {
     const QString text = ItemText(row, column);
     if (!text.endsWith(QLatin1Char('%'))) return -1;
-    return ParseLeadingInt(text.toStdString());
+    return ParseLeadingInt64(text.toStdString());
 }
 
-int CListCtrlEx::SetProgress(int row, int value) {
-    const int previous = GetProgressValue(row, kProgressColumn);
+int64_t CListCtrlEx::SetProgress(int row, int64_t value) {
+    const int64_t previous = GetProgressValue(row, kProgressColumn);
     SetItemText(row, kProgressColumn, QStringLiteral("%1 %").arg(value));
     return previous;
 }
 
-void CListCtrlEx::SetProgressRange(int rowId, int32_t range) {
+void CListCtrlEx::SetProgressRange(int rowId, int64_t range) {
     if (rowId >= 0 && rowId < kRangeCount) m_aProgressRange[static_cast<size_t>(rowId)] = range;
 }
 
-int32_t CListCtrlEx::ProgressRange(int rowId) const {
+int64_t CListCtrlEx::ProgressRange(int rowId) const {
     if (rowId < 0 || rowId >= kRangeCount) return kDefaultRange;
     return m_aProgressRange[static_cast<size_t>(rowId)];
 }

@@ -46,11 +46,11 @@ public:
     // The row's slot number from the ID column; -1 for row -1, 0 when it is not a number.
     [[nodiscard]] int GetRowId(int row) const;
     // The cell's number when its text ends in '%', else -1.
-    [[nodiscard]] int GetProgressValue(int row, int column) const;
+    [[nodiscard]] int64_t GetProgressValue(int row, int column) const;
     // Writes "<value> %" into the progress column; returns the previous progress value.
-    int SetProgress(int row, int value);
-    void SetProgressRange(int rowId, int32_t range);
-    [[nodiscard]] int32_t ProgressRange(int rowId) const;
+    int64_t SetProgress(int row, int64_t value);
+    void SetProgressRange(int rowId, int64_t range);
+    [[nodiscard]] int64_t ProgressRange(int rowId) const;
     // The first selected row from the top, or -1.
     [[nodiscard]] int SelectedRow() const;
 
@@ -76,7 +76,7 @@ private:
 
     const ImageList& m_images;
     std::vector<Qt::Alignment> m_alignments;
-    std::array<int32_t, kRangeCount> m_aProgressRange;
+    std::array<int64_t, kRangeCount> m_aProgressRange;
     bool m_bRowRunning = false;
     bool m_bRowPaused = false;
     QString m_strMenuName;

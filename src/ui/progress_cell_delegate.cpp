@@ -1,25 +1,21 @@
 #include "ui/progress_cell_delegate.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "core/settings/settings_store.h"
 #include "ui/list_ctrl_ex.h"
 
 namespace vantrel::ui {
 
-int MulDiv(int a, int b, int c) {
+int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
     if (c == 0) return -1;
-    const int64_t product = int64_t{a} * b;
-    const int64_t half = (c < 0 ? -int64_t{c} : int64_t{c}) / 2;
-    const bool negative = (product < 0) != (c < 0);
-    const int64_t magnitude =
-        ((product < 0 ? -product : product) + half) / (c < 0 ? -int64_t{c} : c);
-    const int64_t result = negative ? -magnitude : magnitude;
-    if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
-        return -1;
-    return static_cast<int>(result);
+    // Long double keeps 64 bits of mantissa, so byte counts of any file stay exact enough.
+    const long double result = std::roundl(static_cast<long double>(a) * b / c);
+    if (result >= 0x1p63L || result < -0x1p63L) return -1;
+    return static_cast<int64_t>(result);
 }
 
 ProgressCellDelegate::ProgressCellDelegate(CListCtrlEx& list)
@@ -51,9 +47,10 @@ void ProgressCellDelegate::PaintBar(QPainter& painter, const QStyleOptionViewIte
     painter.drawRect(cell.adjusted(0, 0, -1, -1));
     const QRect inner = cell.adjusted(1, 1, -1, -1);
 
-    const int32_t range = m_list.ProgressRange(m_list.GetRowId(index.row()));
-    const int value = ParseLeadingInt(text.toStdString());
-    const int filledWidth = std::max(0, MulDiv(value, inner.width(), range));
+    const int64_t range = m_list.ProgressRange(m_list.GetRowId(index.row()));
+    const int64_t value = ParseLeadingInt64(text.toStdString());
+    const int filledWidth =
+        static_cast<int>(std::clamp<int64_t>(MulDiv(value, inner.width(), range), 0, 1 << 20));
     const QRect filled(inner.left(), inner.top(), filledWidth, inner.height());
     const QRect rest(inner.left() + filledWidth, inner.top(),
                      std::max(0, inner.width() - filledWidth), inner.height());

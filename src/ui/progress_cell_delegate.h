@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <cstdint>
 
 namespace vantrel::ui {
 
@@ -28,6 +29,6 @@ private:
 };
 
 // a × b / c rounded to the nearest whole number; -1 when c is 0 or the result does not fit.
-[[nodiscard]] int MulDiv(int a, int b, int c);
+[[nodiscard]] int64_t MulDiv(int64_t a, int64_t b, int64_t c);
 
 }  // namespace vantrel::ui

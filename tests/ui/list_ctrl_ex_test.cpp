@@ -107,15 +107,15 @@ private slots:
     void progressCellsAreDrawnFilledToTheirShare() {
         DownloadList d;
         d.list.SetProgressRange(3, 2000);
+        d.list.SetProgressRange(6, int64_t{3} << 30);  // a file of 3 GiB
         const struct {
             QString progress;
             QString id;
             double share;  // of the inner width
         } cases[] = {
-            {"50 %", "1", 0.5},
-            {"0%", "2", 0.0},
-            {"500 %", "3", 0.25},
-            {"100 %", "4", 1.0},
+            {"50 %", "1", 0.5},          {"0%", "2", 0.0},
+            {"500 %", "3", 0.25},        {"100 %", "4", 1.0},
+            {"2415919104 %", "6", 0.75},
         };
         for (const auto& c : cases) {
             const int row = d.AddRow(c.progress, c.id);
@@ -190,9 +190,15 @@ private slots:
 
     void mulDivRoundsLikeTheSystemFunction() {
         const struct {
-            int a, b, c, result;
-        } cases[] = {{50, 600, 100, 300}, {1, 1, 2, 1},       {1, 1, 3, 0},          {-1, 1, 2, -1},
-                     {5, 5, 0, -1},       {100, 7, -2, -350}, {2147483647, 2, 1, -1}};
+            int64_t a, b, c, result;
+        } cases[] = {{50, 600, 100, 300},
+                     {1, 1, 2, 1},
+                     {1, 1, 3, 0},
+                     {-1, 1, 2, -1},
+                     {5, 5, 0, -1},
+                     {100, 7, -2, -350},
+                     {2147483647, 2, 1, 4294967294},
+                     {INT64_MAX, 2, 1, -1}};
         for (const auto& c : cases) QCOMPARE(MulDiv(c.a, c.b, c.c), c.result);
     }
 };

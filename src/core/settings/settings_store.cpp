@@ -1,5 +1,6 @@
 #include "core/settings/settings_store.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace vantrel {
@@ -15,18 +16,27 @@ Settings Settings::Defaults(const ProgramFolder& folder) {
     return settings;
 }
 
-int32_t ParseLeadingInt(std::string_view text) {
+int64_t ParseLeadingInt64(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r')))
         ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
+    // Accumulated as a negative number, whose range reaches one further than the positive one.
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
     int64_t value = 0;
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
-        value = std::min(kLimit, value * 10 + (text[pos] - '0'));
-    value = negative ? -value : std::min(value, kLimit - 1);
-    return static_cast<int32_t>(value);
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        const int digit = text[pos] - '0';
+        value = value < (kMin + digit) / 10 ? kMin : value * 10 - digit;
+    }
+    if (negative) return value;
+    return value == kMin ? std::numeric_limits<int64_t>::max() : -value;
+}
+
+int32_t ParseLeadingInt(std::string_view text) {
+    return static_cast<int32_t>(std::clamp<int64_t>(ParseLeadingInt64(text),
+                                                    std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 void SettingsStore::LoadSettings(Settings& settings) const {

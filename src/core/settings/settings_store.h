@@ -38,5 +38,7 @@ private:
 // A decimal integer read like C's atoi: leading blanks, an optional sign, digits up to the
 // first non-digit; 0 without digits. Values beyond 32 bits are clamped instead of overflowing.
 [[nodiscard]] int32_t ParseLeadingInt(std::string_view text);
+// The same reading for 64-bit byte counts, clamped to 64 bits.
+[[nodiscard]] int64_t ParseLeadingInt64(std::string_view text);
 
 }  // namespace vantrel
