@@ -162,12 +162,12 @@ protected:
         EXPECT_TRUE(m_registry.JoinAll(30s));
     }
 
-    int32_t Start(const std::string& path) { return Start(path, MusicDir()); }
-    int32_t Start(const std::string& path, const std::string& musicDir) {
+    int32_t Start(const std::string& path) { return StartUrl(m_server.Url(path), MusicDir()); }
+    int32_t StartUrl(const std::string& url, const std::string& musicDir) {
         std::lock_guard ui(m_events.UiMutex());
         TransferRequest request;
         request.nListItem = 4;
-        request.strUrl = m_server.Url(path);
+        request.strUrl = url;
         const auto slot = m_slots.Start(request, musicDir);
         EXPECT_TRUE(slot);
         return slot.value_or(-1);
@@ -242,7 +242,7 @@ TEST_F(DownloadTest, CompleteFilesArriveWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const int32_t slot = Start(c.path, m_music.Str() + c.folderEnd);
+        const int32_t slot = StartUrl(m_server.Url(c.path), m_music.Str() + c.folderEnd);
         EXPECT_EQ(WaitFinished(slot), "");
         EXPECT_EQ(Content(c.name), c.content);
         EXPECT_EQ(m_events.Of(Kind::Done, slot).size(), 1u);
@@ -349,6 +349,39 @@ TEST_F(DownloadTest, AsksForCredentialsWhenTheServerWantsThem) {
         }
         EXPECT_EQ(m_events.Of(Kind::Credentials, slot).size(), 1u);
     }
+}
+
+// A server that was given a password and redirects to another one (another port is another
+// origin) does not pass the password on.
+TEST_F(DownloadTest, CredentialsStayWithTheServerThatAskedForThem) {
+    std::atomic<int> requestsElsewhere = 0;
+    std::atomic<int> credentialsElsewhere = 0;
+    test::TestHttpServer elsewhere;
+    elsewhere.Server().Get("/song.mp3", [&](const httplib::Request& req, httplib::Response& res) {
+        ++requestsElsewhere;
+        if (req.has_header("Authorization")) ++credentialsElsewhere;
+        res.set_content(Pattern(0, 5000), "audio/mpeg");
+    });
+    elsewhere.Start();
+    test::TestHttpServer asking;
+    asking.Server().Get("/song.mp3", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Authorization") != "Basic dXNlcjpzZWNyZXQ=") {
+            res.status = 401;
+            res.set_header("WWW-Authenticate", "Basic realm=\"music\"");
+            return;
+        }
+        res.set_redirect(elsewhere.Url("/song.mp3"));
+    });
+    asking.Start();
+    m_events.answerCredentials = [](std::string& user, std::string& password) {
+        user = "user";
+        password = "secret";
+        return true;
+    };
+    EXPECT_EQ(WaitFinished(StartUrl(asking.Url("/song.mp3"), MusicDir())), "");
+    EXPECT_EQ(Content("song.mp3"), Pattern(0, 5000));
+    EXPECT_EQ(requestsElsewhere, 1);
+    EXPECT_EQ(credentialsElsewhere, 0);
 }
 
 TEST_F(DownloadTest, SilentServerEndsTheDownloadAfterTheStallTimeOut) {

@@ -55,7 +55,7 @@ std::optional<std::string> CHttpDownload::TransferFile() {
         if (!m_reporter.AskCredentials(m_strUserName, m_strPassword)) {
             return ErrorText(ids::kErrorNoHttpResponse);
         }
-        session.SetCredentials(m_strUserName, m_strPassword, status == 407);
+        session.SetCredentials(answer.url, m_strUserName, m_strPassword, status == 407);
         url = answer.url;
     }
 }
