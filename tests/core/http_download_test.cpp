@@ -113,10 +113,11 @@ protected:
         server.Get("/moved.mp3", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/fixed.mp3");
         });
-        server.Get("/missing.mp3", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-            res.set_content("<html>not here</html>", "text/html");
-        });
+        server.Get(R"(/(gone/fixed|missing)\.mp3)",
+                   [](const httplib::Request&, httplib::Response& res) {
+                       res.status = 404;
+                       res.set_content("<html>not here</html>", "text/html");
+                   });
         server.Get("/broken.mp3", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("<html>oops</html>", "text/html");
@@ -124,12 +125,16 @@ protected:
         server.Get("/dropped.mp3", [](const httplib::Request&, httplib::Response& res) {
             ServeCut(res, 1'000'000, 400'000);
         });
+        server.Get("/cut/paced.mp3", [](const httplib::Request&, httplib::Response& res) {
+            ServeCut(res, kPacedLength, kMB);
+        });
         server.Get("/short.mp3", [](const httplib::Request&, httplib::Response& res) {
             ServeCut(res, 1'000'000, 999'000);
         });
-        server.Get("/paced.mp3", [this](const httplib::Request&, httplib::Response& res) {
-            ServePaced(res, m_valve, kPacedLength);
-        });
+        server.Get(R"(/(again/)?paced\.mp3)",
+                   [this](const httplib::Request&, httplib::Response& res) {
+                       ServePaced(res, m_valve, kPacedLength);
+                   });
         server.Get("/huge.mp3", [this](const httplib::Request&, httplib::Response& res) {
             ServePaced(res, m_valve, kHugeLength);
         });
@@ -157,12 +162,13 @@ protected:
         EXPECT_TRUE(m_registry.JoinAll(30s));
     }
 
-    int32_t Start(const std::string& path) {
+    int32_t Start(const std::string& path) { return StartUrl(m_server.Url(path), MusicDir()); }
+    int32_t StartUrl(const std::string& url, const std::string& musicDir) {
         std::lock_guard ui(m_events.UiMutex());
         TransferRequest request;
         request.nListItem = 4;
-        request.strUrl = m_server.Url(path);
-        const auto slot = m_slots.Start(request, MusicDir());
+        request.strUrl = url;
+        const auto slot = m_slots.Start(request, musicDir);
         EXPECT_TRUE(slot);
         return slot.value_or(-1);
     }
@@ -226,16 +232,17 @@ TEST_F(DownloadTest, CompleteFilesArriveWhole) {
         std::string name;
         std::string content;
         bool lengthKnown;
+        std::string folderEnd;  // the music folder setting may end without a separator
     };
     const Case cases[] = {
-        {"/fixed.mp3", "fixed.mp3", Pattern(0, 300'000), true},
-        {"/chunked.mp3", "chunked.mp3", Pattern(0, 200'000), false},
-        {"/moved.mp3", "moved.mp3", Pattern(0, 300'000), true},
-        {"/empty.mp3", "empty.mp3", "", true},
+        {"/fixed.mp3", "fixed.mp3", Pattern(0, 300'000), true, "/"},
+        {"/chunked.mp3", "chunked.mp3", Pattern(0, 200'000), false, "/"},
+        {"/moved.mp3", "moved.mp3", Pattern(0, 300'000), true, ""},
+        {"/empty.mp3", "empty.mp3", "", true, "/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const int32_t slot = Start(c.path);
+        const int32_t slot = StartUrl(m_server.Url(c.path), m_music.Str() + c.folderEnd);
         EXPECT_EQ(WaitFinished(slot), "");
         EXPECT_EQ(Content(c.name), c.content);
         EXPECT_EQ(m_events.Of(Kind::Done, slot).size(), 1u);
@@ -344,6 +351,39 @@ TEST_F(DownloadTest, AsksForCredentialsWhenTheServerWantsThem) {
     }
 }
 
+// A server that was given a password and redirects to another one (another port is another
+// origin) does not pass the password on.
+TEST_F(DownloadTest, CredentialsStayWithTheServerThatAskedForThem) {
+    std::atomic<int> requestsElsewhere = 0;
+    std::atomic<int> credentialsElsewhere = 0;
+    test::TestHttpServer elsewhere;
+    elsewhere.Server().Get("/song.mp3", [&](const httplib::Request& req, httplib::Response& res) {
+        ++requestsElsewhere;
+        if (req.has_header("Authorization")) ++credentialsElsewhere;
+        res.set_content(Pattern(0, 5000), "audio/mpeg");
+    });
+    elsewhere.Start();
+    test::TestHttpServer asking;
+    asking.Server().Get("/song.mp3", [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Authorization") != "Basic dXNlcjpzZWNyZXQ=") {
+            res.status = 401;
+            res.set_header("WWW-Authenticate", "Basic realm=\"music\"");
+            return;
+        }
+        res.set_redirect(elsewhere.Url("/song.mp3"));
+    });
+    asking.Start();
+    m_events.answerCredentials = [](std::string& user, std::string& password) {
+        user = "user";
+        password = "secret";
+        return true;
+    };
+    EXPECT_EQ(WaitFinished(StartUrl(asking.Url("/song.mp3"), MusicDir())), "");
+    EXPECT_EQ(Content("song.mp3"), Pattern(0, 5000));
+    EXPECT_EQ(requestsElsewhere, 1);
+    EXPECT_EQ(credentialsElsewhere, 0);
+}
+
 TEST_F(DownloadTest, SilentServerEndsTheDownloadAfterTheStallTimeOut) {
     m_context.options.stallTimeout = 300ms;
     m_valve.Allow(kPacedLength / 10);
@@ -376,7 +416,12 @@ TEST_F(DownloadTest, PauseWritesNothingAndResumeCompletesTheFile) {
         std::lock_guard ui(m_events.UiMutex());
         held = m_slots.IsHeld(slot);
     }
-    EXPECT_EQ(fs::file_size(m_music.Path() / "paced.mp3"), static_cast<uintmax_t>(before));
+    // Only the download's own hidden file exists until the whole file has arrived.
+    const auto partial = MusicFiles();
+    ASSERT_EQ(partial.size(), 1u);
+    EXPECT_TRUE(partial[0].starts_with(".paced.mp3."));
+    EXPECT_FALSE(partial[0].ends_with(".mp3"));
+    EXPECT_EQ(fs::file_size(m_music.Path() / partial[0]), static_cast<uintmax_t>(before));
     fakeMinutes = 10;  // a long pause is no stall
 
     {
@@ -389,6 +434,41 @@ TEST_F(DownloadTest, PauseWritesNothingAndResumeCompletesTheFile) {
     m_valve.Open();
     EXPECT_EQ(WaitFinished(slot), "");
     EXPECT_TRUE(Content("paced.mp3") == Pattern(0, kPacedLength));
+    EXPECT_EQ(MusicFiles(), std::vector<std::string>{"paced.mp3"});
+}
+
+TEST_F(DownloadTest, AFailedReplacementKeepsTheFinishedFile) {
+    ASSERT_EQ(WaitFinished(Start("/fixed.mp3")), "");
+    m_events.answerYesNo = [](const std::string&) { return true; };
+    EXPECT_EQ(WaitFinished(Start("/gone/fixed.mp3")),
+              "Failed to receive a valid HTTP response from the server");
+    EXPECT_EQ(m_events.Of(Kind::Question).size(), 1u);
+    EXPECT_EQ(MusicFiles(), std::vector<std::string>{"fixed.mp3"});
+    EXPECT_TRUE(Content("fixed.mp3") == Pattern(0, 300'000));
+}
+
+// Two downloads of the same name at once (the same song from two servers) neither write into
+// nor delete each other's file: the complete one is there, alone, whatever the other does.
+TEST_F(DownloadTest, SameNameDownloadsAtOnceLeaveOneCompleteFile) {
+    m_events.answerYesNo = [](const std::string&) { return true; };
+    for (const std::string other : {"/again/paced.mp3", "/cut/paced.mp3"}) {
+        SCOPED_TRACE(other);
+        m_valve.Allow(kMB);
+        const int32_t first = Start("/paced.mp3");
+        ASSERT_TRUE(WaitReceived(first, kMB / 2));
+        const int32_t second = Start(other);
+        if (other.starts_with("/cut")) {
+            EXPECT_NE(WaitFinished(second), "");
+        } else {
+            ASSERT_TRUE(WaitReceived(second, kMB / 2));
+        }
+        m_valve.Open();
+        EXPECT_EQ(WaitFinished(first), "");
+        EXPECT_EQ(WaitFinished(second) == "", !other.starts_with("/cut"));
+        EXPECT_EQ(MusicFiles(), std::vector<std::string>{"paced.mp3"});
+        EXPECT_TRUE(Content("paced.mp3") == Pattern(0, kPacedLength));
+        fs::remove(m_music.Path() / "paced.mp3");
+    }
 }
 
 TEST_F(DownloadTest, ClearStopsTheWorkerAtOnceAndDeletesThePartialFile) {

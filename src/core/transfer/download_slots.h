@@ -27,7 +27,7 @@ public:
     DownloadSlots& operator=(const DownloadSlots&) = delete;
 
     // Takes the next free slot after the last one used, fills in the request's slot, file name
-    // and transfer id, and starts its download into `musicDir` (ending in a separator). When
+    // and transfer id, and starts its download into `musicDir`. When
     // every slot is taken, shows the refusal and returns nothing; nothing either once the
     // program closes.
     [[nodiscard]] std::optional<int32_t> Start(TransferRequest request,

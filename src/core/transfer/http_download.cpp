@@ -12,7 +12,7 @@ CHttpDownload::CHttpDownload(const TransferRequest& request, const std::string& 
       m_stop(stop),
       m_reporter(context.events, m_request, stop),
       m_strUrl(request.strUrl),
-      m_file(musicDir + request.strFileName) {}
+      m_file(musicDir, request.strFileName) {}
 
 void CHttpDownload::Download() {
     if (m_file.Exists() &&
@@ -29,7 +29,7 @@ void CHttpDownload::Download() {
         return;
     }
     const std::optional<std::string> error = TransferFile();
-    if (!m_bComplete) m_file.Remove();
+    if (!m_bComplete) m_file.Discard();
     if (error) return m_reporter.DownloadFinished(*error);
     m_reporter.DownloadDone();
     m_reporter.DownloadFinished({});
@@ -55,7 +55,7 @@ std::optional<std::string> CHttpDownload::TransferFile() {
         if (!m_reporter.AskCredentials(m_strUserName, m_strPassword)) {
             return ErrorText(ids::kErrorNoHttpResponse);
         }
-        session.SetCredentials(m_strUserName, m_strPassword, status == 407);
+        session.SetCredentials(answer.url, m_strUserName, m_strPassword, status == 407);
         url = answer.url;
     }
 }
@@ -71,7 +71,7 @@ std::optional<std::string> CHttpDownload::Outcome(const HttpAnswer& answer) {
     }
     if (answer.head.status / 100 != 2) return ErrorText(ids::kErrorNoHttpResponse);
     if (answer.code != CURLE_OK) return ErrorText(ids::kErrorDownloading, answer.code);
-    if (const int error = m_file.Close(); error != 0) {
+    if (const int error = m_file.Commit(); error != 0) {
         return ErrorText(ids::kErrorDownloading, error);
     }
     m_bComplete = true;

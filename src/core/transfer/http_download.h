@@ -15,8 +15,8 @@
 namespace vantrel {
 
 // One download into the music folder: asks before replacing a file, writes the body as it
-// arrives and reports the size, progress, rate and remaining time. A file is kept only when
-// its whole body has arrived; a failure or a stop deletes it.
+// arrives and reports the size, progress, rate and remaining time. A file takes its name only
+// when its whole body has arrived; a failure or a stop deletes what this download wrote.
 class CHttpDownload {
 public:
     CHttpDownload(const TransferRequest& request, const std::string& musicDir,

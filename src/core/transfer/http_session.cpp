@@ -66,9 +66,24 @@ std::string AddressText(const curl_sockaddr& address) {
     return ::inet_ntop(storage.ss_family, raw, text.data(), text.size()) ? text.data() : "";
 }
 
-// The address as given, or with "http://" in front when it has no scheme; its host name.
-std::optional<std::pair<std::string, std::string>> ParseUrl(const std::string& url) {
-    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+using UrlHandle = std::unique_ptr<CURLU, void (*)(CURLU*)>;
+
+std::optional<std::string> UrlPart(const UrlHandle& parsed, CURLUPart what, unsigned flags = 0) {
+    char* part = nullptr;
+    if (curl_url_get(parsed.get(), what, &part, flags) != CURLUE_OK) return std::nullopt;
+    std::string result = part;
+    curl_free(part);
+    return result;
+}
+
+struct ParsedUrl {
+    std::string full;  // as given, or with "http://" in front when it has no scheme
+    std::string host;
+    std::string origin;  // "scheme://host:port", the port filled in when left out
+};
+
+std::optional<ParsedUrl> ParseUrl(const std::string& url) {
+    UrlHandle parsed(curl_url(), curl_url_cleanup);
     if (!parsed) return std::nullopt;
     std::string full = url;
     if (curl_url_set(parsed.get(), CURLUPART_URL, full.c_str(), 0) != CURLUE_OK) {
@@ -77,16 +92,16 @@ std::optional<std::pair<std::string, std::string>> ParseUrl(const std::string& u
             return std::nullopt;
         }
     }
-    char* host = nullptr;
-    if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return std::nullopt;
-    std::pair<std::string, std::string> result(full, host);
-    curl_free(host);
-    return result;
+    const auto scheme = UrlPart(parsed, CURLUPART_SCHEME);
+    const auto host = UrlPart(parsed, CURLUPART_HOST);
+    const auto port = UrlPart(parsed, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || !host || !port) return std::nullopt;
+    return ParsedUrl{full, *host, *scheme + "://" + *host + ":" + *port};
 }
 
 // `reference` resolved against the absolute address `base`; empty when it cannot be.
 std::string ResolveUrl(const std::string& base, const std::string& reference) {
-    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+    UrlHandle parsed(curl_url(), curl_url_cleanup);
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
         curl_url_set(parsed.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) {
         return {};
@@ -140,19 +155,32 @@ CURLcode HttpSession::Setup() {
     return failed == std::end(codes) ? CURLE_OK : *failed;
 }
 
-void HttpSession::SetCredentials(const std::string& user, const std::string& password, bool proxy) {
+void HttpSession::SetCredentials(const std::string& url, const std::string& user,
+                                 const std::string& password, bool proxy) {
     CURL* curl = m_curl.Get();
     if (!curl) return;
     if (proxy) {
         curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, user.c_str());
         curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, password.c_str());
         curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
-    } else {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+        m_bProxyCredentials = true;
+        return;
     }
-    m_bHasCredentials = true;
+    const auto parsed = ParseUrl(url);
+    m_strCredentialsOrigin = parsed ? parsed->origin : std::string();
+    m_strUser = user;
+    m_strPassword = password;
+}
+
+// The server credentials go only to the origin they were given for; the library itself would
+// send them to whatever address the handle is given next. Without a user name it sends none.
+void HttpSession::ApplyServerCredentials(const std::string& origin) {
+    CURL* curl = m_curl.Get();
+    const bool send = !m_strCredentialsOrigin.empty() && origin == m_strCredentialsOrigin;
+    curl_easy_setopt(curl, CURLOPT_USERNAME, send ? m_strUser.c_str() : nullptr);
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, send ? m_strPassword.c_str() : nullptr);
+    if (send) curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    m_bHasCredentials = send || m_bProxyCredentials;
 }
 
 HttpAnswer HttpSession::Get(const std::string& url, Handlers handlers) {
@@ -169,8 +197,9 @@ HttpAnswer HttpSession::Get(const std::string& url, Handlers handlers) {
             answer.code = CURLE_URL_MALFORMAT;
             return answer;
         }
-        m_strHost = parsed->second;
-        answer = PerformOnce(parsed->first);
+        m_strHost = parsed->host;
+        ApplyServerCredentials(parsed->origin);
+        answer = PerformOnce(parsed->full);
         const std::string target = RedirectTarget(answer.url);
         if (answer.code != CURLE_OK || target.empty() || redirects == kMaxRedirects) break;
         Status(ids::kRedirectingTo, target);

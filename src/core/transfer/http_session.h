@@ -57,8 +57,10 @@ public:
 
     // CURLE_OK when the handle is ready for use.
     [[nodiscard]] CURLcode SetupResult() const { return m_setup; }
-    // Sends these credentials from now on, to the server or, for a 407, to the proxy.
-    void SetCredentials(const std::string& user, const std::string& password, bool proxy);
+    // Sends these credentials from now on: to the proxy for a 407, otherwise to the origin
+    // (scheme, host and port) of `url` only, never to another one a redirect leads to.
+    void SetCredentials(const std::string& url, const std::string& user,
+                        const std::string& password, bool proxy);
     [[nodiscard]] HttpAnswer Get(const std::string& url, Handlers handlers);
 
 private:
@@ -67,6 +69,7 @@ private:
     [[nodiscard]] CURLcode Setup();
     [[nodiscard]] HttpAnswer PerformOnce(const std::string& url);
     [[nodiscard]] std::string RedirectTarget(const std::string& url) const;
+    void ApplyServerCredentials(const std::string& origin);
     void Status(int id, const std::string& detail);
     void TouchStallTimer();
 
@@ -93,7 +96,11 @@ private:
     std::stop_callback<std::function<void()>> m_stopCallback;
     CurlEasy m_curl;  // after the sockets: closing the handle closes its sockets through them
     CURLcode m_setup = CURLE_OK;
-    bool m_bHasCredentials = false;
+    bool m_bHasCredentials = false;  // credentials go with the GET in progress
+    bool m_bProxyCredentials = false;
+    std::string m_strCredentialsOrigin;  // empty: no server credentials
+    std::string m_strUser;
+    std::string m_strPassword;
 
     // State of the GET in progress.
     Handlers m_handlers;
