@@ -21,9 +21,6 @@ public:
     // Writes a text; a null text deletes the entry.
     bool WriteProfileString(std::string_view section, std::string_view entry,
                             std::optional<std::string_view> value);
-    bool DeleteProfileEntry(std::string_view section, std::string_view entry) {
-        return WriteProfileString(section, entry, std::nullopt);
-    }
 
     // One section being changed: every read and change inside UpdateSection works on the hive
     // in memory, and the hive is written once at the end.
