@@ -33,6 +33,8 @@ int AcceleratorFilter::CommandOf(const QKeyEvent& key) {
             return cmd::kFindItEnter;
         case Qt::Key_F1:
             return cmd::kHelpContents;
+        case Qt::Key_Escape:
+            return cmd::kStopSearch;
         default:
             return 0;
     }

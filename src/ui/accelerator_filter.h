@@ -8,9 +8,9 @@ class QWidget;
 
 namespace vantrel::ui {
 
-// The frame's accelerator table: Delete, F2, F5, Enter and Ctrl+Tab give their commands, and F1
-// asks for help, whatever control of the window has the focus, before that control sees the
-// key. Keys typed in menus and dialogs are left alone.
+// The frame's accelerator table: Delete, F2, F5, Enter and Ctrl+Tab give their commands, F1
+// asks for help and Escape stops the search, whatever control of the window has the focus,
+// before that control sees the key. Keys typed in menus and dialogs are left alone.
 class AcceleratorFilter : public QObject {
     Q_OBJECT
 

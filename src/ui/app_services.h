@@ -1,21 +1,26 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "core/app/program_folder.h"
 #include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
+#include "core/search/search_sites.h"
 #include "core/settings/profile.h"
 #include "core/settings/registry_store.h"
+#include "core/transfer/transfer_context.h"
+#include "ui/event_sounds.h"
 #include "ui/frame_events_bridge.h"
 #include "ui/sound_player.h"
 
 namespace vantrel::ui {
 
 // What the window shares with the workers and keeps for the whole run: the program folder,
-// the registry, the current language, the sound player, the events bridge and the workers.
-// The workers are declared last, so they are stopped and joined before anything they use
-// goes away. Built on the UI thread.
+// the registry, the current language, the event sounds, the events bridge, what transfers
+// report with, the search sites and the workers. The workers are declared last, so they are
+// stopped and joined before anything they use goes away. Built on the UI thread; tests replace
+// the sites, the transfer limits and the sounds before the frame is created.
 struct AppServices {
     AppServices(ProgramFolder programFolder, const std::filesystem::path& configDir)
         : folder(std::move(programFolder)),
@@ -29,8 +34,10 @@ struct AppServices {
     RegistryStore registry;
     Profile profile;
     LanguagePack language;
-    SoundPlayer sounds;
+    std::unique_ptr<EventSounds> sounds = std::make_unique<SoundPlayer>();
     FrameEventsBridge events;
+    TransferContext transfers{events, language, {}};
+    SearchSites sites = SearchSites::Defaults();
     WorkerRegistry workers;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/accelerator_filter.h"
 #include "ui/bitmaps.h"
 #include "ui/control_ids.h"
+#include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
 
 namespace vantrel::ui {
@@ -29,8 +30,12 @@ CMainFrame::CMainFrame(AppServices& services, FrameStart start, QWidget* parent)
     setWindowIcon(LoadProgramIcon());
     m_commands.emplace(cmd::kExit, [this] { close(); });
     CreateMenu();
+    // The settings come before the pages, so the history boxes load as many entries as the
+    // stored history length says.
+    SettingsStore(m_services.registry).LoadSettings(m_settings);
     m_pPages = new CPagesWnd(m_services, m_settings, start, this);
     setCentralWidget(m_pPages);
+    connect(m_pPages, &CPagesWnd::StatusText, this, &CMainFrame::ShowStatus);
     CreateToolBar();
     CreateStatusBar();
     resize(kInitialSize);
@@ -38,7 +43,6 @@ CMainFrame::CMainFrame(AppServices& services, FrameStart start, QWidget* parent)
     m_pPages->ShowDownloadButtons(false);
     m_pPages->ShowSearchButtons(false);
     m_pPages->ShowPlayListButtons(false);
-    SettingsStore(m_services.registry).LoadSettings(m_settings);
     m_services.language.SetLanguage(m_settings.m_strLanguage);
     m_pPages->ApplyLanguage();
     m_pPages->OnTabClick(kFirstTabPoint);
@@ -104,16 +108,24 @@ void CMainFrame::OnClearHistory() {
     m_pPages->OnClearHistory();
 }
 
-// The search and transfer notifications fill the lists once those flows are wired to the
-// window; until then only the search progress follows the fetches.
-void CMainFrame::Mp3LinkFound(const std::string& /*link*/) {}
-void CMainFrame::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) {}
-void CMainFrame::FetchStep() {
-    m_pPages->StepProgress();
+void CMainFrame::Mp3LinkFound(const std::string& link) {
+    m_pPages->Search().Mp3LinkFound(link);
 }
-void CMainFrame::CrawlEnded() {}
-void CMainFrame::TransferStatus(const TransferRequest& /*request*/, const std::string& /*text*/) {}
-void CMainFrame::ProbeSize(const TransferRequest& /*request*/, int64_t /*size*/) {}
+void CMainFrame::PageCrawled(const std::string& pageUrl, bool foundMp3) {
+    m_pPages->Search().PageCrawled(pageUrl, foundMp3);
+}
+void CMainFrame::FetchStep() {
+    m_pPages->Search().FetchStep();
+}
+void CMainFrame::CrawlEnded() {
+    m_pPages->Search().CrawlEnded();
+}
+void CMainFrame::TransferStatus(const TransferRequest& request, const std::string& text) {
+    m_pPages->Search().TransferStatus(request, text);
+}
+void CMainFrame::ProbeSize(const TransferRequest& request, int64_t size) {
+    m_pPages->Search().ProbeSize(request, size);
+}
 void CMainFrame::DownloadSize(const TransferRequest& /*request*/, int64_t /*size*/) {}
 void CMainFrame::DownloadProgress(const TransferRequest& /*request*/, int64_t /*received*/) {}
 void CMainFrame::DownloadRate(const TransferRequest& /*request*/, const std::string& /*text*/) {}

@@ -49,6 +49,8 @@ public:
     // The status-bar prompt of a command or string: its language entry, else a single blank.
     [[nodiscard]] QString PromptText(int id) const;
     [[nodiscard]] QString StatusMessage() const;
+    // Shows a state text in the status line; it stays as the line's idle text.
+    void ShowStatus(const QString& text);
 
     [[nodiscard]] CPagesWnd& Pages() const { return *m_pPages; }
     [[nodiscard]] QToolBar& ToolBar() const { return *m_pToolBar; }
@@ -95,6 +97,7 @@ private:
     CPagesWnd* m_pPages = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
+    QString m_strStatus;  // the idle text of the status line; the idle prompt while empty
     int m_nPageWidth = 0;
     int m_nPageHeight = 0;
     bool m_bClosed = false;

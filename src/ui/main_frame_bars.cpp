@@ -150,7 +150,15 @@ void CMainFrame::ShowPrompt(int id) {
 }
 
 void CMainFrame::ShowIdlePrompt() {
-    ShowPrompt(ids::kIdlePrompt);
+    if (m_strStatus.isEmpty())
+        ShowPrompt(ids::kIdlePrompt);
+    else
+        m_pMessagePane->setText(m_strStatus);
+}
+
+void CMainFrame::ShowStatus(const QString& text) {
+    m_strStatus = text;
+    m_pMessagePane->setText(text);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -18,6 +18,7 @@
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/pages/search_page.h"
 #include "ui/splash_dlg.h"
 #include "ui/tab_strip.h"
 #include "ui/translate_window.h"
@@ -39,6 +40,7 @@ CPagesWnd::CPagesWnd(AppServices& services, Settings& settings, FrameStart start
     }
     CreateChildControls();
     m_pTabStrip = std::make_unique<CTabStrip>(*this);
+    CreateSearchPage();
     AddCommands();
     m_cbArtist->setFocus();
     ApplyLanguage();
@@ -61,6 +63,9 @@ void CPagesWnd::AddCommands() {
     add({cmd::kPlayListPage, cmd::kPlayListPageMenu}, [this] { ShowPlayListPage(); });
     add({cmd::kNextPage}, [this] { OnNextPage(); });
     add({cmd::kHelp, cmd::kHelpContents}, [this] { OnHelpRequest(); });
+    add({cmd::kFindItButton, cmd::kFindItMenu, cmd::kFindItEnter},
+        [this] { m_pSearch->OnFindIt(); });
+    add({cmd::kStopSearch}, [this] { m_pSearch->OnStopSearch(); });
 }
 
 bool CPagesWnd::OnCommand(int commandId) {
@@ -201,6 +206,7 @@ void CPagesWnd::ApplyLanguage() {
     if (m_pMenuBar != nullptr) TranslateMenu(*m_pMenuBar, pack);
     m_pTabStrip->ApplyTabLanguage(pack.Language());
     TranslateHeadings();
+    m_pSearch->OnLanguageApplied();
 }
 
 void CPagesWnd::TranslateHeadings() {

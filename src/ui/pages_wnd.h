@@ -22,6 +22,7 @@ namespace vantrel::ui {
 class CHistoryComboBox;
 class CListCtrlEx;
 class CTabStrip;
+class SearchPage;
 
 // The main window inside the frame: the tab strip, the key-word boxes with "Find it !", one
 // page area showing one of four lists, and the bottom line with the search progress and the
@@ -61,8 +62,6 @@ public:
     void OnHelpRequest();
     // Deletes every file directly inside the temporary folder.
     void PurgeTempFolder();
-    // Advances the search progress bar by one step, starting again from 0 past its end.
-    void StepProgress();
     void OnClearHistory();
 
     [[nodiscard]] Page CurrentPage() const { return m_nPage; }
@@ -70,6 +69,11 @@ public:
     [[nodiscard]] CListCtrlEx& List(Page page) const;
     [[nodiscard]] CHistoryComboBox& ArtistBox() const { return *m_cbArtist; }
     [[nodiscard]] CHistoryComboBox& SongBox() const { return *m_cbSong; }
+    [[nodiscard]] SearchPage& Search() const { return *m_pSearch; }
+
+signals:
+    // A text for the frame's status line.
+    void StatusText(const QString& text);
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -81,6 +85,7 @@ private:
     void CreateLists();
     void CreateBottomLine();
     void AddEngineRows();
+    void CreateSearchPage();
     void ShowPage(Page page);
     void ShowButtons(std::initializer_list<int> commands, bool show);
     void OnListRightClick(CListCtrlEx& list, const QPoint& point);
@@ -109,6 +114,7 @@ private:
     QLabel* m_stAvailable = nullptr;
     QPlainTextEdit* m_wndClipboardEdit = nullptr;
     std::unique_ptr<CTabStrip> m_pTabStrip;
+    std::unique_ptr<SearchPage> m_pSearch;
     QToolBar* m_pToolBar = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
 

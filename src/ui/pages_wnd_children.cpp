@@ -11,6 +11,7 @@
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
 
 namespace vantrel::ui {
@@ -83,7 +84,7 @@ void CPagesWnd::CreateChildControls() {
     CreateLists();
     CreateBottomLine();
     if (m_start.bPlayStartSound)
-        m_services.sounds.PlaySync(m_services.folder.SoundsDir() + "Start.wav");
+        m_services.sounds->PlaySync(m_services.folder.SoundsDir() + "Start.wav");
     m_wndClipboardEdit = new QPlainTextEdit(this);
     SetControlId(*m_wndClipboardEdit, ctrl::kClipboardEdit);
     m_wndClipboardEdit->setGeometry(Corners(10, 10, 100, 100));
@@ -96,12 +97,14 @@ void CPagesWnd::CreateSearchBar() {
     m_cbArtist = new CHistoryComboBox(m_services.profile, this);
     SetControlId(*m_cbArtist, ctrl::kArtistBox);
     m_cbArtist->setGeometry(55, 65, 145, 22);
+    m_cbArtist->SetMaxHistoryItems(m_settings.m_nMaxHistoryItems);
     (void)m_cbArtist->LoadHistory("Artist Key Word", "VantrelHistory_Artist");
     m_stSong =
         MakeLabel(this, ctrl::kSongLabel, "Song: ", Corners(205, 65, 240, 85), Qt::AlignHCenter);
     m_cbSong = new CHistoryComboBox(m_services.profile, this);
     SetControlId(*m_cbSong, ctrl::kSongBox);
     m_cbSong->setGeometry(245, 65, 255, 22);
+    m_cbSong->SetMaxHistoryItems(m_settings.m_nMaxHistoryItems);
     (void)m_cbSong->LoadHistory("Song Key Word", "VantrelHistory_Song");
     m_btnFindIt = new QPushButton(QStringLiteral("Find it !"), this);
     SetControlId(*m_btnFindIt, ctrl::kFindIt);
@@ -139,7 +142,7 @@ void CPagesWnd::CreateLists() {
 }
 
 void CPagesWnd::AddEngineRows() {
-    const SearchSites sites = SearchSites::Defaults();
+    const SearchSites& sites = m_services.sites;
     int row = 0;
     for (const SearchSite* site : {&sites.first, &sites.second, &sites.listed}) {
         (void)m_wndEngineList->InsertRow(
@@ -147,6 +150,15 @@ void CPagesWnd::AddEngineRows() {
             {QStringLiteral("Not Connected"), QString::fromStdString(site->strName),
              QStringLiteral("0"), QString::fromStdString(site->strHomePage)});
     }
+}
+
+void CPagesWnd::CreateSearchPage() {
+    m_pSearch = std::make_unique<SearchPage>(
+        m_services, m_settings,
+        SearchControls{*m_cbArtist, *m_cbSong, *m_btnFindIt, *m_wndResultList, *m_wndEngineList,
+                       *m_wndProgress, *m_stFiles, *m_stAvailable},
+        [this](const QString& text) { emit StatusText(text); });
+    connect(m_btnFindIt, &QPushButton::clicked, this, [this] { m_pSearch->OnFindIt(); });
 }
 
 void CPagesWnd::CreateBottomLine() {
@@ -177,12 +189,6 @@ void CPagesWnd::LayoutPages(int w, int h) {
     m_stFiles->setGeometry(w - 253, h + 5, 80, 15);
     m_stAvailableLabel->setGeometry(w - 170, h + 5, 100, 15);
     m_stAvailable->setGeometry(w - 68, h + 5, 68, 15);
-}
-
-void CPagesWnd::StepProgress() {
-    constexpr int kStep = 10;
-    const int next = m_wndProgress->value() + kStep;
-    m_wndProgress->setValue(next > kProgressMax ? 0 : next);
 }
 
 }  // namespace vantrel::ui

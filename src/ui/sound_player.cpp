@@ -30,6 +30,12 @@ void OnFinished(ca_context* /*context*/, uint32_t /*id*/, int /*error*/, void* u
     finish->done.notify_all();
 }
 
+void OnIdleSoundFinished(ca_context* /*context*/, uint32_t /*id*/, int /*error*/, void* userdata) {
+    std::unique_ptr<std::shared_ptr<std::atomic<bool>>> playing(
+        static_cast<std::shared_ptr<std::atomic<bool>>*>(userdata));
+    (*playing)->store(false);
+}
+
 }  // namespace
 
 SoundPlayer::~SoundPlayer() {
@@ -53,15 +59,21 @@ bool SoundPlayer::Open() {
     return m_context != nullptr;
 }
 
-void SoundPlayer::PlaySync(const std::string& path) {
-    if (!Open()) return;
+ca_proplist* SoundPlayer::SoundProperties(const std::string& path) {
     ca_proplist* props = nullptr;
-    if (ca_proplist_create(&props) != CA_SUCCESS) return;
+    if (ca_proplist_create(&props) != CA_SUCCESS) return nullptr;
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error))
         ca_proplist_sets(props, CA_PROP_MEDIA_FILENAME, path.c_str());
     else
         ca_proplist_sets(props, CA_PROP_EVENT_ID, "bell");
+    return props;
+}
+
+void SoundPlayer::PlaySync(const std::string& path) {
+    if (!Open()) return;
+    ca_proplist* props = SoundProperties(path);
+    if (props == nullptr) return;
     auto finish = std::make_shared<Finish>();
     auto* userdata = new std::shared_ptr<Finish>(finish);
     const int result = ca_context_play_full(m_context, 0, props, OnFinished, userdata);
@@ -72,6 +84,21 @@ void SoundPlayer::PlaySync(const std::string& path) {
     }
     std::unique_lock lock(finish->mutex);
     finish->done.wait_for(lock, kPlayBound, [&] { return finish->bDone; });
+}
+
+void SoundPlayer::PlayIfIdle(const std::string& path) {
+    if (m_pPlaying->exchange(true)) return;
+    ca_proplist* props = Open() ? SoundProperties(path) : nullptr;
+    if (props == nullptr) {
+        m_pPlaying->store(false);
+        return;
+    }
+    auto* userdata = new std::shared_ptr<std::atomic<bool>>(m_pPlaying);
+    const int result = ca_context_play_full(m_context, 0, props, OnIdleSoundFinished, userdata);
+    ca_proplist_destroy(props);
+    if (result == CA_SUCCESS) return;
+    delete userdata;
+    m_pPlaying->store(false);
 }
 
 }  // namespace vantrel::ui

@@ -1,29 +1,39 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 
+#include "ui/event_sounds.h"
+
 struct ca_context;
+struct ca_proplist;
 
 namespace vantrel::ui {
 
 // Plays event sounds through the desktop's sound service. A sound file that is missing plays
 // the desktop's default event sound instead; without a sound device the sound is skipped.
-class SoundPlayer {
+class SoundPlayer final : public EventSounds {
 public:
     SoundPlayer() = default;
-    ~SoundPlayer();
+    ~SoundPlayer() override;
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // Returns when the sound has played (or could not be played).
-    void PlaySync(const std::string& path);
+    void PlaySync(const std::string& path) override;
+    void PlayIfIdle(const std::string& path) override;
 
 private:
     // Opens the connection to the sound service once; false when there is none.
     bool Open();
+    // The properties that name the sound: its file, or the default event sound when missing.
+    [[nodiscard]] static ca_proplist* SoundProperties(const std::string& path);
 
     ca_context* m_context = nullptr;
     bool m_bFailed = false;
+    // Set while a sound started by PlayIfIdle plays; the service's finish callback, which may
+    // run on its own thread after the player has gone, clears it.
+    std::shared_ptr<std::atomic<bool>> m_pPlaying = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace vantrel::ui

@@ -63,6 +63,7 @@ constexpr std::array kStrings = {
     Entry{32833, "Play the selected music file\nPlay Sound File"},
     Entry{32842, "Copy the address of the selected file\nCopy URL"},
     Entry{32844, "Choose the language\nSettings"},
+    Entry{32851, "Stop the search and every crawl of it\nStop Search"},
     Entry{57344, "Vantrel"},
     Entry{57345, "Ready"},
     Entry{57664, "Show the program's version\nAbout"},
@@ -101,6 +102,10 @@ constexpr std::array kStrings = {
     Entry{61235, "Can not Read Temp file. "},
     Entry{61236, "All download slots are in use. Clear a finished or failed download first."},
     Entry{61237, "The help file %1 is missing."},
+    Entry{61238, "Searching %1 ..."},
+    Entry{61239, "%1: %2 files found"},
+    Entry{61280, "%1: no .mp3 file found"},
+    Entry{61281, "Search stopped."},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

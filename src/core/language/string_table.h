@@ -58,6 +58,10 @@ inline constexpr int kRedirectNotHttp = 61231;
 inline constexpr int kGotStatusCode = 61232;
 inline constexpr int kSlotsInUse = 61236;
 inline constexpr int kHelpFileMissing = 61237;
+inline constexpr int kEngineSearching = 61238;
+inline constexpr int kEngineFilesFound = 61239;
+inline constexpr int kEngineNothingFound = 61280;
+inline constexpr int kSearchStopped = 61281;
 }  // namespace ids
 
 }  // namespace vantrel

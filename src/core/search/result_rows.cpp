@@ -37,13 +37,24 @@ void ResultRows::SetSize(const TransferRequest& request, int64_t size) {
     if (Row* row = Find(request)) row->strSize = std::to_string(size);
 }
 
-ResultRows::Row* ResultRows::Find(const TransferRequest& request) {
+std::optional<size_t> ResultRows::IndexOf(const TransferRequest& request) const {
     if (request.nListItem < 0 || static_cast<size_t>(request.nListItem) >= m_rows.size())
-        return nullptr;
+        return std::nullopt;
     // A late report of a probe from an earlier search may name an index that a file of the new
     // search now holds; it is not that row's.
-    Row& row = m_rows[static_cast<size_t>(request.nListItem)];
-    return row.strUrl == request.strUrl ? &row : nullptr;
+    const auto index = static_cast<size_t>(request.nListItem);
+    if (m_rows[index].strUrl != request.strUrl) return std::nullopt;
+    return index;
+}
+
+const ResultRows::Row* ResultRows::RowOf(const TransferRequest& request) const {
+    const auto index = IndexOf(request);
+    return index ? &m_rows[*index] : nullptr;
+}
+
+ResultRows::Row* ResultRows::Find(const TransferRequest& request) {
+    const auto index = IndexOf(request);
+    return index ? &m_rows[*index] : nullptr;
 }
 
 }  // namespace vantrel

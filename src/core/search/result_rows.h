@@ -39,10 +39,13 @@ public:
     // The size a probe found, as plain decimal bytes.
     void SetSize(const TransferRequest& request, int64_t size);
 
+    // The row the request reports into; null when no row of this list is its.
+    [[nodiscard]] const Row* RowOf(const TransferRequest& request) const;
     [[nodiscard]] const std::vector<Row>& Rows() const { return m_rows; }
     [[nodiscard]] int AvailableFiles() const { return m_nAvailableFiles; }
 
 private:
+    [[nodiscard]] std::optional<size_t> IndexOf(const TransferRequest& request) const;
     [[nodiscard]] Row* Find(const TransferRequest& request);
 
     const LanguagePack& m_texts;

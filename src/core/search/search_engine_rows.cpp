@@ -23,4 +23,8 @@ void SearchEngineRows::PageCrawled(int row, bool foundMp3) {
     m_rows.at(row).nStateImage = m_bYielded.at(row) ? kFilesFound : kNothingFound;
 }
 
+void SearchEngineRows::SiteMessage(int row, std::string text) {
+    m_rows.at(row).strMessage = std::move(text);
+}
+
 }  // namespace vantrel

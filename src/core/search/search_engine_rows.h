@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace vantrel {
 
@@ -20,6 +21,7 @@ public:
     struct Row {
         int nStateImage = kNoImage;
         int nFiles = 0;
+        std::string strMessage;  // the last message the site's crawl showed, if any
     };
 
     // A new search: both searched rows count 0 again and the first site is being searched.
@@ -29,6 +31,8 @@ public:
     void FileListed(int row);
     // A page of that site was crawled; once a site has yielded files, it keeps showing so.
     void PageCrawled(int row, bool foundMp3);
+    // The site's crawl showed a message, such as a failed redirect.
+    void SiteMessage(int row, std::string text);
 
     [[nodiscard]] const Row& At(int row) const { return m_rows.at(static_cast<size_t>(row)); }
 

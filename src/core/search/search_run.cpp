@@ -33,7 +33,10 @@ public:
         OnFrame([](SearchRun& run) { run.OnCrawlEnded(); });
     }
     void ShowMessage(const std::string& text) override {
-        OnFrame([&](SearchRun& run) { run.m_frame.ShowMessage(text); });
+        OnFrame([&](SearchRun& run) {
+            run.m_rows.SiteMessage(m_nSite, text);
+            run.m_frame.ShowMessage(text);
+        });
     }
 
 private:

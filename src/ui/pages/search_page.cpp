@@ -1,0 +1,186 @@
+#include "ui/pages/search_page.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "core/language/string_table.h"
+#include "ui/history_combo_box.h"
+#include "ui/image_list.h"
+#include "ui/list_ctrl_ex.h"
+
+namespace vantrel::ui {
+namespace {
+
+// The toggle's captions; the search's state, not the caption, decides what a press does.
+constexpr char kStopCaption[] = "Stop Searching";
+constexpr char kFindCaption[] = "Find It!";
+
+constexpr int kStatusColumn = 1;
+constexpr int kSizeColumn = 3;
+constexpr int kEngineFilesColumn = 2;
+constexpr int kSearchedSites = 2;
+
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+SearchPage::SearchPage(AppServices& services, const Settings& settings, SearchControls controls,
+                       StatusLine status)
+    : m_services(services),
+      m_settings(settings),
+      m_controls(controls),
+      m_status(std::move(status)),
+      m_run(services.workers, services.events, services.language, services.sites),
+      m_rows(services.language),
+      m_probes(services.workers, services.transfers) {}
+
+QString SearchPage::Text(int id) const {
+    return ToQt(m_services.language.LoadLangString(id));
+}
+
+void SearchPage::OnFindIt() {
+    const std::string artist = m_controls.artist.currentText().toStdString();
+    const std::string song = m_controls.song.currentText().toStdString();
+    switch (m_run.FindIt(artist, song)) {
+        case SearchRun::FindItResult::NoKeyWords:
+            QMessageBox::warning(m_controls.findIt.window(), ToQt(StringTable::Get(ids::kAppTitle)),
+                                 Text(ids::kNoSearchKeys));
+            return;
+        case SearchRun::FindItResult::Stopped:
+            ShowCaption();
+            m_status(Text(ids::kSearchStopped));
+            return;
+        case SearchRun::FindItResult::Started:
+            OnStarted();
+            return;
+    }
+}
+
+void SearchPage::OnStopSearch() {
+    m_run.Stop();
+    ShowCaption();
+    m_status(Text(ids::kSearchStopped));
+}
+
+// The search has started: the old rows and their waiting probes go, the displays start again
+// from zero and both key words go to the top of their histories.
+void SearchPage::OnStarted() {
+    m_probes.Clear();
+    m_rows.Clear();
+    m_controls.results.setRowCount(0);
+    m_controls.files.setText(QStringLiteral("0"));
+    m_controls.available.setText(QStringLiteral("0"));
+    m_progress.Reset();
+    ShowProgress();
+    m_controls.artist.SaveHistory(true);
+    m_controls.song.SaveHistory(true);
+    ShowCaption();
+    ShowEngineRows();
+}
+
+void SearchPage::OnLanguageApplied() {
+    if (m_run.Running()) ShowCaption();
+}
+
+void SearchPage::ApplyHistoryLength() {
+    m_controls.artist.SetMaxHistoryItems(m_settings.m_nMaxHistoryItems);
+    m_controls.song.SetMaxHistoryItems(m_settings.m_nMaxHistoryItems);
+}
+
+void SearchPage::ShowCaption() {
+    m_controls.findIt.setText(QString::fromLatin1(m_run.Running() ? kStopCaption : kFindCaption));
+}
+
+void SearchPage::ShowProgress() {
+    m_controls.progress.setValue(m_progress.Position());
+}
+
+void SearchPage::Mp3LinkFound(const std::string& link) {
+    const auto request = m_rows.Add(link);
+    if (!request) return;
+    m_controls.results.InsertRow(
+        request->nListItem, ImageList::kWeb,
+        {QStringLiteral("HTTP"), QStringLiteral("Not Connected"), ToQt(request->strFileName),
+         QStringLiteral("0"), ToQt(request->strUrl)});
+    m_controls.files.setText(QString::number(m_run.FoundFiles()));
+    m_progress.Step();
+    ShowProgress();
+    if (m_settings.m_bPlaySound)
+        m_services.sounds->PlayIfIdle(m_services.folder.SoundsDir() + "NewMp3Found.wav");
+    m_probes.Add(*request);
+    ShowEngineRows();
+}
+
+void SearchPage::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) {
+    m_progress.Fill();
+    ShowProgress();
+    ShowEngineRows();
+    ShowCaption();
+}
+
+void SearchPage::FetchStep() {
+    m_progress.Step();
+    ShowProgress();
+}
+
+void SearchPage::CrawlEnded() {
+    ShowEngineRows();
+}
+
+void SearchPage::TransferStatus(const TransferRequest& request, const std::string& text) {
+    if (m_rows.SetStatus(request, text))
+        m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
+    if (const ResultRows::Row* row = m_rows.RowOf(request))
+        m_controls.results.SetItemText(request.nListItem, kStatusColumn, ToQt(row->strStatus));
+}
+
+void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
+    m_rows.SetSize(request, size);
+    if (const ResultRows::Row* row = m_rows.RowOf(request))
+        m_controls.results.SetItemText(request.nListItem, kSizeColumn, ToQt(row->strSize));
+}
+
+// Each searched site's row shows its own state picture and count, with what it is doing (or
+// what went wrong) as the row's tip; the status line sums up both sites.
+void SearchPage::ShowEngineRows() {
+    QStringList states;
+    for (int row = 0; row < kSearchedSites; ++row) {
+        const SearchEngineRows::Row& state = m_run.EngineRows().At(row);
+        CListCtrlEx& engines = m_controls.engines;
+        engines.SetItemImage(row, state.nStateImage);
+        engines.SetItemText(row, kEngineFilesColumn, QString::number(state.nFiles));
+        const QString tip = EngineState(row);
+        for (int column = 0; column < engines.columnCount(); ++column)
+            if (QTableWidgetItem* cell = engines.item(row, column)) cell->setToolTip(tip);
+        if (!tip.isEmpty()) states << QString(tip).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    if (!states.isEmpty()) m_status(states.join(QStringLiteral("  |  ")));
+}
+
+QString SearchPage::EngineState(int row) const {
+    const SearchEngineRows::Row& state = m_run.EngineRows().At(row);
+    const std::string& name = row == 0 ? m_run.Sites().first.strName : m_run.Sites().second.strName;
+    std::string text;
+    switch (state.nStateImage) {
+        case SearchEngineRows::kSearching:
+            text = FormatText(m_services.language.LoadLangString(ids::kEngineSearching), {name});
+            break;
+        case SearchEngineRows::kFilesFound:
+            text = FormatText(m_services.language.LoadLangString(ids::kEngineFilesFound),
+                              {name, std::to_string(state.nFiles)});
+            break;
+        case SearchEngineRows::kNothingFound:
+            text = FormatText(m_services.language.LoadLangString(ids::kEngineNothingFound), {name});
+            break;
+        default:
+            break;
+    }
+    if (!state.strMessage.empty()) text += "\n" + state.strMessage;
+    return ToQt(text).trimmed();
+}
+
+}  // namespace vantrel::ui

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "core/search/result_rows.h"
+#include "core/search/search_progress.h"
+#include "core/search/search_run.h"
+#include "core/settings/settings_store.h"
+#include "core/transfer/probe_pool.h"
+#include "ui/app_services.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace vantrel::ui {
+
+class CHistoryComboBox;
+class CListCtrlEx;
+
+// The children of the pages window that show a search.
+struct SearchControls {
+    CHistoryComboBox& artist;
+    CHistoryComboBox& song;
+    QPushButton& findIt;
+    CListCtrlEx& results;
+    CListCtrlEx& engines;
+    QProgressBar& progress;
+    QLabel& files;
+    QLabel& available;
+};
+
+// The search as the window shows it: the Find It toggle, the key-word histories, the results
+// rows with their probes, the Search Engine rows, the progress bar and the two counters. The
+// search itself is the core's SearchRun, the rows its ResultRows and the probes its ProbePool;
+// this class only keeps the widgets in step with them. UI thread only.
+class SearchPage {
+public:
+    // Shows a text in the frame's status line.
+    using StatusLine = std::function<void(const QString&)>;
+
+    SearchPage(AppServices& services, const Settings& settings, SearchControls controls,
+               StatusLine status);
+    SearchPage(const SearchPage&) = delete;
+    SearchPage& operator=(const SearchPage&) = delete;
+
+    // The toggle of the button, the Search menu, the tool bar and Enter.
+    void OnFindIt();
+    // Escape and "Stop Search": ends every crawl of the current search; the probes of the listed
+    // rows go on.
+    void OnStopSearch();
+    // The language was applied to the window, which gave the button its idle caption.
+    void OnLanguageApplied();
+    // The history length of the settings applies to both key-word boxes.
+    void ApplyHistoryLength();
+
+    void Mp3LinkFound(const std::string& link);
+    void PageCrawled(const std::string& pageUrl, bool foundMp3);
+    void FetchStep();
+    void CrawlEnded();
+    // A probe's or a download's status text for its results row.
+    void TransferStatus(const TransferRequest& request, const std::string& text);
+    void ProbeSize(const TransferRequest& request, int64_t size);
+
+    [[nodiscard]] const ResultRows& Rows() const { return m_rows; }
+    [[nodiscard]] bool Running() const { return m_run.Running(); }
+
+private:
+    void OnStarted();
+    void ShowCaption();
+    void ShowProgress();
+    void ShowEngineRows();
+    [[nodiscard]] QString EngineState(int row) const;
+    [[nodiscard]] QString Text(int id) const;
+
+    AppServices& m_services;
+    const Settings& m_settings;
+    SearchControls m_controls;
+    StatusLine m_status;
+    SearchRun m_run;
+    ResultRows m_rows;
+    ProbePool m_probes;
+    SearchProgress m_progress;
+};
+
+}  // namespace vantrel::ui
