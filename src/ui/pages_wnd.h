@@ -23,6 +23,7 @@ class CHistoryComboBox;
 class CListCtrlEx;
 class CTabStrip;
 class SearchPage;
+class UpdateThrottle;
 
 // The main window inside the frame: the tab strip, the key-word boxes with "Find it !", one
 // page area showing one of four lists, and the bottom line with the search progress and the
@@ -114,6 +115,7 @@ private:
     QLabel* m_stAvailable = nullptr;
     QPlainTextEdit* m_wndClipboardEdit = nullptr;
     std::unique_ptr<CTabStrip> m_pTabStrip;
+    UpdateThrottle* m_pRepaints = nullptr;  // owned by the frame window
     std::unique_ptr<SearchPage> m_pSearch;
     QToolBar* m_pToolBar = nullptr;
     QMenuBar* m_pMenuBar = nullptr;

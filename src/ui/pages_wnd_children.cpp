@@ -13,6 +13,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/update_throttle.h"
 
 namespace vantrel::ui {
 namespace {
@@ -153,11 +154,12 @@ void CPagesWnd::AddEngineRows() {
 }
 
 void CPagesWnd::CreateSearchPage() {
+    m_pRepaints = new UpdateThrottle(*window());
     m_pSearch = std::make_unique<SearchPage>(
         m_services, m_settings,
         SearchControls{*m_cbArtist, *m_cbSong, *m_btnFindIt, *m_wndResultList, *m_wndEngineList,
                        *m_wndProgress, *m_stFiles, *m_stAvailable},
-        [this](const QString& text) { emit StatusText(text); });
+        *m_pRepaints, [this](const QString& text) { emit StatusText(text); });
     connect(m_btnFindIt, &QPushButton::clicked, this, [this] { m_pSearch->OnFindIt(); });
 }
 

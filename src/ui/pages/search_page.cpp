@@ -9,6 +9,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/update_throttle.h"
 
 namespace vantrel::ui {
 namespace {
@@ -29,10 +30,11 @@ QString ToQt(const std::string& text) {
 }  // namespace
 
 SearchPage::SearchPage(AppServices& services, const Settings& settings, SearchControls controls,
-                       StatusLine status)
+                       UpdateThrottle& repaints, StatusLine status)
     : m_services(services),
       m_settings(settings),
       m_controls(controls),
+      m_repaints(repaints),
       m_status(std::move(status)),
       m_run(services.workers, services.events, services.language, services.sites),
       m_rows(services.language),
@@ -100,6 +102,7 @@ void SearchPage::ShowProgress() {
 }
 
 void SearchPage::Mp3LinkFound(const std::string& link) {
+    m_repaints.Touch();
     const auto request = m_rows.Add(link);
     if (!request) return;
     m_controls.results.InsertRow(
@@ -116,6 +119,7 @@ void SearchPage::Mp3LinkFound(const std::string& link) {
 }
 
 void SearchPage::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) {
+    m_repaints.Touch();
     m_progress.Fill();
     ShowProgress();
     ShowEngineRows();
@@ -123,15 +127,18 @@ void SearchPage::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) 
 }
 
 void SearchPage::FetchStep() {
+    m_repaints.Touch();
     m_progress.Step();
     ShowProgress();
 }
 
 void SearchPage::CrawlEnded() {
+    m_repaints.Touch();
     ShowEngineRows();
 }
 
 void SearchPage::TransferStatus(const TransferRequest& request, const std::string& text) {
+    m_repaints.Touch();
     if (m_rows.SetStatus(request, text))
         m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
     if (const ResultRows::Row* row = m_rows.RowOf(request))
@@ -139,6 +146,7 @@ void SearchPage::TransferStatus(const TransferRequest& request, const std::strin
 }
 
 void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
+    m_repaints.Touch();
     m_rows.SetSize(request, size);
     if (const ResultRows::Row* row = m_rows.RowOf(request))
         m_controls.results.SetItemText(request.nListItem, kSizeColumn, ToQt(row->strSize));

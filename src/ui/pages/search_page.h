@@ -19,6 +19,7 @@ namespace vantrel::ui {
 
 class CHistoryComboBox;
 class CListCtrlEx;
+class UpdateThrottle;
 
 // The children of the pages window that show a search.
 struct SearchControls {
@@ -42,7 +43,7 @@ public:
     using StatusLine = std::function<void(const QString&)>;
 
     SearchPage(AppServices& services, const Settings& settings, SearchControls controls,
-               StatusLine status);
+               UpdateThrottle& repaints, StatusLine status);
     SearchPage(const SearchPage&) = delete;
     SearchPage& operator=(const SearchPage&) = delete;
 
@@ -78,6 +79,7 @@ private:
     AppServices& m_services;
     const Settings& m_settings;
     SearchControls m_controls;
+    UpdateThrottle& m_repaints;
     StatusLine m_status;
     SearchRun m_run;
     ResultRows m_rows;

@@ -1,0 +1,145 @@
+// Lists many found files in the real window (off screen) and reports how long listing took,
+// how long until every row was probed and the longest stall of the UI thread's event loop,
+// beside the same links reported to a frame that does nothing. The two take turns at going
+// first. Usage: search_window_bench [LINKS] [RUNS]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/app/worker_registry.h"
+#include "core/language/language_pack.h"
+#include "core/search/search_run.h"
+#include "core/settings/settings_store.h"
+#include "init_resources.h"
+#include "support/crawl_recorder.h"
+#include "support/result_site.h"
+#include "ui/control_id.h"
+#include "ui/control_ids.h"
+#include "ui/history_combo_box.h"
+#include "ui/list_ctrl_ex.h"
+#include "ui/pages_wnd.h"
+#include "ui_fixture.h"
+
+using namespace vantrel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kLinksPerPage = 1000;
+constexpr auto kDeadline = std::chrono::minutes(5);
+
+struct WindowFigures {
+    double listSeconds = 0;
+    double probeSeconds = 0;
+    double longestStallMs = 0;
+};
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+void FillSite(test::ResultSite& site, int links) {
+    std::vector<test::ResultSite::Page> pages;
+    for (int i = 0; i < links; ++i) {
+        if (i % kLinksPerPage == 0) pages.emplace_back();
+        pages.back().files.push_back("f" + std::to_string(i) + ".mp3");
+    }
+    site.SetPages(0, "bench", pages);
+}
+
+// The core's search reporting to a frame that only records the links.
+double NothingFrameSeconds(test::ResultSite& site, int links) {
+    test::TempDir languageDir;
+    LanguagePack pack(languageDir.Str() + "/");
+    test::CrawlRecorder frame;
+    WorkerRegistry registry;
+    SearchRun run(registry, frame, pack, site.Sites());
+    const auto start = Clock::now();
+    frame.RunOnFrame([&] { (void)run.Start("bench", ""); });
+    if (!frame.WaitFor("link", static_cast<size_t>(links), kDeadline)) return -1;
+    return Seconds(Clock::now() - start);
+}
+
+WindowFigures WindowRun(test::ResultSite& site, int links) {
+    test::UiFixture fixture;
+    fixture.Services().sites = site.Sites();
+    Settings settings = Settings::Defaults(fixture.Services().folder);
+    settings.m_bPlaySound = false;
+    SettingsStore(fixture.Services().registry).SaveSettings(settings);
+    ui::CMainFrame& frame = fixture.StartFrame();
+    ui::CPagesWnd& pages = frame.Pages();
+    ui::CListCtrlEx& results = pages.List(ui::CPagesWnd::kSearchPage);
+    auto* available = qobject_cast<QLabel*>(ui::FindControl(pages, ui::ctrl::kAvailable));
+    pages.ShowSearchPage();
+
+    WindowFigures figures;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        figures.longestStallMs =
+            std::max(figures.longestStallMs, static_cast<double>(sinceTick.restart()));
+    });
+    pages.ArtistBox().setEditText(QStringLiteral("bench"));
+    const auto start = Clock::now();
+    sinceTick.start();
+    ticker.start();
+    frame.OnCommand(ui::cmd::kFindItButton);
+    const QString all = QString::number(links);
+    while (Clock::now() - start < kDeadline && available->text() != all) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (figures.listSeconds == 0 && results.rowCount() == links)
+            figures.listSeconds = Seconds(Clock::now() - start);
+    }
+    figures.probeSeconds = Seconds(Clock::now() - start);
+    ticker.stop();
+    fixture.CloseFrame();
+    return figures;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int links = argc > 1 ? std::stoi(argv[1]) : 10000;
+    const int runs = argc > 2 ? std::stoi(argv[2]) : 3;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    InitResources();
+    test::ResultSite site;
+    FillSite(site, links);
+    site.Start();
+
+    std::vector<double> nothing, listed, probed, stalls;
+    for (int run = 0; run < runs; ++run) {
+        const bool windowFirst = run % 2 == 1;
+        if (!windowFirst) nothing.push_back(NothingFrameSeconds(site, links));
+        const WindowFigures figures = WindowRun(site, links);
+        if (windowFirst) nothing.push_back(NothingFrameSeconds(site, links));
+        listed.push_back(figures.listSeconds);
+        probed.push_back(figures.probeSeconds);
+        stalls.push_back(figures.longestStallMs);
+        std::printf(
+            "run %d: window listed %d rows in %.3f s, all probed in %.3f s, longest UI "
+            "stall %.0f ms; frame that does nothing: %.3f s\n",
+            run + 1, links, figures.listSeconds, figures.probeSeconds, figures.longestStallMs,
+            nothing.back());
+    }
+    const double worstStall = *std::max_element(stalls.begin(), stalls.end());
+    std::printf(
+        "median: window lists in %.3f s (all probed %.3f s), frame that does nothing "
+        "%.3f s, ratio %.2f; longest UI stall of all runs %.0f ms\n",
+        Median(listed), Median(probed), Median(nothing), Median(listed) / Median(nothing),
+        worstStall);
+    return worstStall < 100 ? 0 : 1;
+}
