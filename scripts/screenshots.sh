@@ -4,5 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target vantrel-screenshots vantrel_program_data
-QT_QPA_PLATFORM=offscreen build/tools/screenshots/vantrel-screenshots build/vantrel docs/images
+cmake --build build --target vantrel-screenshots vantrel_program_data vantrel-demo-web
+
+# The pictures show a real search through the demo web, which stands in for the search sites as
+# the HTTP proxy.
+coproc DEMO { exec build/tools/demo-web/vantrel-demo-web --port 0; }
+demo_pid=$DEMO_PID
+trap 'kill "$demo_pid" 2>/dev/null || true; wait "$demo_pid" 2>/dev/null || true' EXIT
+read -r -t 30 line <&"${DEMO[0]}"
+http_proxy="http://${line#listening }" no_proxy= QT_QPA_PLATFORM=offscreen \
+    build/tools/screenshots/vantrel-screenshots build/vantrel docs/images

@@ -1,14 +1,17 @@
 // vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER: builds the window program's frame off
-// screen over the given program folder and saves each of the four pages, in English and in
-// Arabic, as <page>-<language>.png. Its settings go to a temporary folder, so the user's own
-// settings are neither read nor changed.
+// screen over the given program folder, runs a real search (through whatever HTTP proxy the
+// environment names, the demo web in scripts/screenshots.sh) and saves each of the four pages,
+// in English and in Arabic, as <page>-<language>.png. Its settings go to a temporary folder, so
+// the user's own settings are neither read nor changed.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 
 #include "init_resources.h"
 #include "ui/control_ids.h"
+#include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/main_frame.h"
 #include "ui/pages_wnd.h"
@@ -22,16 +25,21 @@ using vantrel::ui::ImageList;
 
 constexpr const char* kPageNames[] = {"engines", "search", "download", "playlist"};
 
-// Rows like those a search and two downloads leave, so the pages show their columns at work.
-void AddSampleRows(CPagesWnd& pages) {
-    CListCtrlEx& results = pages.List(CPagesWnd::kSearchPage);
-    const char* files[] = {"first_song.mp3", "second_song.mp3", "live_version.mp3"};
-    for (const char* file : files) {
-        const QString name = QString::fromLatin1(file);
-        (void)results.InsertRow(
-            results.rowCount(), ImageList::kWeb,
-            {"HTTP", "Avaliable", name, "4194304", "http://files.example.org/music/" + name});
+// Searches as a person does and waits until every crawl and probe has ended.
+bool Search(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services) {
+    frame.Pages().ArtistBox().setEditText(QStringLiteral("Pink Floyd"));
+    frame.OnCommand(vantrel::ui::cmd::kFindItButton);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (services.workers.Running() > 0 ||
+           frame.Pages().List(CPagesWnd::kSearchPage).rowCount() == 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
+    return true;
+}
+
+// Rows like those two downloads leave, so the pages show their columns at work.
+void AddSampleRows(CPagesWnd& pages) {
     CListCtrlEx& downloads = pages.List(CPagesWnd::kDownloadPage);
     downloads.SetProgressRange(0, 4194304);
     downloads.SetProgressRange(1, 3145728);
@@ -74,7 +82,10 @@ int main(int argc, char** argv) {
     vantrel::ui::CMainFrame frame(services, vantrel::ui::FrameStart{false, false});
     AddSampleRows(frame.Pages());
     frame.show();
-    QApplication::processEvents();
+    if (!Search(frame, services)) {
+        std::fputs("vantrel-screenshots: the search found nothing within a minute\n", stderr);
+        return 1;
+    }
     for (const QString& language : {QStringLiteral("English"), QStringLiteral("Arabic")}) {
         services.language.SetLanguage(language.toStdString());
         frame.OnLanguageChanged();
