@@ -9,6 +9,8 @@
 #include "ui/accelerator_filter.h"
 #include "ui/bitmaps.h"
 #include "ui/control_ids.h"
+#include "ui/dialogs/password_dlg.h"
+#include "ui/pages/download_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
 
@@ -89,6 +91,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::CloseSequence() {
     if (m_bClosed) return;
     m_bClosed = true;
+    // Every download stops and deletes its unfinished file; finished files stay.
+    m_pPages->Downloads().OnClearAll();
     // From here on a notification returns at once, and workers waiting for the UI are let go.
     m_services.events.Close();
     m_services.workers.Close();
@@ -126,15 +130,27 @@ void CMainFrame::TransferStatus(const TransferRequest& request, const std::strin
 void CMainFrame::ProbeSize(const TransferRequest& request, int64_t size) {
     m_pPages->Search().ProbeSize(request, size);
 }
-void CMainFrame::DownloadSize(const TransferRequest& /*request*/, int64_t /*size*/) {}
-void CMainFrame::DownloadProgress(const TransferRequest& /*request*/, int64_t /*received*/) {}
-void CMainFrame::DownloadRate(const TransferRequest& /*request*/, const std::string& /*text*/) {}
-void CMainFrame::DownloadTimeLeft(const TransferRequest& /*request*/, const std::string& /*text*/) {
+void CMainFrame::DownloadSize(const TransferRequest& request, int64_t size) {
+    m_pPages->Downloads().DownloadSize(request, size);
 }
-void CMainFrame::DownloadDone(const TransferRequest& /*request*/) {}
-void CMainFrame::DownloadDeclined(const TransferRequest& /*request*/) {}
-void CMainFrame::DownloadFinished(const TransferRequest& /*request*/,
-                                  const std::string& /*errorText*/) {}
+void CMainFrame::DownloadProgress(const TransferRequest& request, int64_t received) {
+    m_pPages->Downloads().DownloadProgress(request, received);
+}
+void CMainFrame::DownloadRate(const TransferRequest& request, const std::string& text) {
+    m_pPages->Downloads().DownloadRate(request, text);
+}
+void CMainFrame::DownloadTimeLeft(const TransferRequest& request, const std::string& text) {
+    m_pPages->Downloads().DownloadTimeLeft(request, text);
+}
+void CMainFrame::DownloadDone(const TransferRequest& request) {
+    m_pPages->Downloads().DownloadDone(request);
+}
+void CMainFrame::DownloadDeclined(const TransferRequest& request) {
+    m_pPages->Downloads().DownloadDeclined(request);
+}
+void CMainFrame::DownloadFinished(const TransferRequest& request, const std::string& errorText) {
+    m_pPages->Downloads().DownloadFinished(request, errorText);
+}
 void CMainFrame::ProbeFinished(const TransferRequest& /*request*/,
                                const std::string& /*errorText*/) {}
 
@@ -147,9 +163,9 @@ bool CMainFrame::AskYesNo(const std::string& text) {
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool CMainFrame::AskCredentials(const TransferRequest& /*request*/, std::string& /*user*/,
-                                std::string& /*password*/) {
-    return false;
+bool CMainFrame::AskCredentials(const TransferRequest& request, std::string& user,
+                                std::string& password) {
+    return CPasswordDlg::Ask(m_services.language, request.strUrl, user, password, this);
 }
 
 }  // namespace vantrel::ui

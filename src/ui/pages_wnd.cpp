@@ -18,6 +18,7 @@
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/pages/download_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/splash_dlg.h"
 #include "ui/tab_strip.h"
@@ -40,7 +41,7 @@ CPagesWnd::CPagesWnd(AppServices& services, Settings& settings, FrameStart start
     }
     CreateChildControls();
     m_pTabStrip = std::make_unique<CTabStrip>(*this);
-    CreateSearchPage();
+    CreatePageControllers();
     AddCommands();
     m_cbArtist->setFocus();
     ApplyLanguage();
@@ -66,6 +67,15 @@ void CPagesWnd::AddCommands() {
     add({cmd::kFindItButton, cmd::kFindItMenu, cmd::kFindItEnter},
         [this] { m_pSearch->OnFindIt(); });
     add({cmd::kStopSearch}, [this] { m_pSearch->OnStopSearch(); });
+    add({cmd::kPopupDownload}, [this] { m_pDownloads->OnPopupDownload(); });
+    add({cmd::kPopupCopyUrl}, [this] { m_pDownloads->OnPopupCopyUrl(); });
+    add({cmd::kDownloadFile}, [this] { m_pDownloads->OnDownloadFile(); });
+    add({cmd::kCopyUrl}, [this] { m_pDownloads->OnCopyUrl(); });
+    add({cmd::kCancelDownload, cmd::kRowCancel}, [this] { m_pDownloads->OnCancelSelected(); });
+    add({cmd::kRowResume}, [this] { m_pDownloads->OnResumeSelected(); });
+    add({cmd::kClearDownload, cmd::kRowClear}, [this] { m_pDownloads->OnClearSelected(); });
+    add({cmd::kCancelAll}, [this] { m_pDownloads->OnCancelAll(); });
+    add({cmd::kClearAll}, [this] { m_pDownloads->OnClearAll(); });
 }
 
 bool CPagesWnd::OnCommand(int commandId) {
@@ -196,8 +206,13 @@ void CPagesWnd::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-void CPagesWnd::OnListRightClick(CListCtrlEx& list, const QPoint& point) {
-    list.ShowContextMenu(point);
+void CPagesWnd::OnListRightClick(CListCtrlEx& list, int row, const QPoint& point) {
+    if (&list == m_wndResultList)
+        m_pDownloads->OnResultsRightClick(row, point);
+    else if (&list == m_wndDownloadList)
+        m_pDownloads->OnDownloadsRightClick(row, point);
+    else
+        list.ShowContextMenu(point);
 }
 
 void CPagesWnd::ApplyLanguage() {

@@ -22,6 +22,7 @@ namespace vantrel::ui {
 class CHistoryComboBox;
 class CListCtrlEx;
 class CTabStrip;
+class DownloadPage;
 class SearchPage;
 class UpdateThrottle;
 
@@ -71,6 +72,7 @@ public:
     [[nodiscard]] CHistoryComboBox& ArtistBox() const { return *m_cbArtist; }
     [[nodiscard]] CHistoryComboBox& SongBox() const { return *m_cbSong; }
     [[nodiscard]] SearchPage& Search() const { return *m_pSearch; }
+    [[nodiscard]] DownloadPage& Downloads() const { return *m_pDownloads; }
 
 signals:
     // A text for the frame's status line.
@@ -86,10 +88,10 @@ private:
     void CreateLists();
     void CreateBottomLine();
     void AddEngineRows();
-    void CreateSearchPage();
+    void CreatePageControllers();
     void ShowPage(Page page);
     void ShowButtons(std::initializer_list<int> commands, bool show);
-    void OnListRightClick(CListCtrlEx& list, const QPoint& point);
+    void OnListRightClick(CListCtrlEx& list, int row, const QPoint& point);
     void TranslateHeadings();
     void AddCommands();
 
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<CTabStrip> m_pTabStrip;
     UpdateThrottle* m_pRepaints = nullptr;  // owned by the frame window
     std::unique_ptr<SearchPage> m_pSearch;
+    std::unique_ptr<DownloadPage> m_pDownloads;
     QToolBar* m_pToolBar = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
 

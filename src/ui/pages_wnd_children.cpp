@@ -11,6 +11,7 @@
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/pages/download_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/update_throttle.h"
@@ -122,8 +123,9 @@ void CPagesWnd::CreateLists() {
         SetControlId(*list, id);
         list->setGeometry(listRect);
         list->setVisible(visible);
-        connect(list, &CListCtrlEx::RightClicked, this,
-                [this, list](int, const QPoint& point) { OnListRightClick(*list, point); });
+        connect(list, &CListCtrlEx::RightClicked, this, [this, list](int row, const QPoint& point) {
+            OnListRightClick(*list, row, point);
+        });
         connect(list, &CListCtrlEx::ContextCommand, this,
                 [this](int command) { (void)OnCommand(command); });
         return list;
@@ -153,7 +155,7 @@ void CPagesWnd::AddEngineRows() {
     }
 }
 
-void CPagesWnd::CreateSearchPage() {
+void CPagesWnd::CreatePageControllers() {
     m_pRepaints = new UpdateThrottle(*window());
     m_pSearch = std::make_unique<SearchPage>(
         m_services, m_settings,
@@ -161,6 +163,8 @@ void CPagesWnd::CreateSearchPage() {
                        *m_wndProgress, *m_stFiles, *m_stAvailable},
         *m_pRepaints, [this](const QString& text) { emit StatusText(text); });
     connect(m_btnFindIt, &QPushButton::clicked, this, [this] { m_pSearch->OnFindIt(); });
+    m_pDownloads = std::make_unique<DownloadPage>(m_services, m_settings, *m_wndDownloadList,
+                                                  *m_wndResultList, *m_pRepaints);
 }
 
 void CPagesWnd::CreateBottomLine() {

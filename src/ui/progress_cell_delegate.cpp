@@ -24,7 +24,8 @@ ProgressCellDelegate::ProgressCellDelegate(CListCtrlEx& list)
 void ProgressCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (!text.endsWith(QLatin1Char('%'))) {
+    // Only the progress column draws bars: a file name ending in '%' stays text.
+    if (index.column() != CListCtrlEx::kProgressColumn || !text.endsWith(QLatin1Char('%'))) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }

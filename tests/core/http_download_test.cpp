@@ -344,7 +344,7 @@ TEST_F(DownloadTest, AsksForCredentialsWhenTheServerWantsThem) {
             fs::remove(m_music.Path() / "private.mp3");
         } else {
             EXPECT_EQ(WaitFinished(slot),
-                      "Failed to receive a valid HTTP response from the server");
+                      "The server asked for a user name and password, and none was given.");
             EXPECT_FALSE(fs::exists(m_music.Path() / "private.mp3"));
         }
         EXPECT_EQ(m_events.Of(Kind::Credentials, slot).size(), 1u);

@@ -106,6 +106,11 @@ constexpr std::array kStrings = {
     Entry{61239, "%1: %2 files found"},
     Entry{61280, "%1: no .mp3 file found"},
     Entry{61281, "Search stopped."},
+    Entry{61282, "The server asked for a user name and password, and none was given."},
+    Entry{61283, "Paused: Resume goes on from the byte where it stopped."},
+    Entry{61284, "The server of %1 asks for a user name and password."},
+    Entry{61285, "User name:"},
+    Entry{61286, "Password:"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

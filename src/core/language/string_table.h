@@ -51,6 +51,10 @@ inline constexpr int kAppTitle = 57344;
 inline constexpr int kIdlePrompt = 57345;
 inline constexpr int kAvailable = 61204;
 inline constexpr int kNoSearchKeys = 61206;
+inline constexpr int kNoFileToDownload = 61207;
+inline constexpr int kNoFileToCancel = 61219;
+inline constexpr int kNoFileToResume = 61225;
+inline constexpr int kNoItemSelected = 61227;
 inline constexpr int kAccessDenied = 61228;
 inline constexpr int kRedirectNoLocation = 61229;
 inline constexpr int kRedirectUnparsable = 61230;
@@ -62,6 +66,11 @@ inline constexpr int kEngineSearching = 61238;
 inline constexpr int kEngineFilesFound = 61239;
 inline constexpr int kEngineNothingFound = 61280;
 inline constexpr int kSearchStopped = 61281;
+inline constexpr int kCredentialsRefused = 61282;
+inline constexpr int kDownloadPaused = 61283;
+inline constexpr int kCredentialsPrompt = 61284;
+inline constexpr int kUserNameLabel = 61285;
+inline constexpr int kPasswordLabel = 61286;
 }  // namespace ids
 
 }  // namespace vantrel

@@ -52,8 +52,9 @@ std::optional<std::string> CHttpDownload::TransferFile() {
         const long status = answer.head.status;
         if (answer.code != CURLE_OK || (status != 401 && status != 407)) return Outcome(answer);
         // The server (or proxy) wants a user name and password: ask, and try again with them.
+        // Without them the server's refusal page is not the file: the download fails.
         if (!m_reporter.AskCredentials(m_strUserName, m_strPassword)) {
-            return ErrorText(ids::kErrorNoHttpResponse);
+            return m_context.texts.LoadLangString(ids::kCredentialsRefused);
         }
         session.SetCredentials(answer.url, m_strUserName, m_strPassword, status == 407);
         url = answer.url;

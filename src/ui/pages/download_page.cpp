@@ -1,0 +1,212 @@
+#include "ui/pages/download_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+
+#include "core/language/string_table.h"
+#include "ui/image_list.h"
+#include "ui/list_ctrl_ex.h"
+#include "ui/update_throttle.h"
+
+namespace vantrel::ui {
+namespace {
+
+// Results list columns.
+constexpr int kResultName = 2;
+constexpr int kResultSize = 3;
+constexpr int kResultUrl = 4;
+// Download list columns.
+constexpr int kSizeColumn = 1;
+constexpr int kReceivedColumn = 2;
+constexpr int kTimeLeftColumn = 4;
+constexpr int kRateColumn = 5;
+
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+DownloadPage::DownloadPage(AppServices& services, const Settings& settings, CListCtrlEx& downloads,
+                           CListCtrlEx& results, UpdateThrottle& repaints)
+    : m_services(services),
+      m_settings(settings),
+      m_downloads(downloads),
+      m_results(results),
+      m_repaints(repaints),
+      m_slots(services.workers, services.transfers) {}
+
+void DownloadPage::ShowMessage(int textId) const {
+    QMessageBox::warning(m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
+                         ToQt(m_services.language.LoadLangString(textId)));
+}
+
+void DownloadPage::OnResultsRightClick(int row, const QPoint& point) {
+    if (row < 0) return;
+    m_results.selectRow(row);
+    m_nMenuResultRow = row;
+    m_results.ShowContextMenu(point);
+}
+
+void DownloadPage::OnDownloadsRightClick(int row, const QPoint& point) {
+    if (row < 0) return;
+    m_downloads.selectRow(row);
+    const int32_t slot = m_downloads.GetRowId(row);
+    m_downloads.SetRowFlags(m_slots.IsRunning(slot), m_slots.IsPaused(slot));
+    m_downloads.ShowContextMenu(point);
+}
+
+void DownloadPage::OnPopupDownload() {
+    if (m_nMenuResultRow >= 0 && m_nMenuResultRow < m_results.rowCount())
+        StartDownload(m_nMenuResultRow);
+}
+
+void DownloadPage::OnPopupCopyUrl() {
+    if (m_nMenuResultRow >= 0 && m_nMenuResultRow < m_results.rowCount())
+        CopyToClipboard(m_results.ItemText(m_nMenuResultRow, kResultUrl));
+}
+
+void DownloadPage::OnDownloadFile() {
+    const int row = m_results.SelectedRow();
+    if (row < 0) return ShowMessage(ids::kNoFileToDownload);
+    StartDownload(row);
+}
+
+void DownloadPage::OnCopyUrl() {
+    const int row = m_results.SelectedRow();
+    if (row < 0) return ShowMessage(ids::kNoItemSelected);
+    CopyToClipboard(m_results.ItemText(row, kResultUrl));
+}
+
+void DownloadPage::CopyToClipboard(const QString& text) const {
+    if (text.isEmpty()) return;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(text, QClipboard::Clipboard);
+    if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
+}
+
+// A new row with the results row's name and size and zero figures; the slot is its hidden ID.
+void DownloadPage::StartDownload(int resultRow) {
+    TransferRequest request;
+    request.nListItem = resultRow;
+    request.strUrl = m_results.ItemText(resultRow, kResultUrl).toStdString();
+    const std::optional<int32_t> slot = m_slots.Start(request, m_settings.m_strMusicDir);
+    if (!slot) return;
+    m_downloads.SetProgressRange(*slot, CListCtrlEx::kDefaultRange);
+    const int row = m_downloads.InsertRow(
+        m_downloads.rowCount(), ImageList::kBusy,
+        {m_results.ItemText(resultRow, kResultName), m_results.ItemText(resultRow, kResultSize),
+         QStringLiteral("0"), QStringLiteral("0%"), QStringLiteral("0"), QStringLiteral("0"),
+         QString::number(*slot)});
+    ShowState(row);
+}
+
+int DownloadPage::FindRowBySlot(int32_t slot) const {
+    const QString id = QString::number(slot);
+    for (int row = 0; row < m_downloads.rowCount(); ++row)
+        if (m_downloads.ItemText(row, CListCtrlEx::kIdColumn) == id) return row;
+    return -1;
+}
+
+int DownloadPage::RowOf(const TransferRequest& request) const {
+    if (!m_slots.IsCurrent(request)) return -1;
+    return FindRowBySlot(request.nSlot);
+}
+
+void DownloadPage::ShowState(int row) {
+    const int32_t slot = m_downloads.GetRowId(row);
+    int image = ImageList::kBusy;
+    QString tip;
+    if (m_slots.IsPaused(slot)) {
+        image = ImageList::kIdle;
+        tip = ToQt(m_services.language.LoadLangString(ids::kDownloadPaused));
+    } else if (!m_slots.IsRunning(slot)) {
+        image = ImageList::kFailed;
+        tip = m_downloads.ItemText(row, kTimeLeftColumn);
+    }
+    m_downloads.SetItemImage(row, image);
+    for (int column = 0; column < m_downloads.columnCount(); ++column)
+        if (QTableWidgetItem* cell = m_downloads.item(row, column)) cell->setToolTip(tip);
+}
+
+void DownloadPage::OnCancelSelected() {
+    const int row = m_downloads.SelectedRow();
+    if (row < 0) return ShowMessage(ids::kNoFileToCancel);
+    if (m_slots.Cancel(m_downloads.GetRowId(row))) ShowState(row);
+}
+
+void DownloadPage::OnResumeSelected() {
+    const int row = m_downloads.SelectedRow();
+    if (row < 0) return ShowMessage(ids::kNoFileToResume);
+    if (m_slots.Resume(m_downloads.GetRowId(row))) ShowState(row);
+}
+
+// The worker stops and deletes its unfinished file; the slot is free at once.
+void DownloadPage::OnClearSelected() {
+    const int row = m_downloads.SelectedRow();
+    if (row < 0) return ShowMessage(ids::kNoFileToCancel);
+    if (m_slots.Clear(m_downloads.GetRowId(row))) m_downloads.removeRow(row);
+}
+
+void DownloadPage::OnCancelAll() {
+    m_slots.CancelAll();
+    for (int row = 0; row < m_downloads.rowCount(); ++row) ShowState(row);
+}
+
+void DownloadPage::OnClearAll() {
+    for (int32_t slot : m_slots.ClearAll())
+        if (const int row = FindRowBySlot(slot); row >= 0) m_downloads.removeRow(row);
+}
+
+void DownloadPage::DownloadSize(const TransferRequest& request, int64_t size) {
+    m_repaints.Touch();
+    const int row = RowOf(request);
+    if (row < 0) return;
+    m_downloads.SetProgressRange(request.nSlot, size);
+    m_downloads.SetItemText(row, kSizeColumn, QString::number(size));
+}
+
+void DownloadPage::DownloadProgress(const TransferRequest& request, int64_t received) {
+    m_repaints.Touch();
+    const int row = RowOf(request);
+    if (row < 0) return;
+    (void)m_downloads.SetProgress(row, received);
+    m_downloads.SetItemText(row, kReceivedColumn, QString::number(received));
+}
+
+void DownloadPage::DownloadRate(const TransferRequest& request, const std::string& text) {
+    m_repaints.Touch();
+    if (const int row = RowOf(request); row >= 0)
+        m_downloads.SetItemText(row, kRateColumn, ToQt(text));
+}
+
+void DownloadPage::DownloadTimeLeft(const TransferRequest& request, const std::string& text) {
+    m_repaints.Touch();
+    if (const int row = RowOf(request); row >= 0)
+        m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(text));
+}
+
+void DownloadPage::DownloadDone(const TransferRequest& request) {
+    m_repaints.Touch();
+    if (const int row = RowOf(request); row >= 0) m_downloads.removeRow(row);
+}
+
+// The declined download's own row goes, found by its slot: another download may have started
+// while the question was open.
+void DownloadPage::DownloadDeclined(const TransferRequest& request) {
+    if (const int row = RowOf(request); row >= 0) m_downloads.removeRow(row);
+}
+
+// A failed download keeps its row with the error in place of the remaining time, and as the
+// row's tip, until the user clears it.
+void DownloadPage::DownloadFinished(const TransferRequest& request, const std::string& errorText) {
+    m_repaints.Touch();
+    const int row = RowOf(request);
+    m_slots.Finished(request, errorText);
+    if (row < 0 || errorText.empty()) return;
+    m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(errorText));
+    ShowState(row);
+}
+
+}  // namespace vantrel::ui

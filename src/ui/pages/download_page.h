@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <string>
+
+#include "core/settings/settings_store.h"
+#include "core/transfer/download_slots.h"
+#include "ui/app_services.h"
+
+class QWidget;
+
+namespace vantrel::ui {
+
+class CListCtrlEx;
+class UpdateThrottle;
+
+// The downloads as the window shows them: started from a results row, one row per download
+// slot with its size, bytes received, progress bar, remaining time and rate, and the user's
+// Cancel, Resume and Clear on one row or on all. The slots, their workers and the pause are the
+// core's DownloadSlots; rows are found by their slot, never by position. UI thread only.
+class DownloadPage {
+public:
+    DownloadPage(AppServices& services, const Settings& settings, CListCtrlEx& downloads,
+                 CListCtrlEx& results, UpdateThrottle& repaints);
+    DownloadPage(const DownloadPage&) = delete;
+    DownloadPage& operator=(const DownloadPage&) = delete;
+
+    // A right click on a results row selects it and opens its menu, whose commands act on it.
+    void OnResultsRightClick(int row, const QPoint& point);
+    // A right click on a download row selects it and opens its menu, Cancel or Resume enabled
+    // from the row's state.
+    void OnDownloadsRightClick(int row, const QPoint& point);
+    // The context menu's "&DownLoad" and "&Copy URL": the results row the menu was opened on.
+    void OnPopupDownload();
+    void OnPopupCopyUrl();
+    // The tool bar's Download File and Copy URL: the selected results row.
+    void OnDownloadFile();
+    void OnCopyUrl();
+
+    void OnCancelSelected();
+    void OnResumeSelected();
+    void OnClearSelected();
+    void OnCancelAll();
+    void OnClearAll();
+
+    void DownloadSize(const TransferRequest& request, int64_t size);
+    void DownloadProgress(const TransferRequest& request, int64_t received);
+    void DownloadRate(const TransferRequest& request, const std::string& text);
+    void DownloadTimeLeft(const TransferRequest& request, const std::string& text);
+    void DownloadDone(const TransferRequest& request);
+    void DownloadDeclined(const TransferRequest& request);
+    void DownloadFinished(const TransferRequest& request, const std::string& errorText);
+
+    [[nodiscard]] const DownloadSlots& Slots() const { return m_slots; }
+
+private:
+    void StartDownload(int resultRow);
+    void CopyToClipboard(const QString& text) const;
+    // The row of a notification's download; -1 for a download cleared since.
+    [[nodiscard]] int RowOf(const TransferRequest& request) const;
+    [[nodiscard]] int FindRowBySlot(int32_t slot) const;
+    // Shows whether the row's download runs, is paused or has failed.
+    void ShowState(int row);
+    void ShowMessage(int textId) const;
+
+    AppServices& m_services;
+    const Settings& m_settings;
+    CListCtrlEx& m_downloads;
+    CListCtrlEx& m_results;
+    UpdateThrottle& m_repaints;
+    DownloadSlots m_slots;
+    int m_nMenuResultRow = -1;  // the results row whose context menu was opened last
+};
+
+}  // namespace vantrel::ui
