@@ -11,12 +11,17 @@
 #include <string>
 
 #include "core/transfer/download_slots.h"
+#include "support/paced_file.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "support/transfer_events_recorder.h"
 
 namespace vantrel {
 namespace {
+
+using test::Pattern;
+using test::ServePaced;
+using test::Valve;
 
 using namespace std::chrono_literals;
 using Kind = test::TransferEventsRecorder::Kind;
@@ -26,55 +31,6 @@ namespace fs = std::filesystem;
 constexpr int64_t kMB = 1024 * 1024;
 constexpr int64_t kPacedLength = 8 * kMB;
 constexpr int64_t kHugeLength = 3LL * 1024 * kMB;
-
-// The bytes of the test files: no run of them repeats within a read.
-std::string Pattern(int64_t offset, size_t size) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) {
-        const int64_t at = offset + static_cast<int64_t>(i);
-        bytes[i] = static_cast<char>((at * 7 + at / 4093) & 0xff);
-    }
-    return bytes;
-}
-
-// Lets the paced test files out only as far as the test allows.
-class Valve {
-public:
-    void Allow(int64_t bytes) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_nAllowed = bytes;
-        }
-        m_changed.notify_all();
-    }
-    void Open() { Allow(INT64_MAX); }
-    // Waits until the byte at `offset` may go out; the number of bytes that may.
-    int64_t WaitPast(int64_t offset) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_nAllowed > offset; });
-        return m_nAllowed - offset;
-    }
-    std::atomic<int64_t> sent = 0;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int64_t m_nAllowed = 0;
-};
-
-// A file served as the valve allows, in pieces of up to 64 KiB.
-void ServePaced(httplib::Response& res, Valve& valve, int64_t length) {
-    res.set_content_provider(static_cast<size_t>(length), "audio/mpeg",
-                             [&valve](size_t offset, size_t left, httplib::DataSink& sink) {
-                                 const auto at = static_cast<int64_t>(offset);
-                                 const int64_t size = std::min<int64_t>(
-                                     {valve.WaitPast(at), static_cast<int64_t>(left), 64 * 1024});
-                                 const std::string piece = Pattern(at, static_cast<size_t>(size));
-                                 if (!sink.write(piece.data(), piece.size())) return false;
-                                 valve.sent += size;
-                                 return true;
-                             });
-}
 
 // Serves `length` announced bytes but only the first `sent`, then drops the connection.
 void ServeCut(httplib::Response& res, int64_t length, int64_t sent) {
