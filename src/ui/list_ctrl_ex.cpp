@@ -177,7 +177,9 @@ void CListCtrlEx::ShowContextMenu(const QPoint& point) {
 }
 
 void CListCtrlEx::contextMenuEvent(QContextMenuEvent* event) {
-    const QPoint point = viewport()->mapFrom(this, event->pos());
+    // A mouse's menu event reaches the list through its viewport, in the viewport's coordinates;
+    // the global position places it whichever way it came.
+    const QPoint point = viewport()->mapFromGlobal(event->globalPos());
     emit RightClicked(rowAt(point.y()), point);
     event->accept();
 }

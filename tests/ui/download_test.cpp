@@ -1,0 +1,370 @@
+// Downloading from the window: found files downloaded from the results menu and the tool bar,
+// live figures read back from the download list, Cancel, Resume, Clear, the workers' questions
+// answered in their dialogs, and the close with downloads running.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "core/settings/settings_store.h"
+#include "support/paced_file.h"
+#include "support/temp_dir.h"
+#include "support/test_http_server.h"
+#include "ui/control_ids.h"
+#include "ui/dialogs/password_dlg.h"
+#include "ui/list_ctrl_ex.h"
+#include "ui/pages/download_page.h"
+#include "ui/pages_wnd.h"
+#include "ui_fixture.h"
+
+using vantrel::test::Pattern;
+using vantrel::test::UiFixture;
+using vantrel::test::Valve;
+using namespace vantrel::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Page = CPagesWnd::Page;
+constexpr int kWait = 20000;
+constexpr int64_t kSmall = 300'000;
+constexpr int64_t kPaced = 4 * 1024 * 1024;
+
+// The file host: /files/ answers at once, /paced/ as the valve allows, /private/ only with the
+// user "user" and the password "secret", and /broken/ breaks off after its first bytes.
+class FileHost {
+public:
+    FileHost() {
+        auto& server = m_server.Server();
+        server.Get("/files/.*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Pattern(0, kSmall), "audio/mpeg");
+        });
+        server.Get("/paced/.*", [this](const httplib::Request&, httplib::Response& res) {
+            vantrel::test::ServePaced(res, valve, kPaced);
+        });
+        server.Get("/private/.*", [](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_header_value("Authorization") != "Basic dXNlcjpzZWNyZXQ=") {
+                res.status = 401;
+                res.set_header("WWW-Authenticate", "Basic realm=\"music\"");
+                res.set_content("refused", "text/html");
+                return;
+            }
+            res.set_content(Pattern(0, kSmall), "audio/mpeg");
+        });
+        server.Get("/broken/.*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(kSmall, "audio/mpeg",
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+        });
+        m_server.Start();
+    }
+    ~FileHost() { valve.Open(); }
+
+    std::string Url(const std::string& path) const { return m_server.Url(path); }
+
+    Valve valve;
+
+private:
+    vantrel::test::TestHttpServer m_server;
+};
+
+// Runs `act` on the modal dialog of type T once it is shown (a worker's question arrives when
+// the worker gets there), then stops watching; the watch ends with `scope` at the latest.
+template <typename T>
+void OnDialog(QObject& scope, std::function<void(T&)> act) {
+    auto* timer = new QTimer(&scope);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        }
+    });
+    timer->start();
+}
+
+// Clicks the entry of the context menu that is about to open.
+void ChooseInNextMenu(int commandId) {
+    QTimer::singleShot(0, [commandId] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == commandId && action->isEnabled())
+                return QTest::mouseClick(menu, Qt::LeftButton, {},
+                                         menu->actionGeometry(action).center());
+        menu->close();
+    });
+}
+
+// A frame with its music folder in a temporary folder and found files listed in its results.
+class DownloadWindow {
+public:
+    DownloadWindow() {
+        fs::create_directories(MusicDir());
+        vantrel::Settings settings = vantrel::Settings::Defaults(m_fixture.Services().folder);
+        settings.m_strMusicDir = MusicDir().string() + "/";
+        settings.m_bPlaySound = false;
+        vantrel::SettingsStore(m_fixture.Services().registry).SaveSettings(settings);
+        m_fixture.StartFrame();
+    }
+
+    fs::path MusicDir() const { return m_music.Path(); }
+    CMainFrame& Frame() { return m_fixture.Frame(); }
+    CPagesWnd& Pages() { return Frame().Pages(); }
+    CListCtrlEx& Results() { return Pages().List(Page::kSearchPage); }
+    CListCtrlEx& Downloads() { return Pages().List(Page::kDownloadPage); }
+    const vantrel::DownloadSlots& Slots() { return Pages().Downloads().Slots(); }
+    UiFixture& Fixture() { return m_fixture; }
+
+    // Lists found files as a crawl reports them; returns the row of the first.
+    int List(const std::vector<std::string>& urls) {
+        const int first = Results().rowCount();
+        for (const std::string& url : urls) Frame().Mp3LinkFound(url);
+        return first;
+    }
+    void ClickRow(CListCtrlEx& list, int row) {
+        list.scrollTo(list.model()->index(row, 2));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(list.model()->index(row, 2)).center());
+    }
+    void RightClickRow(CListCtrlEx& list, int row, int commandId) {
+        ChooseInNextMenu(commandId);
+        const QPoint point = list.visualRect(list.model()->index(row, 2)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                list.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list.viewport(), &event);
+    }
+    // Downloads a results row with the tool bar's Download File.
+    void DownloadRow(int row) {
+        Pages().ShowSearchPage();
+        ClickRow(Results(), row);
+        Frame().OnCommand(cmd::kDownloadFile);
+    }
+    int RowOfSlot(int slot) {
+        for (int row = 0; row < Downloads().rowCount(); ++row)
+            if (Downloads().GetRowId(row) == slot) return row;
+        return -1;
+    }
+    std::string Content(const std::string& name) const {
+        std::ifstream in(MusicDir() / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    int PartFiles() const {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(MusicDir()))
+            if (entry.path().extension() == ".part") ++count;
+        return count;
+    }
+
+private:
+    vantrel::test::TempDir m_music;
+    UiFixture m_fixture;
+};
+
+}  // namespace
+
+class DownloadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // From the context menu and from the tool bar: the files land whole and their rows go.
+    void downloadsFromMenuAndToolBarLandIntact() {
+        FileHost host;
+        DownloadWindow window;
+        const int row = window.List({host.Url("/files/one.mp3"), host.Url("/files/two.mp3")});
+        window.Pages().ShowSearchPage();
+        window.RightClickRow(window.Results(), row, cmd::kPopupDownload);
+        window.DownloadRow(row + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Content("one.mp3").size() == kSmall &&
+                                     window.Content("two.mp3").size() == kSmall,
+                                 kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
+        QVERIFY(window.Content("one.mp3") == Pattern(0, kSmall));
+        QVERIFY(window.Content("two.mp3") == Pattern(0, kSmall));
+        QCOMPARE(window.PartFiles(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Slots().IsTaken(0) && !window.Slots().IsTaken(1), kWait);
+    }
+
+    // Copy URL copies the row the menu was opened on, or the selected row from the tool bar.
+    void copyUrlPutsTheRowsAddressOnTheClipboard() {
+        DownloadWindow window;
+        const int row = window.List({"http://127.0.0.1:9/a.mp3", "http://127.0.0.1:9/b.mp3"});
+        window.Pages().ShowSearchPage();
+        window.RightClickRow(window.Results(), row + 1, cmd::kPopupCopyUrl);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("http://127.0.0.1:9/b.mp3"));
+        window.ClickRow(window.Results(), row);
+        window.Frame().OnCommand(cmd::kCopyUrl);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("http://127.0.0.1:9/a.mp3"));
+    }
+
+    // The figures follow the bytes; Cancel holds the transfer where it is and Resume finishes
+    // it with the same bytes.
+    void cancelHoldsAndResumeCompletes() {
+        FileHost host;
+        DownloadWindow window;
+        window.DownloadRow(window.List({host.Url("/paced/long.mp3")}));
+        QCOMPARE(window.Downloads().rowCount(), 1);
+        host.valve.Allow(kPaced / 2);
+        CListCtrlEx& list = window.Downloads();
+        QTRY_COMPARE_WITH_TIMEOUT(list.ItemText(0, 2), QString::number(kPaced / 2), kWait);
+        QCOMPARE(list.ItemText(0, 1), QString::number(kPaced));
+        QCOMPARE(list.ItemText(0, 3), QStringLiteral("%1 %").arg(kPaced / 2));
+        QCOMPARE(list.ProgressRange(list.GetRowId(0)), kPaced);
+
+        window.Pages().ShowDownloadPage();
+        window.ClickRow(list, 0);
+        window.Frame().OnCommand(cmd::kCancelDownload);
+        const int slot = list.GetRowId(0);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Slots().IsHeld(slot), kWait);
+        QVERIFY(!list.item(0, 0)->toolTip().isEmpty());
+        host.valve.Open();
+        const int64_t sent = host.valve.sent;
+        QTest::qWait(300);  // an interval in which a running download would have grown
+        QCOMPARE(list.ItemText(0, 2), QString::number(kPaced / 2));
+        QVERIFY(host.valve.sent - sent <= 4 * 1024 * 1024);
+
+        window.RightClickRow(list, 0, cmd::kRowResume);
+        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 0, kWait);
+        QVERIFY(window.Content("long.mp3") == Pattern(0, kPaced));
+    }
+
+    // Clear and Clear all stop the workers, delete their part files and free their slots.
+    void clearAndClearAllLeaveNoPartFile() {
+        FileHost host;
+        DownloadWindow window;
+        const int row = window.List(
+            {host.Url("/paced/a.mp3"), host.Url("/paced/b.mp3"), host.Url("/paced/c.mp3")});
+        for (int i = 0; i < 3; ++i) window.DownloadRow(row + i);
+        host.valve.Allow(100'000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.PartFiles(), 3, kWait);
+        window.Pages().ShowDownloadPage();
+        window.ClickRow(window.Downloads(), 0);
+        window.Frame().OnCommand(cmd::kClearDownload);
+        QCOMPARE(window.Downloads().rowCount(), 2);
+        QVERIFY(!window.Slots().IsTaken(0));
+        window.Frame().OnCommand(cmd::kClearAll);
+        QCOMPARE(window.Downloads().rowCount(), 0);
+        QVERIFY(!window.Slots().IsTaken(1) && !window.Slots().IsTaken(2));
+        QTRY_COMPARE_WITH_TIMEOUT(window.PartFiles(), 0, kWait);
+        QVERIFY(!fs::exists(window.MusicDir() / "a.mp3"));
+    }
+
+    // Declining to replace removes the declined download's own row, not the newest one,
+    // which belongs to a download started while the question was open.
+    void declinedReplaceRemovesItsOwnRow() {
+        FileHost host;
+        DownloadWindow window;
+        std::ofstream(window.MusicDir() / "kept.mp3") << "old";
+        const int row = window.List({host.Url("/paced/first.mp3"), host.Url("/files/kept.mp3"),
+                                     host.Url("/paced/later.mp3")});
+        window.DownloadRow(row);
+        bool answered = false;
+        OnDialog<QMessageBox>(window.Frame(), [&window, &answered, row](QMessageBox& box) {
+            window.Results().selectRow(row + 2);
+            window.Frame().OnCommand(cmd::kDownloadFile);
+            QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton);
+            answered = true;
+        });
+        window.DownloadRow(row + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 2, kWait);
+        QStringList names;
+        for (int i = 0; i < window.Downloads().rowCount(); ++i)
+            names << window.Downloads().ItemText(i, 0);
+        QCOMPARE(names, (QStringList{QStringLiteral("first.mp3"), QStringLiteral("later.mp3")}));
+        QCOMPARE(window.Content("kept.mp3"), std::string("old"));
+    }
+
+    // A 401 answered in the password dialog completes; cancelled, the download fails with its
+    // text and saves nothing.
+    void passwordDialogAnsweredOrCancelled() {
+        FileHost host;
+        DownloadWindow window;
+        const int row = window.List({host.Url("/private/open.mp3"), host.Url("/private/shut.mp3")});
+        OnDialog<CPasswordDlg>(window.Frame(), [](CPasswordDlg& dialog) {
+            QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("user")), "user");
+            QLineEdit* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
+            QCOMPARE(password->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(password, "secret");
+            QTest::keyClick(password, Qt::Key_Return);
+        });
+        window.DownloadRow(row);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Content("open.mp3") == Pattern(0, kSmall), kWait);
+
+        OnDialog<CPasswordDlg>(window.Frame(), [](CPasswordDlg& dialog) { dialog.reject(); });
+        window.DownloadRow(row + 1);
+        const QString refused =
+            QStringLiteral("The server asked for a user name and password, and none was given.");
+        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().ItemText(0, 4), refused, kWait);
+        QCOMPARE(window.Downloads().item(0, 0)->toolTip(), refused);
+        QVERIFY(!fs::exists(window.MusicDir() / "shut.mp3"));
+        QCOMPARE(window.PartFiles(), 0);
+    }
+
+    void failedDownloadShowsItsErrorInItsRow() {
+        FileHost host;
+        DownloadWindow window;
+        window.DownloadRow(window.List({host.Url("/broken/cut.mp3")}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.Downloads().ItemText(0, 4).startsWith(QStringLiteral("An error occurred")),
+            kWait);
+        QCOMPARE(window.Downloads().rowCount(), 1);
+        QVERIFY(!fs::exists(window.MusicDir() / "cut.mp3"));
+    }
+
+    void commandsOnNoSelectionSayWhy() {
+        DownloadWindow window;
+        for (auto [command, text] :
+             {std::pair{cmd::kDownloadFile, "No such file to be downloaded."},
+              {cmd::kCopyUrl, "No Item Selected."},
+              {cmd::kCancelDownload, "No such file to be canceled."},
+              {cmd::kClearDownload, "No such file to be canceled."}}) {
+            QString shown;
+            OnDialog<QMessageBox>(window.Frame(), [&shown](QMessageBox& box) {
+                shown = box.text();
+                box.accept();
+            });
+            window.Frame().OnCommand(command);
+            QCOMPARE(shown, QString::fromLatin1(text));
+        }
+    }
+
+    // Closing with ten running and two paused downloads ends within the bound, leaves no
+    // part file and keeps the file that had finished.
+    void closeWithDownloadsRunningLeavesNoPartFile() {
+        FileHost host;
+        DownloadWindow window;
+        int row = window.List({host.Url("/files/done.mp3")});
+        window.DownloadRow(row);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
+        for (int i = 0; i < 12; ++i) {
+            row = window.List({host.Url("/paced/f" + std::to_string(i) + ".mp3")});
+            window.DownloadRow(row);
+        }
+        host.valve.Allow(100'000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.PartFiles(), 12, kWait);
+        window.Pages().ShowDownloadPage();
+        for (int paused : {3, 7}) {
+            window.ClickRow(window.Downloads(), paused);
+            window.Frame().OnCommand(cmd::kCancelDownload);
+        }
+        QElapsedTimer closing;
+        closing.start();
+        window.Fixture().CloseFrame();
+        QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
+        QCOMPARE(window.Fixture().Services().workers.Running(), size_t{0});
+        QCOMPARE(window.PartFiles(), 0);
+        QVERIFY(window.Content("done.mp3") == Pattern(0, kSmall));
+    }
+};
+
+VANTREL_UI_TEST_MAIN(DownloadTest)
+#include "download_test.moc"
