@@ -1,0 +1,87 @@
+// Downloads files from the real window (off screen), started from its results list with the
+// tool bar's Download File, and prints the wall time from the first start to the last file done
+// and the longest stall of the UI thread's event loop meanwhile.
+// Usage: window_download_bench MUSIC_DIR URL...
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/settings/settings_store.h"
+#include "init_resources.h"
+#include "ui/control_ids.h"
+#include "ui/list_ctrl_ex.h"
+#include "ui/pages/download_page.h"
+#include "ui/pages_wnd.h"
+#include "ui_fixture.h"
+
+using namespace vantrel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kDeadline = std::chrono::minutes(10);
+
+// Waits, with the event loop running, until `done` holds; false after the deadline.
+template <typename Done>
+bool RunUntil(Done done) {
+    const auto deadline = Clock::now() + kDeadline;
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fputs("usage: window_download_bench MUSIC_DIR URL...\n", stderr);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    InitResources();
+    test::UiFixture fixture;
+    Settings settings = Settings::Defaults(fixture.Services().folder);
+    settings.m_strMusicDir = std::string(argv[1]) + "/";
+    settings.m_bPlaySound = false;
+    SettingsStore(fixture.Services().registry).SaveSettings(settings);
+    ui::CMainFrame& frame = fixture.StartFrame();
+    ui::CPagesWnd& pages = frame.Pages();
+    ui::CListCtrlEx& results = pages.List(ui::CPagesWnd::kSearchPage);
+    ui::CListCtrlEx& downloads = pages.List(ui::CPagesWnd::kDownloadPage);
+
+    // The files are listed as a search lists them; their probes end before the clock starts.
+    for (int i = 2; i < argc; ++i) frame.Mp3LinkFound(argv[i]);
+    if (!RunUntil([&] { return fixture.Services().workers.Running() == 0; })) return 1;
+    pages.ShowDownloadPage();
+
+    double longestStallMs = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestStallMs = std::max(longestStallMs, static_cast<double>(sinceTick.restart()));
+    });
+    const auto start = Clock::now();
+    sinceTick.start();
+    ticker.start();
+    for (int row = 0; row < results.rowCount(); ++row) {
+        results.selectRow(row);
+        frame.OnCommand(ui::cmd::kDownloadFile);
+    }
+    const bool done = RunUntil(
+        [&] { return downloads.rowCount() == 0 && fixture.Services().workers.Running() == 0; });
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ticker.stop();
+    fixture.CloseFrame();
+    if (!done) return 1;
+    std::printf("%.3f %.0f\n", seconds, longestStallMs);
+    return 0;
+}
