@@ -72,12 +72,19 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     sinceTick.start();
     ticker.start();
+    // One start per turn of the event loop, as clicks would come.
+    int started = 0;
     for (int row = 0; row < results.rowCount(); ++row) {
-        results.selectRow(row);
-        frame.OnCommand(ui::cmd::kDownloadFile);
+        QTimer::singleShot(0, &frame, [&, row] {
+            results.selectRow(row);
+            frame.OnCommand(ui::cmd::kDownloadFile);
+            ++started;
+        });
     }
-    const bool done = RunUntil(
-        [&] { return downloads.rowCount() == 0 && fixture.Services().workers.Running() == 0; });
+    const bool done = RunUntil([&] {
+        return started == results.rowCount() && downloads.rowCount() == 0 &&
+               fixture.Services().workers.Running() == 0;
+    });
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ticker.stop();
     fixture.CloseFrame();

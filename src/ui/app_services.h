@@ -22,6 +22,8 @@ namespace vantrel::ui {
 // stopped and joined before anything they use goes away. Built on the UI thread; tests replace
 // the sites, the transfer limits and the sounds before the frame is created.
 struct AppServices {
+    static constexpr int kWorkerNiceness = 10;
+
     AppServices(ProgramFolder programFolder, const std::filesystem::path& configDir)
         : folder(std::move(programFolder)),
           registry(configDir),
@@ -38,7 +40,9 @@ struct AppServices {
     FrameEventsBridge events;
     TransferContext transfers{events, language, {}};
     SearchSites sites = SearchSites::Defaults();
-    WorkerRegistry workers;
+    // The workers run below the UI thread, so a hundred busy downloads never keep the window
+    // from answering the user.
+    WorkerRegistry workers{kWorkerNiceness};
 };
 
 // How the window starts: the splash and the start sound belong to an interactive start.

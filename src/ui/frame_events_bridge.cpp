@@ -3,14 +3,16 @@
 #include <QMetaObject>
 #include <QThread>
 #include <memory>
+#include <utility>
 
 namespace vantrel::ui {
-namespace {
 
 // A pending call that the bridge's closing released is abandoned and never runs afterwards.
-enum class Stage { kPending, kRunning, kDone, kAbandoned };
-
-}  // namespace
+struct FrameEventsBridge::PendingCall {
+    enum class Stage { kPending, kRunning, kDone, kAbandoned };
+    Stage stage = Stage::kPending;
+    std::condition_variable changed;
+};
 
 void FrameEventsBridge::Attach(FrameEvents& handlers) {
     std::lock_guard lock(m_mutex);
@@ -19,12 +21,10 @@ void FrameEventsBridge::Attach(FrameEvents& handlers) {
 }
 
 void FrameEventsBridge::Close() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bClosed = true;
-        m_pHandlers = nullptr;
-    }
-    m_changed.notify_all();
+    std::lock_guard lock(m_mutex);
+    m_bClosed = true;
+    m_pHandlers = nullptr;
+    for (PendingCall* call : m_pending) call->changed.notify_all();
 }
 
 bool FrameEventsBridge::IsClosed() const {
@@ -42,37 +42,39 @@ bool FrameEventsBridge::Deliver(Handler&& handler, bool whenClosed) {
         FrameEvents* handlers = IsClosed() ? nullptr : m_pHandlers;
         return handlers != nullptr ? handler(*handlers) : whenClosed;
     }
-    auto stage = std::make_shared<Stage>(Stage::kPending);
+    using Stage = PendingCall::Stage;
+    auto call = std::make_shared<PendingCall>();
     bool result = whenClosed;
     {
         std::lock_guard lock(m_mutex);
         if (m_bClosed) return whenClosed;
+        m_pending.insert(call.get());
     }
     // The queued call touches the worker's arguments only while the worker still waits: once
     // the bridge is closed a pending call is dropped and the worker has returned.
     QMetaObject::invokeMethod(
         &m_context,
-        [this, stage, &result, &handler] {
+        [this, call, &result, &handler] {
             FrameEvents* handlers = nullptr;
             {
                 std::lock_guard lock(m_mutex);
-                if (m_bClosed || *stage != Stage::kPending) return;
-                *stage = Stage::kRunning;
+                if (m_bClosed || call->stage != Stage::kPending) return;
+                call->stage = Stage::kRunning;
                 handlers = m_pHandlers;
             }
             const bool answer = handler(*handlers);
-            {
-                std::lock_guard lock(m_mutex);
-                result = answer;
-                *stage = Stage::kDone;
-            }
-            m_changed.notify_all();
+            std::lock_guard lock(m_mutex);
+            result = answer;
+            call->stage = Stage::kDone;
+            call->changed.notify_one();
         },
         Qt::QueuedConnection);
     std::unique_lock lock(m_mutex);
-    m_changed.wait(
-        lock, [&] { return *stage == Stage::kDone || (m_bClosed && *stage == Stage::kPending); });
-    if (*stage == Stage::kPending) *stage = Stage::kAbandoned;
+    call->changed.wait(lock, [&] {
+        return call->stage == Stage::kDone || (m_bClosed && call->stage == Stage::kPending);
+    });
+    if (call->stage == Stage::kPending) call->stage = Stage::kAbandoned;
+    m_pending.erase(call.get());
     return result;
 }
 
@@ -104,16 +106,60 @@ void FrameEventsBridge::DownloadSize(const TransferRequest& request, int64_t siz
     Deliver([&](FrameEvents& h) { return h.DownloadSize(request, size), true; });
 }
 
+void FrameEventsBridge::PostFigures(const TransferRequest& request,
+                                    const std::function<void(Figures&)>& update) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bClosed) return;
+        auto [it, added] = m_figures.try_emplace(request.nTransferId);
+        if (added) it->second.request = request;
+        update(it->second);
+        if (std::exchange(m_bFiguresQueued, true)) return;
+    }
+    // Queued behind everything the worker sent before, and ahead of all it sends after.
+    QMetaObject::invokeMethod(
+        &m_context, [this] { ShowFigures(); }, Qt::QueuedConnection);
+}
+
+void FrameEventsBridge::ShowFigures() {
+    std::map<uint64_t, Figures> figures;
+    FrameEvents* handlers = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        figures.swap(m_figures);
+        m_bFiguresQueued = false;
+        if (m_bClosed) return;
+        handlers = m_pHandlers;
+    }
+    for (const auto& [id, each] : figures) {
+        if (each.received) handlers->DownloadProgress(each.request, *each.received);
+        if (each.rate) handlers->DownloadRate(each.request, *each.rate);
+        if (each.timeLeft) handlers->DownloadTimeLeft(each.request, *each.timeLeft);
+    }
+}
+
 void FrameEventsBridge::DownloadProgress(const TransferRequest& request, int64_t received) {
-    Deliver([&](FrameEvents& h) { return h.DownloadProgress(request, received), true; });
+    if (OnUiThread()) {
+        Deliver([&](FrameEvents& h) { return h.DownloadProgress(request, received), true; });
+        return;
+    }
+    PostFigures(request, [received](Figures& f) { f.received = received; });
 }
 
 void FrameEventsBridge::DownloadRate(const TransferRequest& request, const std::string& text) {
-    Deliver([&](FrameEvents& h) { return h.DownloadRate(request, text), true; });
+    if (OnUiThread()) {
+        Deliver([&](FrameEvents& h) { return h.DownloadRate(request, text), true; });
+        return;
+    }
+    PostFigures(request, [&text](Figures& f) { f.rate = text; });
 }
 
 void FrameEventsBridge::DownloadTimeLeft(const TransferRequest& request, const std::string& text) {
-    Deliver([&](FrameEvents& h) { return h.DownloadTimeLeft(request, text), true; });
+    if (OnUiThread()) {
+        Deliver([&](FrameEvents& h) { return h.DownloadTimeLeft(request, text), true; });
+        return;
+    }
+    PostFigures(request, [&text](Figures& f) { f.timeLeft = text; });
 }
 
 void FrameEventsBridge::DownloadDone(const TransferRequest& request) {

@@ -2,14 +2,20 @@
 
 #include <QObject>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <unordered_set>
 
 #include "core/events/frame_events.h"
 
 namespace vantrel::ui {
 
 // What workers hold as their FrameEvents: it runs each notification's handler on the UI
-// thread while the calling worker waits (a direct call on the UI thread itself). Once closed
+// thread while the calling worker waits (a direct call on the UI thread itself). The figures of
+// a running download (progress, rate, remaining time) need no answer: the worker leaves copies
+// and goes on at once, and the UI thread takes the latest figures of every download in one go,
+// before any later call of the same worker. Once closed
 // it delivers nothing more: a call made after that, or still waiting for the UI thread,
 // returns at once with a neutral answer, so a worker can never block a closing window.
 // It outlives the window and the workers, so a late call never reaches a destroyed frame.
@@ -47,13 +53,29 @@ public:
     void RunOnFrame(const std::function<void()>& task) override;
 
 private:
+    struct PendingCall;
+
     template <typename Handler>
     bool Deliver(Handler&& handler, bool whenClosed = false);
+    // The latest figures of one download, not yet shown.
+    struct Figures {
+        TransferRequest request;
+        std::optional<int64_t> received;
+        std::optional<std::string> rate;
+        std::optional<std::string> timeLeft;
+    };
+    // Keeps the figures for the next showing, queued once for all downloads; returns at once.
+    void PostFigures(const TransferRequest& request, const std::function<void(Figures&)>& update);
+    void ShowFigures();
     [[nodiscard]] bool OnUiThread() const;
 
     QObject m_context;  // queued calls run in its thread, the UI thread
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // The calls whose workers wait; each has its own wake-up, so a handled call wakes only its
+    // own worker, not every worker that waits.
+    std::unordered_set<PendingCall*> m_pending;
+    std::map<uint64_t, Figures> m_figures;  // by transfer id
+    bool m_bFiguresQueued = false;
     bool m_bClosed = true;
     FrameEvents* m_pHandlers = nullptr;  // used on the UI thread only
 };

@@ -27,7 +27,9 @@ public:
     }
     void ProbeSize(const vantrel::TransferRequest&, int64_t) override {}
     void DownloadSize(const vantrel::TransferRequest&, int64_t) override {}
-    void DownloadProgress(const vantrel::TransferRequest&, int64_t) override {}
+    void DownloadProgress(const vantrel::TransferRequest& r, int64_t received) override {
+        Record(r.strFileName + ":" + std::to_string(received));
+    }
     void DownloadRate(const vantrel::TransferRequest&, const std::string&) override {}
     void DownloadTimeLeft(const vantrel::TransferRequest&, const std::string&) override {}
     void DownloadDone(const vantrel::TransferRequest&) override {}
@@ -83,14 +85,16 @@ private slots:
             const vantrel::TransferRequest request{3, 0, 3, "http://h/a.mp3", "a.mp3"};
             const std::string link = "http://h/b.mp3";
             bridge.Mp3LinkFound(link);
+            bridge.DownloadProgress(request, 512);
             bridge.TransferStatus(request, "Avaliable");
             bridge.FetchStep();
             answer = bridge.AskYesNo("Replace?");
             (void)bridge.AskCredentials(request, user, password);
         });
         QVERIFY(handlers.bAllOnUiThread);
-        QCOMPARE(handlers.calls, (std::vector<std::string>{"http://h/b.mp3", "a.mp3:Avaliable",
-                                                           "step", "Replace?"}));
+        // The posted progress keeps its place between the notifications the worker waited for.
+        QCOMPARE(handlers.calls, (std::vector<std::string>{"http://h/b.mp3", "a.mp3:512",
+                                                           "a.mp3:Avaliable", "step", "Replace?"}));
         QVERIFY(answer);
         QCOMPARE(user, std::string("user"));
         QCOMPARE(password, std::string("secret"));

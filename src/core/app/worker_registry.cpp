@@ -1,5 +1,8 @@
 #include "core/app/worker_registry.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -35,6 +38,7 @@ std::optional<WorkerId> WorkerRegistry::Start(Work work) {
     try {
         m_workers.emplace(id,
                           std::jthread([this, id, work = std::move(work)](std::stop_token stop) {
+                              if (m_nNiceness != 0) LowerPriority();
                               work(stop);
                               Finished(id);
                           }));
@@ -42,6 +46,13 @@ std::optional<WorkerId> WorkerRegistry::Start(Work work) {
         return std::nullopt;  // the system has no thread to spare: the work is refused
     }
     return id;
+}
+
+// A thread of its own is a scheduling entity of its own on Linux: this lowers the calling worker
+// only. Failing to lower it changes nothing else.
+void WorkerRegistry::LowerPriority() const {
+    const int current = getpriority(PRIO_PROCESS, 0);
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), current + m_nNiceness);
 }
 
 void WorkerRegistry::Finished(WorkerId id) {

@@ -23,6 +23,8 @@ public:
     using Work = std::function<void(std::stop_token)>;
 
     WorkerRegistry() = default;
+    // Workers run with this niceness added to the program's (0 keeps the program's priority).
+    explicit WorkerRegistry(int niceness) : m_nNiceness(niceness) {}
     WorkerRegistry(const WorkerRegistry&) = delete;
     WorkerRegistry& operator=(const WorkerRegistry&) = delete;
     // Stops and joins every worker.
@@ -41,6 +43,7 @@ public:
 
 private:
     void Finished(WorkerId id);
+    void LowerPriority() const;
     void ReapLocked(std::vector<std::jthread>& reaped);
 
     mutable std::mutex m_mutex;
@@ -48,6 +51,7 @@ private:
     std::map<WorkerId, std::jthread> m_workers;
     std::vector<WorkerId> m_finished;
     WorkerId m_nextId = 1;
+    const int m_nNiceness = 0;
     bool m_bClosed = false;
 };
 
