@@ -101,6 +101,12 @@ constexpr std::array kStrings = {
     Entry{61235, "Can not Read Temp file. "},
     Entry{61236, "All download slots are in use. Clear a finished or failed download first."},
     Entry{61237, "The help file %1 is missing."},
+    Entry{61240, "The music folder '%1' cannot be used. Files go to '%2' instead."},
+    Entry{61241, "The server sent only part of the file (%1). The download failed."},
+    Entry{61242, "The server answered %1 without the file. The download failed."},
+    Entry{61243, "The file '%1' now exists. It was not replaced."},
+    Entry{61244, "The result page %1 could not be read (%2)."},
+    Entry{61245, "The search of this site stopped after %1 result pages."},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -58,6 +58,12 @@ inline constexpr int kRedirectNotHttp = 61231;
 inline constexpr int kGotStatusCode = 61232;
 inline constexpr int kSlotsInUse = 61236;
 inline constexpr int kHelpFileMissing = 61237;
+inline constexpr int kMusicDirFallback = 61240;
+inline constexpr int kPartOfFileOnly = 61241;
+inline constexpr int kAnswerWithoutFile = 61242;
+inline constexpr int kFileNowExists = 61243;
+inline constexpr int kPageFailed = 61244;
+inline constexpr int kPageLimitReached = 61245;
 }  // namespace ids
 
 }  // namespace vantrel
