@@ -14,6 +14,9 @@ tests/fuzz/run_fuzzers.sh build/fuzz 30
 # A tiny run of the download benchmark: vantrel-cli download end to end beside curl.
 RUNS=1 BIG_BYTES=1048576 COUNT=3 SMALL_BYTES=65536 bench/download.sh >/dev/null
 
+# The settings load from a hive of 40,000 values.
+build/bench/hive_load_bench 40000 3
+
 # The core tests again under ThreadSanitizer and under AddressSanitizer with UBSan.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan.supp"
 export ASAN_OPTIONS="detect_leaks=1 strict_string_checks=1"
