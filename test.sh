@@ -8,7 +8,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure
 
-# The fuzz targets of the page scanner and the link rules, 30 s each (skipped without clang).
+# The fuzz targets of the page scanner, the link rules, the hive and language-file readers and
+# the answer headers, 30 s each (skipped without clang).
 tests/fuzz/run_fuzzers.sh build/fuzz 30
 
 # A tiny run of the download benchmark: vantrel-cli download end to end beside curl.

@@ -27,6 +27,11 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 }  // namespace
 
 ResponseHead::Line ResponseHead::Add(std::string_view line) {
@@ -40,7 +45,11 @@ ResponseHead::Line ResponseHead::Add(std::string_view line) {
     } else if (StartsWithNoCase(line, "content-range:")) {
         m_head.contentRange = ParseContentRange(Trim(line.substr(14)));
     } else if (StartsWithNoCase(line, "location:")) {
-        m_head.location = Trim(line.substr(9));
+        // An address with control characters in it is no address to follow.
+        const std::string_view location = Trim(line.substr(9));
+        m_head.location = std::any_of(location.begin(), location.end(), IsControl)
+                              ? std::string_view()
+                              : location;
     }
     return Line::Field;
 }
@@ -50,7 +59,7 @@ long ResponseHead::ParseStatusLine(std::string_view line) {
     const auto space = line.find(' ');
     if (space == std::string_view::npos || line.size() < space + 4) return 0;
     const std::string_view code = line.substr(space + 1, 3);
-    if (!std::all_of(code.begin(), code.end(), IsDigit)) return 0;
+    if (!std::all_of(code.begin(), code.end(), IsDigit) || code[0] == '0') return 0;
     const std::string_view rest = line.substr(space + 4);
     if (!rest.empty() && rest.front() != ' ' && !Trim(rest).empty()) return 0;
     return (code[0] - '0') * 100L + (code[1] - '0') * 10L + (code[2] - '0');

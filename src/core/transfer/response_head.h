@@ -22,7 +22,7 @@ struct HttpHead {
     long status = 0;
     std::optional<int64_t> contentLength;
     std::optional<ContentRange> contentRange;
-    std::string location;
+    std::string location;  // empty when absent or holding control characters
 };
 
 // Reads an answer's header block line by line, as the HTTP library hands the lines over. Every
