@@ -8,7 +8,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure
 
-# The fuzz targets of the page scanner and the link rules, 30 s each (skipped without clang).
+# The fuzz targets of the page scanner, the link rules, the hive and language-file readers and
+# the answer headers, 30 s each (skipped without clang).
 tests/fuzz/run_fuzzers.sh build/fuzz 30
 
 # A tiny run of the download benchmark: vantrel-cli download end to end beside curl.
@@ -17,6 +18,8 @@ RUNS=1 BIG_BYTES=1048576 COUNT=3 SMALL_BYTES=65536 bench/download.sh >/dev/null
 # A small run of the window benchmark: found files listed in the real window off screen, failing
 # when the UI thread stalls for 100 ms or more.
 build/bench/search_window_bench 2000 1 2>/dev/null
+# The settings load from a hive of 40,000 values.
+build/bench/hive_load_bench 40000 3
 
 # The core tests again under ThreadSanitizer and under AddressSanitizer with UBSan.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan.supp"

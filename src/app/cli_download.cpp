@@ -11,6 +11,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_download_events.h"
+#include "core/app/music_folder.h"
 #include "core/app/program_folder.h"
 #include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
@@ -24,8 +25,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Set by Ctrl+C or a termination request; the downloads are then cleared, which deletes their
-// unfinished files, instead of leaving truncated songs behind.
+// Set by Ctrl+C, a termination request or a closed terminal; the downloads are then cleared,
+// which deletes their unfinished files, instead of leaving truncated songs behind.
 std::atomic<bool> g_bInterrupted = false;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -43,7 +44,9 @@ std::optional<DownloadArgs> ParseArgs(const Args& args) {
     DownloadArgs parsed;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--dir" && i + 1 < args.size()) {
-            parsed.dir = args[++i];
+            // An empty folder would mean the root folder: refused like a missing one.
+            if (args[++i].empty()) return std::nullopt;
+            parsed.dir = args[i];
         } else if (args[i] == "--replace") {
             parsed.replace = true;
         } else if (args[i].starts_with("--")) {
@@ -56,13 +59,24 @@ std::optional<DownloadArgs> ParseArgs(const Args& args) {
     return parsed;
 }
 
-// The folder the files go to, ending in a separator, created when missing.
-std::string MusicDir(const std::optional<std::string>& dir, const Settings& settings) {
-    std::string folder = dir.value_or(settings.m_strMusicDir);
-    if (!folder.ends_with('/')) folder += '/';
+// The folder the files go to, ending in a separator, created when missing: the one asked for,
+// or the music folder of the settings, which falls back to the program's own when unusable.
+std::string MusicDir(const std::optional<std::string>& dir, const Settings& settings,
+                     const ProgramFolder& folder, const LanguagePack& texts) {
+    if (!dir) {
+        const MusicFolder music = ResolveMusicFolder(settings.m_strMusicDir, folder);
+        if (music.bFellBack) {
+            std::fprintf(stderr, "%s\n",
+                         FormatText(texts.LoadLangString(ids::kMusicDirFallback),
+                                    {settings.m_strMusicDir, music.strPath})
+                             .c_str());
+        }
+        return music.strPath;
+    }
+    std::string path = dir->ends_with('/') ? *dir : *dir + '/';
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return folder;
+    std::filesystem::create_directories(path, error);
+    return path;
 }
 
 // A terminal gets a block of lines redrawn in place; anything else gets the lines that
@@ -98,12 +112,14 @@ int RunDownload(const Args& args) {
         std::fputs("usage: vantrel-cli download [--dir DIR] [--replace] URL...\n", stderr);
         return 2;
     }
+    // Caught before any download starts, so no part file is ever left to a signal.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnInterrupt);
     const ProgramFolder folder = ProgramFolder::FromExecutable();
     RegistryStore registry(RegistryStore::DefaultConfigDir());
     Settings settings = Settings::Defaults(folder);
     SettingsStore(registry).LoadSettings(settings);
     const LanguagePack texts(folder.LanguageDir(), settings.m_strLanguage);
-    const std::string musicDir = MusicDir(parsed->dir, settings);
+    const std::string musicDir = MusicDir(parsed->dir, settings, folder, texts);
 
     CliDownloadEvents events(texts, parsed->replace);
     const TransferContext context{events, texts, {}};
@@ -121,8 +137,6 @@ int RunDownload(const Args& args) {
         }
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
     ProgressView view(events);
     while (!events.WaitAllEnded(view.Tick()) && !g_bInterrupted) view.Draw();
     view.Draw();

@@ -36,6 +36,11 @@ void CliFrame::ShowMessage(const std::string& text) {
     std::fprintf(stderr, "message: %s\n", text.c_str());
 }
 
+void CliFrame::SearchNote(const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    std::fprintf(stderr, "note: %s\n", text.c_str());
+}
+
 void CliFrame::RunOnFrame(const std::function<void()>& task) {
     std::lock_guard lock(m_mutex);
     task();

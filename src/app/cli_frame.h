@@ -39,6 +39,7 @@ public:
     void ProbeFinished(const TransferRequest&, const std::string&) override {}
 
     void ShowMessage(const std::string& text) override;
+    void SearchNote(const std::string& text) override;
     // Nobody answers on the command line: the default (No, or no credentials) is taken.
     bool AskYesNo(const std::string&) override { return false; }
     bool AskCredentials(const TransferRequest&, std::string&, std::string&) override {

@@ -21,6 +21,9 @@ public:
     void ShowMessage(const std::string& text) override {
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }
+    void CrawlNote(const std::string& text) override {
+        std::fprintf(stderr, "note: %s\n", text.c_str());
+    }
 };
 
 }  // namespace
@@ -35,7 +38,11 @@ int RunLinks(const Args& args) {
     const CrawlChain chain{registry, std::make_shared<PrintingSink>(), pack, "start", {}, {}};
     const PageCrawl page = CNavigateToMp3::CrawlPage(chain, args[0], {});
     if (page.strNext) std::printf("next\t%s\n", page.strNext->c_str());
-    if (!page.bLoaded) std::fprintf(stderr, "the page could not be fetched: %s\n", args[0].c_str());
+    if (!page.bLoaded) {
+        const std::string reason = page.strFailure.empty() ? "" : " (" + page.strFailure + ")";
+        std::fprintf(stderr, "the page could not be fetched: %s%s\n", args[0].c_str(),
+                     reason.c_str());
+    }
     return page.bLoaded ? 0 : 1;
 }
 

@@ -94,6 +94,10 @@ void FrameEventsBridge::CrawlEnded() {
     Deliver([](FrameEvents& h) { return h.CrawlEnded(), true; });
 }
 
+void FrameEventsBridge::SearchNote(const std::string& text) {
+    Deliver([&](FrameEvents& h) { return h.SearchNote(text), true; });
+}
+
 void FrameEventsBridge::TransferStatus(const TransferRequest& request, const std::string& text) {
     Deliver([&](FrameEvents& h) { return h.TransferStatus(request, text), true; });
 }

@@ -124,6 +124,9 @@ void CMainFrame::FetchStep() {
 void CMainFrame::CrawlEnded() {
     m_pPages->Search().CrawlEnded();
 }
+void CMainFrame::SearchNote(const std::string& text) {
+    m_pPages->Search().SearchNote(text);
+}
 void CMainFrame::TransferStatus(const TransferRequest& request, const std::string& text) {
     m_pPages->Search().TransferStatus(request, text);
 }

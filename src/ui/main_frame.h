@@ -62,6 +62,7 @@ public:
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override;
     void FetchStep() override;
     void CrawlEnded() override;
+    void SearchNote(const std::string& text) override;
     void TransferStatus(const TransferRequest& request, const std::string& text) override;
     void ProbeSize(const TransferRequest& request, int64_t size) override;
     void DownloadSize(const TransferRequest& request, int64_t size) override;

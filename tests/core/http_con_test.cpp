@@ -6,9 +6,9 @@
 
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "support/closed_port.h"
 #include "support/crawl_recorder.h"
 #include "support/gate.h"
-#include "support/closed_port.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
@@ -35,6 +35,14 @@ protected:
                             "text/html");
         });
         Redirect(s, "/moved", "page");
+        for (const int status : {303, 307, 308}) {
+            const std::string path =
+                status == 303 ? "/see-other" : "/moved" + std::to_string(status);
+            s.Get(path, [status](const httplib::Request&, httplib::Response& res) {
+                res.status = status;
+                res.set_header("Location", "/page");
+            });
+        }
         Redirect(s, "/chain1", m_server.Url("/chain2"));
         Redirect(s, "/chain2", "/page");
         Redirect(s, "/to-ftp", "ftp://127.0.0.1/page");
@@ -105,10 +113,24 @@ TEST_F(HttpConTest, ReadsAPageWithTheRequestHeadersAndTwoSteps) {
     EXPECT_EQ(m_recorder.Events(), (std::vector<std::string>{"step", "step"}));
 }
 
-TEST_F(HttpConTest, AnErrorPageIsReadLikeAnyOther) {
-    const Fetched fetched = Fetch(m_server.Url("/missing"));
-    EXPECT_TRUE(fetched.opened);
-    EXPECT_EQ(fetched.body, "not here");
+// A page whose final status is not 2xx is no result page: nothing of it is read, and the
+// status says why.
+TEST_F(HttpConTest, AnErrorPageFailsWithItsStatus) {
+    CHTTPCon connection(m_recorder, m_pack, {});
+    EXPECT_FALSE(connection.OpenURL(m_server.Url("/missing")));
+    EXPECT_EQ(connection.FailureText(), "HTTP 404 Not Found");
+    char piece[8];
+    EXPECT_EQ(connection.Read(piece, sizeof(piece)), 0u);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(HttpConTest, FollowsEveryKindOfRedirect) {
+    for (const char* path :
+         {"/content-location", "/moved", "/see-other", "/moved307", "/moved308"}) {
+        const Fetched fetched = Fetch(m_server.Url(path));
+        EXPECT_TRUE(fetched.opened) << path;
+        EXPECT_EQ(fetched.body, "page body; text/*; Vantrel") << path;
+    }
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -127,9 +149,9 @@ TEST_F(HttpConTest, ARedirectWithALargeBodyStillReadsTheNewPage) {
 
 TEST_F(HttpConTest, DoesNotFollowASecondRedirect) {
     const Fetched fetched = Fetch(m_server.Url("/chain1"));
-    EXPECT_TRUE(fetched.opened);
-    EXPECT_EQ(fetched.body, "redirect from /page");
-    EXPECT_EQ(Messages(), std::vector<std::string>{Message(ids::kGotStatusCode)});
+    EXPECT_FALSE(fetched.opened);
+    EXPECT_EQ(fetched.body, "");
+    EXPECT_EQ(Messages(), std::vector<std::string>{Message(ids::kGotStatusCode) + "302 Found"});
 }
 
 TEST_F(HttpConTest, TakesTheLocationHeaderNotContentLocation) {
@@ -157,8 +179,8 @@ TEST_F(HttpConTest, BadRedirectsFailWithTheirMessage) {
 
 TEST_F(HttpConTest, Status401ShowsTheMessageOnceAndResendsOnce) {
     const Fetched fetched = Fetch(m_server.Url("/auth"));
-    EXPECT_TRUE(fetched.opened);
-    EXPECT_EQ(fetched.body, "denied");
+    EXPECT_FALSE(fetched.opened);
+    EXPECT_EQ(fetched.body, "");
     EXPECT_EQ(m_nAuthRequests, 2);
     EXPECT_EQ(Messages(), std::vector<std::string>{Message(ids::kAccessDenied)});
 }

@@ -85,8 +85,8 @@ TEST_F(ProbeTest, ReportsSizeAndAvailabilityOfEveryAnswer) {
         {"/huge.mp3", 3LL * 1024 * 1024 * 1024, "Avaliable", ""},
         {"/moved.mp3", 12345, "Avaliable", ""},
         {"/chunked.mp3", std::nullopt, "Connected to 127.0.0.1", ""},
-        {"/missing.mp3", std::nullopt, "HTTP 404", "HTTP 404"},
-        {"/loop.mp3", std::nullopt, "HTTP 302", "HTTP 302"},
+        {"/missing.mp3", std::nullopt, "HTTP 404 Not Found", "HTTP 404 Not Found"},
+        {"/loop.mp3", std::nullopt, "HTTP 302 Found", "HTTP 302 Found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -138,7 +138,8 @@ TEST_F(ProbeTest, ConnectionFailureShowsTheErrorInTheRow) {
     // The fixture's server is not asked here; it must be listening before it can be stopped.
     while (!m_server.Server().is_running()) std::this_thread::yield();
     Probe("http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/song.mp3");
-    const std::string error = "An error occurred connecting to the server, Error:7";
+    const std::string error =
+        "An error occurred connecting to the server, Error:7 (Couldn't connect to server)";
     EXPECT_EQ(Statuses().back(), error);
     ASSERT_EQ(m_events.Of(Kind::ProbeFinished).size(), 1u);
     EXPECT_EQ(m_events.Of(Kind::ProbeFinished)[0].text, error);

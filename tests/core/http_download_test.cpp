@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/language/string_table.h"
 #include "core/transfer/download_slots.h"
 #include "support/paced_file.h"
 #include "support/temp_dir.h"
@@ -65,6 +66,28 @@ protected:
         });
         server.Get("/empty.mp3", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("", "audio/mpeg");
+        });
+        server.Get("/My Song.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Pattern(0, 1000), "audio/mpeg");
+        });
+        // Answers that are 2xx but not the whole file.
+        server.Get("/part.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 206;
+            res.set_header("Content-Range", "bytes 0-999/5000");
+            res.set_content(Pattern(0, 1000), "audio/mpeg");
+        });
+        server.Get("/all-as-part.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 206;
+            res.set_header("Content-Range", "bytes 0-4999/5000");
+            res.set_content(Pattern(0, 5000), "audio/mpeg");
+        });
+        server.Get(R"(/(204|205|202)\.mp3)",
+                   [](const httplib::Request& req, httplib::Response& res) {
+                       res.status = std::stoi(req.matches[1]);
+                   });
+        server.Get("/unavailable.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 503;
+            res.set_content("<html>later</html>", "text/html");
         });
         server.Get("/moved.mp3", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/fixed.mp3");
@@ -195,6 +218,7 @@ TEST_F(DownloadTest, CompleteFilesArriveWhole) {
         {"/chunked.mp3", "chunked.mp3", Pattern(0, 200'000), false, "/"},
         {"/moved.mp3", "moved.mp3", Pattern(0, 300'000), true, ""},
         {"/empty.mp3", "empty.mp3", "", true, "/"},
+        {"/My%20Song.mp3", "My Song.mp3", Pattern(0, 1000), true, "/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -232,8 +256,10 @@ TEST_F(DownloadTest, FailuresDeleteThePartialFileAndKeepTheRow) {
     const Case cases[] = {
         {"/missing.mp3", "Failed to receive a valid HTTP response from the server"},
         {"/broken.mp3", "Failed to receive a valid HTTP response from the server"},
-        {"/dropped.mp3", "An error occurred while downloading the file, Error:"},
-        {"/short.mp3", "An error occurred while downloading the file, Error:"},
+        {"/dropped.mp3",
+         "An error occurred while downloading the file, Error:18 (Transferred a partial file)"},
+        {"/short.mp3",
+         "An error occurred while downloading the file, Error:18 (Transferred a partial file)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -265,6 +291,56 @@ TEST_F(DownloadTest, AsksBeforeReplacingAnExistingFile) {
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0].text,
               "The file '" + MusicDir() + "fixed.mp3' already exists.\nDo you want to replace it?");
+}
+
+// The existing file was to be replaced, but only by the whole file: an answer that is not the
+// file fails, says why, and leaves the existing file as it was.
+TEST_F(DownloadTest, AnswersThatAreNotTheWholeFileKeepTheExistingFile) {
+    const std::string noFile = "The server answered HTTP %1 without the file. The download failed.";
+    const std::string part = "The server sent only part of the file (%1). The download failed.";
+    const struct {
+        std::string name;
+        std::string error;
+    } cases[] = {
+        {"part.mp3", FormatText(part, {"bytes 0-999/5000"})},
+        {"all-as-part.mp3", FormatText(part, {"bytes 0-4999/5000"})},
+        {"204.mp3", FormatText(noFile, {"204 No Content"})},
+        {"205.mp3", FormatText(noFile, {"205 Reset Content"})},
+        {"202.mp3", FormatText(noFile, {"202 Accepted"})},
+        {"unavailable.mp3",
+         "Failed to receive a valid HTTP response from the server (HTTP 503 Service Unavailable)"},
+    };
+    m_events.answerYesNo = [](const std::string&) { return true; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_music.Write(c.name, "old");
+        const int32_t slot = Start("/" + c.name);
+        EXPECT_EQ(WaitFinished(slot), c.error);
+        EXPECT_TRUE(m_events.Of(Kind::Done, slot).empty());
+        EXPECT_EQ(MusicFiles(), std::vector<std::string>{c.name});
+        EXPECT_EQ(Content(c.name), "old");
+        fs::remove(m_music.Path() / c.name);
+    }
+}
+
+// A target that cannot be written fails with the reason in words before a byte is fetched.
+TEST_F(DownloadTest, UnwritableTargetsFailBeforeAnythingIsFetched) {
+    const std::string opening = "An error occured while opening the file to be downloaded, Error:";
+    const struct {
+        std::string url;
+        std::string musicDir;
+        std::string error;
+    } cases[] = {
+        {m_server.Url("/fixed.mp3"), "", opening + "2 (No such file or directory)"},
+        {m_server.Url("/fixed.mp3?") + std::string(300, 'x'), MusicDir(),
+         opening + "36 (File name too long)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(WaitFinished(StartUrl(c.url, c.musicDir)), c.error);
+    }
+    EXPECT_EQ(m_nFixedRequests, 0);
+    EXPECT_TRUE(MusicFiles().empty());
 }
 
 TEST_F(DownloadTest, NeverWritesOutsideTheMusicFolder) {
@@ -344,7 +420,8 @@ TEST_F(DownloadTest, SilentServerEndsTheDownloadAfterTheStallTimeOut) {
     m_context.options.stallTimeout = 300ms;
     m_valve.Allow(kPacedLength / 10);
     const int32_t slot = Start("/paced.mp3");
-    EXPECT_EQ(WaitFinished(slot), "An error occurred while downloading the file, Error:28");
+    EXPECT_EQ(WaitFinished(slot),
+              "An error occurred while downloading the file, Error:28 (Timeout was reached)");
     EXPECT_TRUE(MusicFiles().empty());
 }
 
@@ -397,16 +474,18 @@ TEST_F(DownloadTest, AFailedReplacementKeepsTheFinishedFile) {
     ASSERT_EQ(WaitFinished(Start("/fixed.mp3")), "");
     m_events.answerYesNo = [](const std::string&) { return true; };
     EXPECT_EQ(WaitFinished(Start("/gone/fixed.mp3")),
-              "Failed to receive a valid HTTP response from the server");
+              "Failed to receive a valid HTTP response from the server (HTTP 404 Not Found)");
     EXPECT_EQ(m_events.Of(Kind::Question).size(), 1u);
     EXPECT_EQ(MusicFiles(), std::vector<std::string>{"fixed.mp3"});
     EXPECT_TRUE(Content("fixed.mp3") == Pattern(0, 300'000));
 }
 
 // Two downloads of the same name at once (the same song from two servers) neither write into
-// nor delete each other's file: the complete one is there, alone, whatever the other does.
+// nor delete each other's file: the complete one is there, alone, whatever the other does. Nobody
+// agreed to replace a file, so the one that completes second fails instead of replacing the first.
 TEST_F(DownloadTest, SameNameDownloadsAtOnceLeaveOneCompleteFile) {
-    m_events.answerYesNo = [](const std::string&) { return true; };
+    const std::string exists =
+        "The file '" + MusicDir() + "paced.mp3' now exists. It was not replaced.";
     for (const std::string other : {"/again/paced.mp3", "/cut/paced.mp3"}) {
         SCOPED_TRACE(other);
         m_valve.Allow(kMB);
@@ -419,8 +498,15 @@ TEST_F(DownloadTest, SameNameDownloadsAtOnceLeaveOneCompleteFile) {
             ASSERT_TRUE(WaitReceived(second, kMB / 2));
         }
         m_valve.Open();
-        EXPECT_EQ(WaitFinished(first), "");
-        EXPECT_EQ(WaitFinished(second) == "", !other.starts_with("/cut"));
+        const std::string errors[] = {WaitFinished(first), WaitFinished(second)};
+        if (other.starts_with("/cut")) {
+            EXPECT_EQ(errors[0], "");
+        } else {
+            EXPECT_TRUE((errors[0] == "" && errors[1] == exists) ||
+                        (errors[0] == exists && errors[1] == ""))
+                << errors[0] << " / " << errors[1];
+        }
+        EXPECT_EQ(m_events.Of(Kind::Question).size(), 0u);
         EXPECT_EQ(MusicFiles(), std::vector<std::string>{"paced.mp3"});
         EXPECT_TRUE(Content("paced.mp3") == Pattern(0, kPacedLength));
         fs::remove(m_music.Path() / "paced.mp3");

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "core/language/ini_file.h"
@@ -23,6 +26,31 @@ protected:
     test::TempDir m_dir;
     LanguagePack m_pack{m_dir.Str() + "/Language/"};
 };
+
+// A FIFO, a device or a folder in a language file's place, or a file far too large to be one,
+// counts as no file: the built-in texts stay, and nothing waits for a writer that never comes.
+TEST_F(LanguagePackTest, OnlyRegularFilesOfSensibleSizeAreRead) {
+    std::filesystem::create_directories(m_dir.Path() / "Language");
+    const auto file = m_dir.Path() / "Language" / "English.ini";
+    const auto place = [&](const std::function<void()>& make) {
+        std::filesystem::remove_all(file);
+        make();
+    };
+    const std::function<void()> makers[] = {
+        [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+        [&] { std::filesystem::create_symlink("/dev/null", file); },
+        [&] { std::filesystem::create_directory(file); },
+        [&] {
+            WriteLanguage("English", "[Vantrel]\n57344=Too big\n");
+            std::filesystem::resize_file(file, IniFile::kMaxFileBytes + 1);
+        },
+    };
+    for (const auto& make : makers) {
+        place(make);
+        EXPECT_EQ(m_pack.LoadLangString(ids::kAppTitle), "Vantrel");
+        EXPECT_EQ(IniFile::GetString(file.string(), "Vantrel", "57344", "none"), "none");
+    }
+}
 
 TEST_F(LanguagePackTest, EntriesAreTrimmedUnquotedCutAndFoundWithoutRegardToCase) {
     WriteLanguage("English",

@@ -36,6 +36,29 @@ protected:
         m_server.Server().Get("/plain", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"(<a href="x.mp3"><a href="/results?start=2">)", "text/html");
         });
+        for (const int status : {307, 308}) {
+            m_server.Server().Get("/r" + std::to_string(status),
+                                  [status](const httplib::Request&, httplib::Response& res) {
+                                      res.status = status;
+                                      res.set_header("Location", "/plain");
+                                  });
+        }
+        m_server.Server().Get("/unavailable", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 503;
+            res.set_content(R"(<a href="trap.mp3"><a href="/unavailable?start=2">)", "text/html");
+        });
+        // A site whose "next" link never ends.
+        m_server.Server().Get("/endless",
+                              [this](const httplib::Request& req, httplib::Response& res) {
+                                  const int start = std::stoi(req.get_param_value("start"));
+                                  {
+                                      std::lock_guard lock(m_mutex);
+                                      ++m_visits[std::to_string(start)];
+                                  }
+                                  res.set_content("<a href=\"" + m_server.Url("/endless?start=") +
+                                                      std::to_string(start + 1) + "\">next</a>",
+                                                  "text/html");
+                              });
         m_server.Server().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             m_arrived.Open();
             m_release.Wait();
@@ -140,6 +163,53 @@ TEST_F(CrawlTest, AFailedPageIsReportedWithoutLinks) {
     EXPECT_EQ(m_recorder->Events(),
               (std::vector<std::string>{"page ftp://127.0.0.1/results?start=1 0", "ended"}));
     EXPECT_FALSE(engine->StartCrawl(""));
+}
+
+// Every redirect is followed; a page whose final status is not 2xx is a failed page, whatever
+// its body holds, and says why.
+TEST_F(CrawlTest, RedirectedAndFailedResultPages) {
+    const struct {
+        std::string path;
+        std::vector<std::string> links;
+        std::vector<std::string> notes;
+        bool found;
+    } cases[] = {
+        {"/r307?start=1", {"link " + m_server.Url("/x.mp3")}, {}, true},
+        {"/r308?start=1", {"link " + m_server.Url("/x.mp3")}, {}, true},
+        {"/unavailable?start=1",
+         {},
+         {"note The result page " + m_server.Url("/unavailable?start=1") +
+          " could not be read (HTTP 503 Service Unavailable)."},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_recorder = std::make_shared<test::CrawlRecorder>();
+        const auto engine = Engine();
+        ASSERT_TRUE(engine->StartCrawl(m_server.Url(c.path)));
+        ASSERT_TRUE(m_recorder->WaitFor("ended", 1));
+        ASSERT_TRUE(m_registry.JoinAll(60s));
+        EXPECT_EQ(m_recorder->Events("link "), c.links);
+        EXPECT_EQ(m_recorder->Events("note "), c.notes);
+        EXPECT_EQ(
+            m_recorder->Events("page "),
+            std::vector<std::string>{"page " + m_server.Url(c.path) + (c.found ? " 1" : " 0")});
+    }
+}
+
+TEST_F(CrawlTest, ACrawlStopsAtItsPageLimitAndSaysSo) {
+    FetchLimits limits;
+    limits.maxPages = 5;
+    const auto engine = Engine(limits);
+    ASSERT_TRUE(engine->StartCrawl(m_server.Url("/endless?start=1")));
+    ASSERT_TRUE(m_recorder->WaitFor("ended", 5));
+    ASSERT_TRUE(m_registry.JoinAll(60s));
+    EXPECT_EQ(m_recorder->Events("page ").size(), 5u);
+    EXPECT_EQ(
+        m_recorder->Events("note "),
+        std::vector<std::string>{"note The search of this site stopped after 5 result pages."});
+    std::lock_guard lock(m_mutex);
+    EXPECT_EQ(m_visits.size(), 5u);
 }
 
 TEST_F(CrawlTest, APageCutShortByATransportErrorIsReportedAsFailed) {

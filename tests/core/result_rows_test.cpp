@@ -36,6 +36,12 @@ TEST_F(ResultRowsTest, ListsMp3LinksInOrderAndHandsTheirProbesTheRow) {
     EXPECT_EQ(Row(1).strFileName, "get.asp?f=b.mp3");
     EXPECT_EQ(Row(1).strSize, "0");
     EXPECT_EQ(Row(1).strUrl, "http://h/get.asp?f=b.mp3");
+
+    // Listed under the name people read; the address keeps its escapes.
+    const TransferRequest third = Add("http://h/My%20Song%2F1.mp3");
+    EXPECT_EQ(third.strFileName, "My Song%2F1.mp3");
+    EXPECT_EQ(Row(2).strFileName, "My Song%2F1.mp3");
+    EXPECT_EQ(Row(2).strUrl, "http://h/My%20Song%2F1.mp3");
 }
 
 TEST_F(ResultRowsTest, ARowCountsAsAvailableOnceWhateverItsProbeReports) {

@@ -6,6 +6,7 @@
 
 #include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
+#include "core/language/string_table.h"
 #include "support/crawl_recorder.h"
 #include "support/gate.h"
 #include "support/temp_dir.h"
@@ -42,6 +43,10 @@ protected:
             if (artist == "slow") {
                 m_arrived.Open();
                 m_release.Wait();
+            }
+            if (artist == "down") {
+                res.status = 503;
+                return;
             }
             const std::string files = m_server.Url(path + "/files/" + artist);
             std::string page = "<a href=\"" + files + (first ? "-1.mp3" : "-2.mp3") + "\">";
@@ -104,6 +109,38 @@ TEST_F(SearchRunTest, CrawlsBothSitesWithTheCapturedKeyWords) {
     EXPECT_EQ(run.EngineRows().At(1).nStateImage, Rows::kFilesFound);
     EXPECT_EQ(run.EngineRows().At(1).nFiles, 2);
     EXPECT_EQ(run.EngineRows().At(2).nStateImage, Rows::kNoImage);
+}
+
+// A site whose page failed, or whose crawl reached the page limit, says so in its row's tip and
+// in the status bar.
+TEST_F(SearchRunTest, ShortCrawlsSayWhyInTheRowAndTheStatusBar) {
+    const struct {
+        std::string artist;
+        int maxPages;
+        std::string tip;  // of the first site's row; %1 is its query page
+    } cases[] = {
+        {"down", 1000, "The result page %1 could not be read (HTTP 503 Service Unavailable)."},
+        {"abc", 1, "The search of this site stopped after 1 result pages."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.artist);
+        FetchLimits limits;
+        limits.maxPages = c.maxPages;
+        test::CrawlRecorder recorder;
+        SearchRun run(m_registry, recorder, m_pack, m_sites, limits);
+        recorder.RunOnFrame([&] { run.Start(c.artist, ""); });
+        ASSERT_TRUE(recorder.WaitFor("ended", 2));
+        ASSERT_TRUE(m_registry.JoinAll(60s));
+        const std::string tip = FormatText(c.tip, {run.QueryURL()});
+        recorder.RunOnFrame([&] {
+            EXPECT_EQ(run.EngineRows().At(0).strTip, tip);
+            EXPECT_FALSE(run.EngineRows().At(1).strTip.empty());
+            EXPECT_EQ(run.EngineRows().At(2).strTip, "");
+        });
+        const auto notes = recorder.Events("note ");
+        ASSERT_EQ(notes.size(), 2u);
+        EXPECT_NE(std::find(notes.begin(), notes.end(), "note " + tip), notes.end());
+    }
 }
 
 TEST_F(SearchRunTest, TheFirstCrawledPageEndsTheRunningStateAndItsEndStartsTheSecondSite) {

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "core/app/text_file.h"
 #include "core/settings/reg_file.h"
@@ -110,6 +114,65 @@ TEST_F(SettingsTest, UnreadableHiveFileGivesDefaultsAndIsReplacedAtTheNextSave) 
     SettingsStore(m_registry).SaveSettings(custom);
     EXPECT_FALSE(Load().m_bPlaySound);
     EXPECT_EQ(ReadTextFile(file.string() + ".bad"), "");  // the last broken file, kept aside
+}
+
+// Anything but a regular file in the hive file's place counts as no file: the defaults load
+// without waiting on it, and the next save puts a real hive file there without keeping the
+// thing aside.
+TEST_F(SettingsTest, OnlyARegularHiveFileIsRead) {
+    const auto file = m_registry.HiveFile(Hive::LocalMachine);
+    std::filesystem::create_directories(file.parent_path());
+    Settings custom = Load();
+    custom.m_bPlaySound = false;
+    const std::function<void()> makers[] = {
+        [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+        [&] { std::filesystem::create_symlink("/dev/null", file); },
+    };
+    for (const auto& make : makers) {
+        std::filesystem::remove(file);
+        make();
+        EXPECT_TRUE(Load().m_bPlaySound);
+        SettingsStore(m_registry).SaveSettings(custom);
+        EXPECT_FALSE(Load().m_bPlaySound);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".bad"));
+    }
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    EXPECT_TRUE(Load().m_bPlaySound);
+}
+
+// A hive over the size cap is refused unread, like a broken one: defaults now, and the file kept
+// aside at the next save.
+TEST_F(SettingsTest, AHiveOverTheSizeCapCountsAsUnreadable) {
+    Settings custom = Load();
+    custom.m_bPlaySound = false;
+    SettingsStore(m_registry).SaveSettings(custom);
+    const auto file = m_registry.HiveFile(Hive::LocalMachine);
+    std::filesystem::resize_file(file, RegistryStore::kMaxHiveBytes + 1);
+    EXPECT_TRUE(Load().m_bPlaySound);
+    SettingsStore(m_registry).SaveSettings(custom);
+    EXPECT_FALSE(Load().m_bPlaySound);
+    EXPECT_EQ(std::filesystem::file_size(file.string() + ".bad"), RegistryStore::kMaxHiveBytes + 1);
+}
+
+// Reading stays linear in the number of values: one key of many values and many keys of one
+// value each come back exactly, in their order. (The time itself is measured by the benchmark.)
+TEST(RegFileTest, LargeHivesComeBackWhole) {
+    RegistryHive hive;
+    hive.CreateKey("Software\\Big");
+    for (int i = 0; i < 20'000; ++i) {
+        hive.SetValue("Software\\Big", "v" + std::to_string(i), std::to_string(i));
+        hive.CreateKey("Software\\K" + std::to_string(i));
+        hive.SetValue("Software\\k" + std::to_string(i), "V", "x");
+    }
+    const auto parsed =
+        RegFile::Parse(RegFile::Format(hive, "HKEY_LOCAL_MACHINE"), "HKEY_LOCAL_MACHINE");
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->Keys().size(), hive.Keys().size());
+    EXPECT_EQ(parsed->Keys()[1].values, hive.Keys()[1].values);
+    EXPECT_EQ(parsed->Value("SOFTWARE\\BIG", "V19999"), "19999");
+    EXPECT_EQ(parsed->Value("software\\k7", "v"), "x");
+    EXPECT_EQ(parsed->Keys().back().path, "Software\\K19999");
 }
 
 TEST(RegistryStoreTest, KeyNamesIgnoreCaseAndKeepTheirFirstSpelling) {

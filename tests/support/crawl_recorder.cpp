@@ -24,6 +24,14 @@ void CrawlRecorder::ShowMessage(const std::string& text) {
     Record("message " + text);
 }
 
+void CrawlRecorder::CrawlNote(const std::string& text) {
+    Record("note " + text);
+}
+
+void CrawlRecorder::SearchNote(const std::string& text) {
+    Record("note " + text);
+}
+
 void CrawlRecorder::RunOnFrame(const std::function<void()>& task) {
     {
         std::lock_guard queue(m_queueMutex);

@@ -13,8 +13,9 @@
 namespace vantrel::test {
 
 // Records the crawl reports it receives, as a frame or as a crawl sink, one line each:
-// "link <url>", "page <url> 1|0", "step", "ended", "message <text>". Every call is serialised
-// by one lock, as if it ran on a UI thread; RunOnFrame runs its task under that lock too.
+// "link <url>", "page <url> 1|0", "step", "ended", "message <text>", "note <text>". Every call is
+// serialised by one lock, as if it ran on a UI thread; RunOnFrame runs its task under that lock
+// too.
 class CrawlRecorder : public CrawlSink, public FrameEvents {
 public:
     void Mp3LinkFound(const std::string& link) override;
@@ -22,6 +23,8 @@ public:
     void FetchStep() override;
     void CrawlEnded() override;
     void ShowMessage(const std::string& text) override;
+    void CrawlNote(const std::string& text) override;
+    void SearchNote(const std::string& text) override;
     void RunOnFrame(const std::function<void()>& task) override;
 
     void TransferStatus(const TransferRequest&, const std::string&) override {}

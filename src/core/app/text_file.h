@@ -7,7 +7,24 @@
 
 namespace vantrel {
 
-// The whole content of a file, or null when it cannot be read.
+// What reading a settings or language file gave.
+struct FileRead {
+    enum class Status {
+        Read,
+        Missing,   // no such file, or something other than a regular file in its place
+        TooLarge,  // over the cap: not even read
+        Failed,    // there, but it could not be read
+    };
+    Status status = Status::Missing;
+    std::string text;
+};
+
+// Reads a regular file of at most `maxBytes`. The file is opened without blocking and checked
+// on its open descriptor, so a FIFO, a device or a folder in its place never hangs the program
+// and counts as missing; a file over the cap costs no more than learning its size.
+[[nodiscard]] FileRead ReadRegularFile(const std::filesystem::path& path, size_t maxBytes);
+
+// The whole content of a regular file of at most 16 MiB, or null when there is none to read.
 [[nodiscard]] std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 
 // Writes a temporary file beside `path` and renames it over `path`, creating the folder when

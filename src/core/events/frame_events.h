@@ -26,6 +26,10 @@ public:
     virtual void FetchStep() = 0;
     // The crawl worker of one page has ended (UWM_CRAWL_ENDED).
     virtual void CrawlEnded() = 0;
+    // A text for the status bar about the search: a result page that failed and why, or a site
+    // whose crawl reached its page limit. The search's engine rows carry the same text as the
+    // row's tip. A frame without a status bar ignores it.
+    virtual void SearchNote(const std::string& /*text*/) {}
 
     // --- Transfers ---
     // A status text for the results row of the request (UWM_TRANSFER_STATUS).

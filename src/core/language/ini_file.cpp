@@ -24,9 +24,15 @@ std::string_view Unquote(std::string_view value) {
 
 }  // namespace
 
+std::optional<std::string> IniFile::ReadFile(const std::string& path) {
+    FileRead read = ReadRegularFile(path, kMaxFileBytes);
+    if (read.status != FileRead::Status::Read) return std::nullopt;
+    return std::move(read.text);
+}
+
 std::string IniFile::GetString(const std::string& path, std::string_view section,
                                std::string_view key, std::string_view defaultText) {
-    const auto text = ReadTextFile(path);
+    const auto text = ReadFile(path);
     return text ? FindInText(*text, section, key, defaultText) : std::string(defaultText);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,12 @@ namespace vantrel {
 class IniFile {
 public:
     static constexpr size_t kMaxValue = 259;
+    // A language file is a few pages of text; anything larger is no language file and is
+    // treated as missing rather than read.
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
+    // The file's text, or null when it is missing, not a regular file or over the cap.
+    [[nodiscard]] static std::optional<std::string> ReadFile(const std::string& path);
 
     [[nodiscard]] static std::string GetString(const std::string& path, std::string_view section,
                                                std::string_view key, std::string_view defaultText);

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "core/app/text_file.h"
+#include "core/language/ini_file.h"
 
 namespace vantrel {
 
@@ -14,7 +14,7 @@ std::shared_ptr<const std::string> IniFileCache::Text(const std::string& path) c
     std::lock_guard lock(m_mutex);
     if (m_pText && path == m_strPath && modified == m_modified && status.st_size == m_size)
         return m_pText;
-    auto text = ReadTextFile(path);
+    auto text = IniFile::ReadFile(path);
     if (!text) return nullptr;
     m_strPath = path;
     m_modified = modified;

@@ -40,7 +40,11 @@ size_t FindHrefEquals(std::string_view tag) {
 std::optional<std::string_view> HrefValue(std::string_view tag) {
     const size_t eq = FindHrefEquals(tag);
     if (eq == npos || eq + 1 >= tag.size()) return std::nullopt;
-    const size_t end = FindChar(tag, tag[eq + 1], eq + 2);
+    // Only a quote delimits a value: anything else (a backslash of an anchor written inside a
+    // script string, an unquoted value) gives no link rather than a bogus one.
+    const char quote = tag[eq + 1];
+    if (quote != '"' && quote != '\'') return std::nullopt;
+    const size_t end = FindChar(tag, quote, eq + 2);
     if (end == npos) return std::nullopt;
     return tag.substr(eq + 2, end - eq - 2);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -14,8 +15,8 @@ class WorkerRegistry;
 
 // What the workers of one site's crawl share: where they start their successors, where they
 // report, the texts of their messages, the parameter that numbers the result pages, the fetch
-// limits, and the stop that ends the whole crawl. The registry and the language pack outlive
-// every worker.
+// limits, the stop that ends the whole crawl and the count of its pages crawled so far. The
+// registry and the language pack outlive every worker.
 struct CrawlChain {
     WorkerRegistry& registry;
     std::shared_ptr<CrawlSink> sink;
@@ -23,6 +24,7 @@ struct CrawlChain {
     std::string strPageParam = "start";
     FetchLimits limits;
     std::stop_source stop;
+    mutable std::atomic<int> nPagesCrawled = 0;
 };
 
 }  // namespace vantrel

@@ -16,6 +16,9 @@ public:
     virtual void FetchStep() = 0;
     virtual void CrawlEnded() = 0;
     virtual void ShowMessage(const std::string& text) = 0;
+    // Why the crawl of a page or of the site went short, for the status bar and the site's row:
+    // a page that failed, or the page limit reached.
+    virtual void CrawlNote(const std::string& text) = 0;
 };
 
 }  // namespace vantrel

@@ -6,11 +6,13 @@
 
 namespace vantrel {
 
-// Bounds of one result-page fetch: a silent server ends at the time-outs and a huge page is
-// read only up to `bodyCap` bytes (what was read is still scanned).
+// Bounds of a site's crawl: a silent server ends at the time-outs, a huge page is read only up
+// to `bodyCap` bytes (what was read is still scanned), and a site whose "next" links never end
+// is crawled for `maxPages` pages at most.
 struct FetchLimits {
     CurlTimeouts timeouts;
     size_t bodyCap = size_t{16} << 20;
+    int maxPages = 1000;
 };
 
 }  // namespace vantrel

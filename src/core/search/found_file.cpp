@@ -1,5 +1,6 @@
 #include "core/search/found_file.h"
 
+#include "core/app/file_name_escapes.h"
 #include "core/search/ascii_text.h"
 
 namespace vantrel {
@@ -15,7 +16,7 @@ bool IsMp3FileName(std::string_view name) {
 
 std::optional<std::string> FoundFileName(std::string_view link) {
     if (link.empty()) return std::nullopt;
-    std::string name = FileNameFromURL(link);
+    std::string name = DecodeFileNameEscapes(FileNameFromURL(link));
     if (!IsMp3FileName(name)) return std::nullopt;
     return name;
 }

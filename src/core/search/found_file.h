@@ -12,8 +12,8 @@ namespace vantrel {
 // True when the name, in any case, contains ".mp3".
 [[nodiscard]] bool IsMp3FileName(std::string_view name);
 
-// The file name under which a reported link is listed, or null when the link is dropped (it is
-// empty, or its file name is not an .mp3 name).
+// The file name under which a reported link is listed, its percent-escapes decoded, or null
+// when the link is dropped (it is empty, or its file name is not an .mp3 name).
 [[nodiscard]] std::optional<std::string> FoundFileName(std::string_view link);
 
 }  // namespace vantrel

@@ -22,4 +22,8 @@ void FrameCrawlSink::ShowMessage(const std::string& text) {
     m_frame.ShowMessage(text);
 }
 
+void FrameCrawlSink::CrawlNote(const std::string& text) {
+    m_frame.SearchNote(text);
+}
+
 }  // namespace vantrel

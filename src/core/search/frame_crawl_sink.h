@@ -15,6 +15,7 @@ public:
     void FetchStep() override;
     void CrawlEnded() override;
     void ShowMessage(const std::string& text) override;
+    void CrawlNote(const std::string& text) override;
 
 private:
     FrameEvents& m_frame;

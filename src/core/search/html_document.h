@@ -28,6 +28,8 @@ public:
     // False when the page did not load, or once GetLinks has found its body broken off.
     [[nodiscard]] bool Loaded() const { return m_bLoaded; }
     [[nodiscard]] int GetLinkCount() const { return static_cast<int>(m_arrLinks.size()); }
+    // Why the page did not load, in words; empty when it did or when it was stopped.
+    [[nodiscard]] std::string FailureText() const { return m_connection.FailureText(); }
     // How many body bytes were read.
     [[nodiscard]] size_t BodySize() const { return m_nBodySize; }
 

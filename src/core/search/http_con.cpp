@@ -1,5 +1,6 @@
 #include "core/search/http_con.h"
 
+#include "core/app/error_reason.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/search/crawl_sink.h"
@@ -17,7 +18,7 @@ bool IsFetchable(const std::string& url) {
 }
 
 bool IsRedirect(long status) {
-    return status == 301 || status == 302 || status == 303;
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 }  // namespace
@@ -38,17 +39,34 @@ bool CHTTPCon::OpenURL(const std::string& url) {
         Show(ids::kAccessDenied);
         if (!Send(url)) return false;
     }
-    if (IsRedirect(m_request.Status())) return FollowRedirect(url);
+    if (IsRedirect(m_request.Status()) && !FollowRedirect(url)) return false;
+    return Open();
+}
+
+// Only a 2xx answer is a result page; any other is a failed page, whatever its body says.
+bool CHTTPCon::Open() {
+    const long status = m_request.Status();
+    if (status / 100 != 2) {
+        m_strFailure = ErrorReason::HttpStatus(status);
+        return false;
+    }
     m_bOpen = true;
     return true;
 }
 
 bool CHTTPCon::Send(const std::string& url) {
-    return m_request.Send(url, kHeaders);
+    if (m_request.Send(url, kHeaders)) return true;
+    if (m_request.Failed()) m_strFailure = ErrorReason::Curl(m_request.Result());
+    return false;
+}
+
+std::string CHTTPCon::FailureText() const {
+    if (!m_strFailure.empty() || !m_request.Failed()) return m_strFailure;
+    return ErrorReason::Curl(m_request.Result());
 }
 
 // Follows the Location header once, resolved against the address that answered; a redirect
-// answer to the redirected request is read like any other page.
+// answer to the redirected request is not followed again.
 bool CHTTPCon::FollowRedirect(const std::string& requestUrl) {
     const auto location = m_request.Header("Location");
     if (!location) {
@@ -66,8 +84,10 @@ bool CHTTPCon::FollowRedirect(const std::string& requestUrl) {
         return false;
     }
     if (!Send(*target)) return false;
-    if (m_request.Status() != 200) Show(ids::kGotStatusCode);
-    m_bOpen = true;
+    if (m_request.Status() != 200) {
+        m_sink.ShowMessage(m_pack.LoadLangString(ids::kGotStatusCode) +
+                           ErrorReason::StatusWithName(m_request.Status()));
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "core/search/navigate_to_mp3.h"
 
 #include "core/app/worker_registry.h"
+#include "core/language/language_pack.h"
+#include "core/language/string_table.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/either_stop.h"
 #include "core/search/html_document.h"
@@ -30,8 +32,8 @@ std::optional<std::string> NextPage(const CrawlChain& chain, const std::string& 
 CNavigateToMp3::CNavigateToMp3(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
                                const LanguagePack& pack, std::string pageParam,
                                const FetchLimits& limits)
-    : m_pChain(std::make_shared<CrawlChain>(
-          CrawlChain{registry, std::move(sink), pack, std::move(pageParam), limits, {}})) {}
+    : m_pChain(std::make_shared<CrawlChain>(registry, std::move(sink), pack, std::move(pageParam),
+                                            limits)) {}
 
 CNavigateToMp3::~CNavigateToMp3() {
     m_pChain->stop.request_stop();
@@ -46,10 +48,12 @@ PageCrawl CNavigateToMp3::CrawlPage(const CrawlChain& chain, const std::string& 
     CHtmlDocument document(*chain.sink, chain.pack, stop, chain.limits);
     PageCrawl page;
     page.bLoaded = document.Load(url);
-    if (!page.bLoaded) return page;
     const std::vector<std::string>& links = document.GetLinks();
     page.bLoaded = document.Loaded();
-    if (!page.bLoaded) return page;
+    if (!page.bLoaded) {
+        page.strFailure = document.FailureText();
+        return page;
+    }
     for (const std::string& link : links) {
         if (stop.stop_requested()) return page;
         const auto resolved = ResolveUrl(url, link);
@@ -74,9 +78,19 @@ void CrawlThreadProc(const std::shared_ptr<const CrawlChain>& chain, const std::
     const EitherStop stop(workerStop, chain->stop.get_token());
     const PageCrawl page = CNavigateToMp3::CrawlPage(*chain, url, stop.Token());
     if (stop.Token().stop_requested()) return;
+    const LanguagePack& pack = chain->pack;
+    if (!page.strFailure.empty())
+        chain->sink->CrawlNote(
+            FormatText(pack.LoadLangString(ids::kPageFailed), {url, page.strFailure}));
     // The successor starts before this page is reported, so the crawl never looks finished
     // between two pages.
-    if (page.strNext) StartCrawlWorker(chain, *page.strNext);
+    const int crawled = ++chain->nPagesCrawled;
+    if (page.strNext && crawled >= chain->limits.maxPages) {
+        chain->sink->CrawlNote(
+            FormatText(pack.LoadLangString(ids::kPageLimitReached), {std::to_string(crawled)}));
+    } else if (page.strNext) {
+        StartCrawlWorker(chain, *page.strNext);
+    }
     chain->sink->PageCrawled(url, page.bFound);
     chain->sink->CrawlEnded();
 }

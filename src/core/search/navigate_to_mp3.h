@@ -11,9 +11,10 @@ namespace vantrel {
 
 // What the crawl of one result page found.
 struct PageCrawl {
-    bool bLoaded = false;                // the page was fetched whole (whatever its status)
+    bool bLoaded = false;                // the page was fetched whole with a 2xx status
     bool bFound = false;                 // at least one link named an .mp3 file
     std::optional<std::string> strNext;  // the next result page, resolved
+    std::string strFailure;              // why the page did not load, in words
 };
 
 // The crawler of one search site: the engine handle a search holds for the site. StartCrawl
@@ -46,8 +47,9 @@ private:
 // registry refused.
 bool StartCrawlWorker(const std::shared_ptr<const CrawlChain>& chain, const std::string& url);
 
-// The work of one crawl worker: crawl the page, start the next page's worker, then report the
-// page and the end of this worker.
+// The work of one crawl worker: crawl the page, start the next page's worker unless the crawl
+// has reached its page limit, then report the page and the end of this worker. A page that
+// failed, and the limit reached, are told as crawl notes before the page is reported.
 void CrawlThreadProc(const std::shared_ptr<const CrawlChain>& chain, const std::string& url,
                      const std::stop_token& workerStop);
 

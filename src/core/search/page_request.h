@@ -35,6 +35,7 @@ public:
     // True once the transfer has ended with an error (a stall, a reset, a dropped connection):
     // the body read so far is cut short.
     [[nodiscard]] bool Failed() const { return m_result != CURLE_OK; }
+    [[nodiscard]] CURLcode Result() const { return m_result; }
 
 private:
     struct WakeMulti {

@@ -18,13 +18,13 @@ void SearchEngineRows::FileListed(int row) {
     ++m_rows.at(row).nFiles;
 }
 
+void SearchEngineRows::SetTip(int row, std::string text) {
+    m_rows.at(row).strTip = std::move(text);
+}
+
 void SearchEngineRows::PageCrawled(int row, bool foundMp3) {
     if (foundMp3) m_bYielded.at(row) = true;
     m_rows.at(row).nStateImage = m_bYielded.at(row) ? kFilesFound : kNothingFound;
-}
-
-void SearchEngineRows::SiteMessage(int row, std::string text) {
-    m_rows.at(row).strMessage = std::move(text);
 }
 
 }  // namespace vantrel

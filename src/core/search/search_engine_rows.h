@@ -21,7 +21,9 @@ public:
     struct Row {
         int nStateImage = kNoImage;
         int nFiles = 0;
-        std::string strMessage;  // the last message the site's crawl showed, if any
+        // Why the site's crawl went short (a page that failed, the page limit, a message it
+        // showed); the last such text of this search, empty when there is none.
+        std::string strTip;
     };
 
     // A new search: both searched rows count 0 again and the first site is being searched.
@@ -31,8 +33,7 @@ public:
     void FileListed(int row);
     // A page of that site was crawled; once a site has yielded files, it keeps showing so.
     void PageCrawled(int row, bool foundMp3);
-    // The site's crawl showed a message, such as a failed redirect.
-    void SiteMessage(int row, std::string text);
+    void SetTip(int row, std::string text);
 
     [[nodiscard]] const Row& At(int row) const { return m_rows.at(static_cast<size_t>(row)); }
 

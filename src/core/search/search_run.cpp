@@ -34,9 +34,12 @@ public:
     }
     void ShowMessage(const std::string& text) override {
         OnFrame([&](SearchRun& run) {
-            run.m_rows.SiteMessage(m_nSite, text);
+            run.m_rows.SetTip(m_nSite, text);
             run.m_frame.ShowMessage(text);
         });
+    }
+    void CrawlNote(const std::string& text) override {
+        OnFrame([&](SearchRun& run) { run.OnCrawlNote(m_nSite, text); });
     }
 
 private:
@@ -127,6 +130,11 @@ void SearchRun::OnPageCrawled(int site, const std::string& pageUrl, bool foundMp
     m_rows.PageCrawled(site, foundMp3);
     if (m_bRunning && !m_bSecondSiteStarted) m_bRunning = false;
     m_frame.PageCrawled(pageUrl, foundMp3);
+}
+
+void SearchRun::OnCrawlNote(int site, const std::string& text) {
+    m_rows.SetTip(site, text);
+    m_frame.SearchNote(text);
 }
 
 void SearchRun::OnCrawlEnded() {

@@ -59,6 +59,7 @@ private:
     void StartSecondSite();
     void OnMp3LinkFound(int site, const std::string& link);
     void OnPageCrawled(int site, const std::string& pageUrl, bool foundMp3);
+    void OnCrawlNote(int site, const std::string& text);
     void OnCrawlEnded();
 
     WorkerRegistry& m_registry;

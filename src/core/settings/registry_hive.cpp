@@ -9,6 +9,12 @@ char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::string Folded(std::string_view text) {
+    std::string folded(text);
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
+    return folded;
+}
+
 // True when `path` lies at or below `ancestor` in the key tree.
 bool IsAtOrBelow(std::string_view path, std::string_view ancestor) {
     if (path.size() < ancestor.size() || !EqualsNoCase(path.substr(0, ancestor.size()), ancestor))
@@ -25,63 +31,97 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 RegistryHive::RegistryHive() {
-    m_keys.push_back(Key{"Software", {}});
+    AddKey("Software");
 }
 
-RegistryHive::Key* RegistryHive::Find(std::string_view path) {
-    auto it = std::find_if(m_keys.begin(), m_keys.end(),
-                           [&](const Key& key) { return EqualsNoCase(key.path, path); });
-    return it == m_keys.end() ? nullptr : &*it;
+std::optional<size_t> RegistryHive::FindKey(std::string_view path) const {
+    const auto it = m_keyIndex.find(Folded(path));
+    if (it == m_keyIndex.end()) return std::nullopt;
+    return it->second;
 }
 
-const RegistryHive::Key* RegistryHive::Find(std::string_view path) const {
-    return const_cast<RegistryHive*>(this)->Find(path);
+std::optional<size_t> RegistryHive::FindValue(size_t key, std::string_view name) const {
+    const Index& index = m_valueIndex[key];
+    const auto it = index.find(Folded(name));
+    if (it == index.end()) return std::nullopt;
+    return it->second;
+}
+
+void RegistryHive::AddKey(std::string path) {
+    m_keyIndex.emplace(Folded(path), m_keys.size());
+    m_keys.push_back(Key{std::move(path), {}});
+    m_valueIndex.emplace_back();
+}
+
+void RegistryHive::RebuildKeyIndex() {
+    m_keyIndex.clear();
+    for (size_t i = 0; i < m_keys.size(); ++i) m_keyIndex.emplace(Folded(m_keys[i].path), i);
+}
+
+void RegistryHive::RebuildValueIndex(size_t key) {
+    Index& index = m_valueIndex[key];
+    index.clear();
+    const auto& values = m_keys[key].values;
+    for (size_t i = 0; i < values.size(); ++i) index.emplace(Folded(values[i].first), i);
 }
 
 bool RegistryHive::HasKey(std::string_view path) const {
-    return Find(path) != nullptr;
+    return FindKey(path).has_value();
 }
 
 void RegistryHive::CreateKey(std::string_view path) {
     if (path.empty() || HasKey(path)) return;
     const auto slash = path.rfind('\\');
     if (slash != std::string_view::npos) CreateKey(path.substr(0, slash));
-    m_keys.push_back(Key{std::string(path), {}});
+    AddKey(std::string(path));
 }
 
 bool RegistryHive::DeleteKey(std::string_view path) {
     if (!HasKey(path)) return false;
     const std::string doomed(path);
-    std::erase_if(m_keys, [&](const Key& key) { return IsAtOrBelow(key.path, doomed); });
+    std::vector<Key> kept;
+    std::vector<Index> keptIndex;
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        if (IsAtOrBelow(m_keys[i].path, doomed)) continue;
+        kept.push_back(std::move(m_keys[i]));
+        keptIndex.push_back(std::move(m_valueIndex[i]));
+    }
+    m_keys = std::move(kept);
+    m_valueIndex = std::move(keptIndex);
+    RebuildKeyIndex();
     return true;
 }
 
 std::optional<std::string> RegistryHive::Value(std::string_view path, std::string_view name) const {
-    const Key* key = Find(path);
-    if (key == nullptr) return std::nullopt;
-    for (const auto& [valueName, text] : key->values)
-        if (EqualsNoCase(valueName, name)) return text;
-    return std::nullopt;
+    const auto key = FindKey(path);
+    if (!key) return std::nullopt;
+    const auto value = FindValue(*key, name);
+    if (!value) return std::nullopt;
+    return m_keys[*key].values[*value].second;
 }
 
 bool RegistryHive::SetValue(std::string_view path, std::string_view name, std::string_view value) {
-    Key* key = Find(path);
-    if (key == nullptr) return false;
-    for (auto& [valueName, text] : key->values) {
-        if (EqualsNoCase(valueName, name)) {
-            text = value;
-            return true;
-        }
+    const auto key = FindKey(path);
+    if (!key) return false;
+    auto& values = m_keys[*key].values;
+    if (const auto existing = FindValue(*key, name)) {
+        values[*existing].second = value;
+        return true;
     }
-    key->values.emplace_back(std::string(name), std::string(value));
+    m_valueIndex[*key].emplace(Folded(name), values.size());
+    values.emplace_back(std::string(name), std::string(value));
     return true;
 }
 
 bool RegistryHive::DeleteValue(std::string_view path, std::string_view name) {
-    Key* key = Find(path);
-    if (key == nullptr) return false;
-    return std::erase_if(key->values,
-                         [&](const auto& value) { return EqualsNoCase(value.first, name); }) > 0;
+    const auto key = FindKey(path);
+    if (!key) return false;
+    const auto value = FindValue(*key, name);
+    if (!value) return false;
+    auto& values = m_keys[*key].values;
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(*value));
+    RebuildValueIndex(*key);
+    return true;
 }
 
 }  // namespace vantrel

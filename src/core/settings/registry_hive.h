@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace vantrel {
 // The keys and text values of one registry hive, in memory. Key paths are relative to the hive
 // ("Software\Vantrel"), compared without regard to ASCII case and kept as first written; value
 // names compare the same way. Every hive has the key "Software", as on the system it mimics.
+// Keys and values keep the order they were first written in, and are also indexed by their
+// case-folded names, so reading a hive of any size takes time in proportion to its size.
 class RegistryHive {
 public:
     struct Key {
@@ -35,10 +38,17 @@ public:
     [[nodiscard]] const std::vector<Key>& Keys() const { return m_keys; }
 
 private:
-    Key* Find(std::string_view path);
-    [[nodiscard]] const Key* Find(std::string_view path) const;
+    using Index = std::unordered_map<std::string, size_t>;  // folded name -> position
+
+    [[nodiscard]] std::optional<size_t> FindKey(std::string_view path) const;
+    [[nodiscard]] std::optional<size_t> FindValue(size_t key, std::string_view name) const;
+    void AddKey(std::string path);
+    void RebuildKeyIndex();
+    void RebuildValueIndex(size_t key);
 
     std::vector<Key> m_keys;
+    Index m_keyIndex;
+    std::vector<Index> m_valueIndex;  // one per key, in the order of m_keys
 };
 
 // ASCII-only case-insensitive equality, as the registry and the language files compare names.

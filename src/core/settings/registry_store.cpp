@@ -29,9 +29,17 @@ RegistryHive RegistryStore::Load(Hive hive) const {
 }
 
 std::optional<RegistryHive> RegistryStore::TryLoad(Hive hive) const {
-    const auto text = ReadTextFile(HiveFile(hive));
-    if (!text) return RegistryHive();
-    return RegFile::Parse(*text, HiveRootName(hive));
+    const FileRead read = ReadRegularFile(HiveFile(hive), kMaxHiveBytes);
+    switch (read.status) {
+        case FileRead::Status::Read:
+            return RegFile::Parse(read.text, HiveRootName(hive));
+        case FileRead::Status::Missing:
+            return RegistryHive();
+        case FileRead::Status::TooLarge:
+        case FileRead::Status::Failed:
+            break;
+    }
+    return std::nullopt;
 }
 
 bool RegistryStore::Modify(Hive hive, const std::function<bool(RegistryHive&)>& change) {

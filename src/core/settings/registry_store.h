@@ -14,10 +14,14 @@ enum class Hive { LocalMachine, CurrentUser };
 
 // The program's registry: one hive file per hive in the configuration folder. Every call reads
 // the file afresh; every change rewrites it atomically, so a crash never leaves half a file.
-// A file that cannot be read or parsed counts as an empty hive; the next write replaces it and
-// keeps the old file aside as "<file>.bad".
+// A file that cannot be read or parsed, or that is over the size cap, counts as an empty hive;
+// the next write replaces it and keeps the old file aside as "<file>.bad". Anything but a
+// regular file in a hive file's place counts as no file at all.
 class RegistryStore {
 public:
+    // Far more than the program ever writes; a larger file is refused unread.
+    static constexpr size_t kMaxHiveBytes = size_t{16} << 20;
+
     explicit RegistryStore(std::filesystem::path configDir);
     // $XDG_CONFIG_HOME/vantrel, or ~/.config/vantrel when the variable is unset or empty.
     [[nodiscard]] static std::filesystem::path DefaultConfigDir();
@@ -36,10 +40,11 @@ public:
     bool Modify(Hive hive, const std::function<bool(RegistryHive&)>& change);
 
     [[nodiscard]] std::filesystem::path HiveFile(Hive hive) const;
+    // The whole hive, read once, for several lookups; an empty hive when the file cannot be
+    // read or parsed.
+    [[nodiscard]] RegistryHive Load(Hive hive) const;
 
 private:
-    // An empty hive when the file cannot be read or parsed.
-    [[nodiscard]] RegistryHive Load(Hive hive) const;
     // Null when the file exists but cannot be parsed; an empty hive when there is none.
     [[nodiscard]] std::optional<RegistryHive> TryLoad(Hive hive) const;
 

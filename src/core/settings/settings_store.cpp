@@ -40,9 +40,9 @@ int32_t ParseLeadingInt(std::string_view text) {
 }
 
 void SettingsStore::LoadSettings(Settings& settings) const {
-    const auto value = [&](std::string_view name) {
-        return m_store.QueryValue(Hive::LocalMachine, kKey, name);
-    };
+    // One read of the hive for all four values.
+    const RegistryHive hive = m_store.Load(Hive::LocalMachine);
+    const auto value = [&](std::string_view name) { return hive.Value(kKey, name); };
     if (const auto sound = value("PlaySound")) settings.m_bPlaySound = sound->starts_with('1');
     if (auto music = value("MusicDir")) settings.m_strMusicDir = std::move(*music);
     if (const auto count = value("nMaxHistoryItems"))

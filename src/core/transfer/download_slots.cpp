@@ -1,5 +1,6 @@
 #include "core/transfer/download_slots.h"
 
+#include "core/app/file_name_escapes.h"
 #include "core/language/string_table.h"
 #include "core/transfer/http_download.h"
 
@@ -113,7 +114,7 @@ bool DownloadSlots::IsHeld(int32_t slot) const {
 
 std::string DownloadSlots::FileNameFromUrl(const std::string& url) {
     const auto slash = url.rfind('/');
-    return slash == std::string::npos ? url : url.substr(slash + 1);
+    return DecodeFileNameEscapes(slash == std::string::npos ? url : url.substr(slash + 1));
 }
 
 DownloadSlots::DownloadSlot* DownloadSlots::Taken(int32_t slot) {

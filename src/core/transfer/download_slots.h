@@ -56,7 +56,8 @@ public:
     // True once the paused worker actually waits between two reads.
     [[nodiscard]] bool IsHeld(int32_t slot) const;
 
-    // The file name the download of `url` is saved under: the text after its last '/'.
+    // The file name the download of `url` is saved under: the text after its last '/', its
+    // percent-escapes decoded as DecodeFileNameEscapes does.
     [[nodiscard]] static std::string FileNameFromUrl(const std::string& url);
 
 private:

@@ -1,5 +1,6 @@
 #include "core/transfer/http_download_info.h"
 
+#include "core/app/error_reason.h"
 #include "core/language/string_table.h"
 
 namespace vantrel {
@@ -30,7 +31,7 @@ void CHttpDownloadInfo::QueryFileInfo(HttpSession& session) {
 
     const HttpHead& head = answer.head;
     if (head.status / 100 != 2) {
-        m_strError = "HTTP " + std::to_string(head.status);
+        m_strError = ErrorReason::HttpStatus(head.status);
         m_reporter.Status(m_strError);
         return Finish(m_strError);
     }
@@ -41,8 +42,10 @@ void CHttpDownloadInfo::QueryFileInfo(HttpSession& session) {
     Finish({});
 }
 
-void CHttpDownloadInfo::ReportError(int id, long code) {
-    m_strError = FormatText(m_context.texts.LoadLangString(id), {std::to_string(code)});
+void CHttpDownloadInfo::ReportError(int id, CURLcode code) {
+    m_strError =
+        ErrorReason::Append(FormatText(m_context.texts.LoadLangString(id), {std::to_string(code)}),
+                            ErrorReason::Curl(code));
     m_reporter.Status(m_strError);
     Finish(m_strError);
 }

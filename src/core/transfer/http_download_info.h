@@ -12,7 +12,8 @@ namespace vantrel {
 
 // The probe of one found file: a GET that reads only the answer's headers and reports the
 // file's size and "Avaliable" into the file's results row. Only a 2xx answer counts; any other
-// shows "HTTP " and its code, and a failure shows its error text in the row's status.
+// shows "HTTP ", its code and the code's name, and a failure shows its error text, with the
+// reason in words, in the row's status.
 class CHttpDownloadInfo {
 public:
     CHttpDownloadInfo(const TransferRequest& request, const TransferContext& context,
@@ -25,7 +26,7 @@ public:
 
 private:
     void QueryFileInfo(HttpSession& session);
-    void ReportError(int id, long code);
+    void ReportError(int id, CURLcode code);
     void Finish(const std::string& errorText);
 
     const TransferRequest m_request;  // the worker's own copy; every notification carries it

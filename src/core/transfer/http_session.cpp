@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -18,38 +16,6 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 constexpr long kReceiveBuffer = 128 * 1024;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
-               return std::tolower(static_cast<unsigned char>(c)) == lower;
-           });
-}
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::optional<int64_t> ParseCount(std::string_view text) {
-    int64_t value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < 0) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// "HTTP/1.1 404 Not Found" -> 404.
-long ParseStatusCode(std::string_view line) {
-    const auto space = line.find(' ');
-    if (space == std::string_view::npos) return 0;
-    const std::string_view rest = line.substr(space + 1);
-    long code = 0;
-    std::from_chars(rest.data(), rest.data() + rest.size(), code);
-    return code;
-}
 
 std::string AddressText(const curl_sockaddr& address) {
     sockaddr_storage storage{};
@@ -209,8 +175,7 @@ HttpAnswer HttpSession::Get(const std::string& url, Handlers handlers) {
 }
 
 HttpAnswer HttpSession::PerformOnce(const std::string& url) {
-    m_head = {};
-    m_strLocation.clear();
+    m_head.Reset();
     m_bHeadersSeen = m_bWantBody = m_bStoppedAtHeaders = false;
     m_bResolving = m_bStalled = false;
     m_nWriteError = 0;
@@ -222,7 +187,7 @@ HttpAnswer HttpSession::PerformOnce(const std::string& url) {
     answer.code = curl_easy_setopt(m_curl.Get(), CURLOPT_URL, url.c_str());
     if (answer.code == CURLE_OK) answer.code = curl_easy_perform(m_curl.Get());
     if (m_bStoppedAtHeaders && answer.code == CURLE_WRITE_ERROR) answer.code = CURLE_OK;
-    answer.head = m_head;
+    answer.head = m_head.Head();
     answer.headersSeen = m_bHeadersSeen;
     answer.stalled = m_bStalled;
     answer.writeError = m_nWriteError;
@@ -231,8 +196,9 @@ HttpAnswer HttpSession::PerformOnce(const std::string& url) {
 
 // Where a redirect answer points, resolved against the request; empty for other answers.
 std::string HttpSession::RedirectTarget(const std::string& url) const {
-    if (!m_bStoppedAtHeaders || m_strLocation.empty() || m_head.status / 100 != 3) return {};
-    return ResolveUrl(url, m_strLocation);
+    const HttpHead& head = m_head.Head();
+    if (!m_bStoppedAtHeaders || head.location.empty() || head.status / 100 != 3) return {};
+    return ResolveUrl(url, head.location);
 }
 
 void HttpSession::Status(int id, const std::string& detail) {
@@ -245,33 +211,31 @@ void HttpSession::TouchStallTimer() {
 
 size_t HttpSession::OnHeader(const char* data, size_t size) {
     TouchStallTimer();
-    const std::string_view line(data, size);
-    if (line.starts_with("HTTP/")) {
-        m_head = {ParseStatusCode(line), std::nullopt};
-        m_strLocation.clear();
-        m_bWantBody = false;
-    } else if (Trim(line).empty()) {
-        return OnHeadersEnd() ? size : 0;
-    } else if (StartsWithNoCase(line, "content-length:")) {
-        m_head.contentLength = ParseCount(Trim(line.substr(15)));
-    } else if (StartsWithNoCase(line, "location:")) {
-        m_strLocation = Trim(line.substr(9));
+    switch (m_head.Add(std::string_view(data, size))) {
+        case ResponseHead::Line::StatusLine:
+            m_bWantBody = false;
+            break;
+        case ResponseHead::Line::End:
+            return OnHeadersEnd() ? size : 0;
+        case ResponseHead::Line::Field:
+            break;
     }
     return size;
 }
 
 // Decides at the end of a header block whether to read on; false stops the GET here.
 bool HttpSession::OnHeadersEnd() {
-    const long status = m_head.status;
+    const HttpHead& head = m_head.Head();
+    const long status = head.status;
     if (status / 100 == 1) return true;  // an interim answer; the real one follows
     m_bHeadersSeen = true;
     const bool authentication = status == 401 || status == 407;
     if (authentication && m_bHasCredentials) return true;  // the library answers; body unread
-    if ((status / 100 == 3 && !m_strLocation.empty()) || authentication) {
+    if ((status / 100 == 3 && !head.location.empty()) || authentication) {
         m_bStoppedAtHeaders = true;
         return false;
     }
-    m_bWantBody = m_handlers.headers && m_handlers.headers(m_head);
+    m_bWantBody = m_handlers.headers && m_handlers.headers(head);
     m_bStoppedAtHeaders = !m_bWantBody;
     return m_bWantBody;
 }

@@ -13,15 +13,10 @@
 #include "core/language/language_pack.h"
 #include "core/transfer/open_sockets.h"
 #include "core/transfer/pause_gate.h"
+#include "core/transfer/response_head.h"
 #include "core/transfer/transfer_options.h"
 
 namespace vantrel {
-
-// The final header block of an answer.
-struct HttpHead {
-    long status = 0;
-    std::optional<int64_t> contentLength;
-};
 
 // How one GET ended.
 struct HttpAnswer {
@@ -105,8 +100,7 @@ private:
     // State of the GET in progress.
     Handlers m_handlers;
     std::string m_strHost;
-    HttpHead m_head;
-    std::string m_strLocation;
+    ResponseHead m_head;
     bool m_bHeadersSeen = false;
     bool m_bWantBody = false;
     bool m_bStoppedAtHeaders = false;

@@ -15,6 +15,8 @@ namespace {
 // Keeps the written file's name within the file system's limit for any target name.
 constexpr size_t kMaxNameInPartFile = 200;
 constexpr int kCreateAttempts = 100;
+// The longest file name of the usual Linux file systems, when the folder cannot tell its own.
+constexpr size_t kDefaultNameMax = 255;
 
 std::string RandomPart() {
     constexpr std::string_view kChars =
@@ -29,7 +31,9 @@ std::string RandomPart() {
 }  // namespace
 
 TargetFile::TargetFile(const std::string& folder, const std::string& name)
-    : m_strPath(JoinPath(folder, name)),
+    : m_strFolder(folder),
+      m_strName(name),
+      m_strPath(JoinPath(folder, name)),
       m_strPartPrefix(JoinPath(folder, "." + name.substr(0, kMaxNameInPartFile) + ".")) {}
 
 TargetFile::~TargetFile() {
@@ -53,13 +57,22 @@ int TargetFile::Create() {
     return CreatePartFile();
 }
 
-// A symbolic link or a folder in the target's place is refused before anything is fetched.
+// A symbolic link or a folder in the target's place is refused before anything is fetched, and
+// so is a name the file system cannot hold. Without a folder there is no target: the name alone
+// would land wherever the program happens to run.
 int TargetFile::CheckTarget() const {
+    if (m_strFolder.empty()) return ENOENT;
+    if (m_strName.size() > MaxNameLength()) return ENAMETOOLONG;
     struct stat status {};
     if (::lstat(m_strPath.c_str(), &status) != 0) return 0;
     if (S_ISLNK(status.st_mode)) return ELOOP;
     if (S_ISDIR(status.st_mode)) return EISDIR;
     return 0;
+}
+
+size_t TargetFile::MaxNameLength() const {
+    const long limit = ::pathconf(m_strFolder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : kDefaultNameMax;
 }
 
 // A new file that no one else has: never an existing one, never through a link.
@@ -89,12 +102,29 @@ int TargetFile::Write(const char* data, size_t size) {
     return 0;
 }
 
-// rename() replaces the target's own directory entry, even a link put there since the check,
-// and never writes where a link points.
-int TargetFile::Commit() {
+// Renaming replaces the target's own directory entry, never writes where a link points. Unless
+// the user agreed to replace the file, a file that appeared under the name meanwhile (another
+// download of the same name that finished first) is kept and the commit fails with EEXIST.
+int TargetFile::Commit(bool replace) {
     if (const int error = Close(); error != 0) return error;
-    if (std::rename(m_strPartPath.c_str(), m_strPath.c_str()) != 0) return errno;
+    if (const int error = replace ? Replace() : RenameNoReplace(); error != 0) return error;
     m_strPartPath.clear();
+    return 0;
+}
+
+int TargetFile::Replace() const {
+    return std::rename(m_strPartPath.c_str(), m_strPath.c_str()) == 0 ? 0 : errno;
+}
+
+// A file system without RENAME_NOREPLACE gets the same guarantee from link(), which never
+// replaces an existing name, followed by removing the written file's own name.
+int TargetFile::RenameNoReplace() const {
+    if (::renameat2(AT_FDCWD, m_strPartPath.c_str(), AT_FDCWD, m_strPath.c_str(),
+                    RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::link(m_strPartPath.c_str(), m_strPath.c_str()) != 0) return errno;
+    ::unlink(m_strPartPath.c_str());
     return 0;
 }
 

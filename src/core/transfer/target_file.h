@@ -27,16 +27,22 @@ public:
     // 0 or the error number.
     [[nodiscard]] int Create();
     [[nodiscard]] int Write(const char* data, size_t size);
-    // Closes the written file and puts it in the target's place.
-    [[nodiscard]] int Commit();
+    // Closes the written file and puts it in the target's place. Without `replace`, a file that
+    // exists under the target's name by then stays as it is and the result is EEXIST.
+    [[nodiscard]] int Commit(bool replace);
     // Closes and deletes the written file unless it took the target's place; the target stays.
     void Discard();
 
 private:
     [[nodiscard]] int CheckTarget() const;
+    [[nodiscard]] size_t MaxNameLength() const;
+    [[nodiscard]] int Replace() const;
+    [[nodiscard]] int RenameNoReplace() const;
     [[nodiscard]] int CreatePartFile();
     [[nodiscard]] int Close();
 
+    std::string m_strFolder;
+    std::string m_strName;
     std::string m_strPath;
     std::string m_strPartPrefix;  // the written file's path before its random part
     std::string m_strPartPath;    // empty when there is no written file to delete

@@ -12,7 +12,7 @@ struct TransferRequest {
     int32_t nSlot = 0;            // download slot 0..499 (downloads only)
     int32_t nProgressColumn = 3;  // download-list column of the progress cell
     std::string strUrl;           // the file's absolute address
-    std::string strFileName;      // the text of strUrl after its last '/'
+    std::string strFileName;      // strUrl's text after its last '/', decoded
     // Set by the download slot table for each start, so a late notification of a cleared
     // download is never taken for the download that now holds the same slot.
     uint64_t nTransferId = 0;

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <utility>
 
+#include "core/app/music_folder.h"
 #include "core/language/string_table.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
@@ -91,7 +93,7 @@ void DownloadPage::StartDownload(int resultRow) {
     TransferRequest request;
     request.nListItem = resultRow;
     request.strUrl = m_results.ItemText(resultRow, kResultUrl).toStdString();
-    const std::optional<int32_t> slot = m_slots.Start(request, m_settings.m_strMusicDir);
+    const std::optional<int32_t> slot = m_slots.Start(request, MusicDir());
     if (!slot) return;
     m_downloads.SetProgressRange(*slot, CListCtrlEx::kDefaultRange);
     const int row = m_downloads.InsertRow(
@@ -100,6 +102,18 @@ void DownloadPage::StartDownload(int resultRow) {
          QStringLiteral("0"), QStringLiteral("0%"), QStringLiteral("0"), QStringLiteral("0"),
          QString::number(*slot)});
     ShowState(row);
+}
+
+std::string DownloadPage::MusicDir() {
+    const MusicFolder folder = ResolveMusicFolder(m_settings.m_strMusicDir, m_services.folder);
+    if (folder.bFellBack && !std::exchange(m_bToldFallback, true)) {
+        const std::string text =
+            FormatText(m_services.language.LoadLangString(ids::kMusicDirFallback),
+                       {m_settings.m_strMusicDir, folder.strPath});
+        QMessageBox::warning(m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
+                             ToQt(text));
+    }
+    return folder.strPath;
 }
 
 int DownloadPage::FindRowBySlot(int32_t slot) const {

@@ -56,6 +56,8 @@ public:
 
 private:
     void StartDownload(int resultRow);
+    // The folder downloads go to; says once when the setting cannot be used.
+    [[nodiscard]] std::string MusicDir();
     void CopyToClipboard(const QString& text) const;
     // The row of a notification's download; -1 for a download cleared since.
     [[nodiscard]] int RowOf(const TransferRequest& request) const;
@@ -70,7 +72,8 @@ private:
     CListCtrlEx& m_results;
     UpdateThrottle& m_repaints;
     DownloadSlots m_slots;
-    int m_nMenuResultRow = -1;  // the results row whose context menu was opened last
+    int m_nMenuResultRow = -1;     // the results row whose context menu was opened last
+    bool m_bToldFallback = false;  // the music folder's fallback has been shown
 };
 
 }  // namespace vantrel::ui

@@ -137,6 +137,12 @@ void SearchPage::CrawlEnded() {
     ShowEngineRows();
 }
 
+void SearchPage::SearchNote(const std::string& text) {
+    m_repaints.Touch();
+    ShowEngineRows();
+    m_status(ToQt(text));
+}
+
 void SearchPage::TransferStatus(const TransferRequest& request, const std::string& text) {
     m_repaints.Touch();
     if (m_rows.SetStatus(request, text))
@@ -187,7 +193,7 @@ QString SearchPage::EngineState(int row) const {
         default:
             break;
     }
-    if (!state.strMessage.empty()) text += "\n" + state.strMessage;
+    if (!state.strTip.empty()) text += "\n" + state.strTip;
     return ToQt(text).trimmed();
 }
 

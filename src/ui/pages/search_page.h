@@ -61,6 +61,8 @@ public:
     void PageCrawled(const std::string& pageUrl, bool foundMp3);
     void FetchStep();
     void CrawlEnded();
+    // Why a site's crawl went short; its engine row's tip holds it too.
+    void SearchNote(const std::string& text);
     // A probe's or a download's status text for its results row.
     void TransferStatus(const TransferRequest& request, const std::string& text);
     void ProbeSize(const TransferRequest& request, int64_t size);
