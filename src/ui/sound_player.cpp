@@ -32,12 +32,15 @@ void OnFinished(ca_context* /*context*/, uint32_t /*id*/, int /*error*/, void* u
     finish->done.notify_all();
 }
 
-// A sound card that can play: an ALSA playback device node, "pcmC<card>D<device>p".
+// A sound card this user can play on: an ALSA playback device node, "pcmC<card>D<device>p",
+// open for writing.
 bool PlaybackDeviceExists() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("pcmC") && name.ends_with('p')) return true;
+        if (name.starts_with("pcmC") && name.ends_with('p') &&
+            ::access(entry.path().c_str(), W_OK) == 0)
+            return true;
     }
     return false;
 }
