@@ -32,3 +32,8 @@ for sanitizer in thread address; do
     cmake --build "$dir" --target core_tests
     ctest --test-dir "$dir" --output-on-failure
 done
+
+# The Debian package: a valid desktop entry and AppStream metadata, and the package's files.
+desktop-file-validate resources/vantrel.desktop
+appstreamcli validate --no-net resources/org.vantrel.Vantrel.metainfo.xml
+tests/package/check_deb.sh "$(scripts/make-deb.sh | tail -n 1)"

@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev libqt6svg6-dev qt6-qpa-plugins
     libcurl4-openssl-dev libcanberra-dev libcpp-httplib-dev
     fonts-dejavu-core curl
+    dpkg-dev file desktop-file-utils appstream groff-base
 )
 
 missing=()

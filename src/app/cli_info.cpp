@@ -9,7 +9,11 @@
 
 namespace vantrel::cli {
 
-int RunInfo(const Args& /*args*/) {
+int RunInfo(const Args& args) {
+    if (!args.empty()) {
+        std::fputs("usage: vantrel-cli info\n", stderr);
+        return 2;
+    }
     const ProgramFolder folder = ProgramFolder::FromExecutable();
     RegistryStore registry(RegistryStore::DefaultConfigDir());
     Settings settings = Settings::Defaults(folder);
@@ -17,6 +21,8 @@ int RunInfo(const Args& /*args*/) {
     const LanguagePack pack(folder.LanguageDir(), settings.m_strLanguage);
 
     std::printf("Program folder\t%s\n", folder.Folder().c_str());
+    std::printf("Data folder\t%s\n", folder.DataFolder().c_str());
+    std::printf("Temp folder\t%s\n", folder.TempDir().c_str());
     std::printf("Settings file\t%s\n", registry.HiveFile(Hive::LocalMachine).c_str());
     std::printf("PlaySound\t%d\n", settings.m_bPlaySound ? 1 : 0);
     std::printf("MusicDir\t%s\n", settings.m_strMusicDir.c_str());

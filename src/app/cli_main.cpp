@@ -7,44 +7,70 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/cli_help.h"
 
 namespace {
 
 struct Command {
     std::string_view name;
     int (*run)(const vantrel::cli::Args&);
-    std::string_view usage;
 };
 
 constexpr Command kCommands[] = {
-    {"info", vantrel::cli::RunInfo, "info                 program folder, settings, language"},
-    {"search", vantrel::cli::RunSearch,
-     "search [--site1 URL] [--site2 URL] ARTIST SONG   search both sites, list the files"},
-    {"links", vantrel::cli::RunLinks,
-     "links URL            the .mp3 links and next page of a page"},
-    {"download", vantrel::cli::RunDownload,
-     "download [--dir DIR] [--replace] URL...   download files at once"},
+    {"info", vantrel::cli::RunInfo},
+    {"search", vantrel::cli::RunSearch},
+    {"links", vantrel::cli::RunLinks},
+    {"download", vantrel::cli::RunDownload},
 };
 
-int Usage() {
-    std::fputs("usage: vantrel-cli COMMAND [ARGS]\ncommands:\n", stderr);
-    for (const auto& command : kCommands) std::fprintf(stderr, "  %s\n", command.usage.data());
-    return 2;
+constexpr int kUsageError = 2;
+
+const Command* Find(std::string_view name) {
+    for (const auto& command : kCommands)
+        if (command.name == name) return &command;
+    return nullptr;
+}
+
+int RunCommand(const Command& command, const vantrel::cli::Args& args) {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        std::fputs("vantrel-cli: the HTTP library could not start\n", stderr);
+        return 1;
+    }
+    const int status = command.run(args);
+    curl_global_cleanup();
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    using vantrel::cli::CliHelp;
     std::signal(SIGPIPE, SIG_IGN);
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        std::fputs("vantrel-cli: the HTTP library could not start\n", stderr);
-        return 1;
-    }
     const std::string_view name = argc > 1 ? argv[1] : "info";
     const vantrel::cli::Args args(argv + std::min(argc, 2), argv + argc);
-    int status = -1;
-    for (const auto& command : kCommands)
-        if (command.name == name) status = command.run(args);
-    curl_global_cleanup();
-    return status < 0 ? Usage() : status;
+    if (name == "--help" || name == "-h" || name == "help") {
+        if (args.empty()) {
+            CliHelp::PrintProgram(stdout);
+            return 0;
+        }
+        if (CliHelp::PrintCommand(args[0], stdout)) return 0;
+        std::fprintf(stderr, "vantrel-cli: unknown command '%s'\n", args[0].c_str());
+        return kUsageError;
+    }
+    if (name == "--version") {
+        CliHelp::PrintVersion(stdout);
+        return 0;
+    }
+    const Command* command = Find(name);
+    if (command == nullptr) {
+        std::fprintf(stderr, "vantrel-cli: unknown command '%.*s'\n\n",
+                     static_cast<int>(name.size()), name.data());
+        CliHelp::PrintProgram(stderr);
+        return kUsageError;
+    }
+    if (std::ranges::find(args, "--help") != args.end()) {
+        CliHelp::PrintCommand(name, stdout);
+        return 0;
+    }
+    return RunCommand(*command, args);
 }

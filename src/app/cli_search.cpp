@@ -27,11 +27,14 @@ std::optional<SearchArgs> ParseSearchArgs(const Args& args) {
     SearchArgs parsed;
     std::vector<std::string> words;
     for (size_t i = 0; i < args.size(); ++i) {
-        const bool site = (args[i] == "--site1" || args[i] == "--site2") && i + 1 < args.size();
+        const bool site = args[i] == "--site1" || args[i] == "--site2";
         if (!site) {
+            // An option the command does not know is a mistake, not a key word.
+            if (args[i].starts_with("--")) return std::nullopt;
             words.push_back(args[i]);
             continue;
         }
+        if (i + 1 == args.size()) return std::nullopt;
         std::string& page = args[i] == "--site1" ? parsed.strSite1 : parsed.strSite2;
         page = args[++i];
     }

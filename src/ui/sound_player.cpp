@@ -1,9 +1,11 @@
 #include "ui/sound_player.h"
 
 #include <canberra.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -36,6 +38,32 @@ void OnIdleSoundFinished(ca_context* /*context*/, uint32_t /*id*/, int /*error*/
     (*playing)->store(false);
 }
 
+// A sound card this user can play on: an ALSA playback device node, "pcmC<card>D<device>p",
+// open for writing.
+bool PlaybackDeviceExists() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with('p') &&
+            ::access(entry.path().c_str(), W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A PulseAudio or PipeWire sound server the user can reach: one named in PULSE_SERVER, or
+// the socket in the user's runtime folder.
+bool SoundServerExists() {
+    const char* server = std::getenv("PULSE_SERVER");
+    if (server != nullptr && *server != '\0') return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = runtime != nullptr && *runtime != '\0'
+                                   ? runtime
+                                   : "/run/user/" + std::to_string(::getuid());
+    std::error_code error;
+    return std::filesystem::is_socket(folder + "/pulse/native", error);
+}
+
 }  // namespace
 
 SoundPlayer::~SoundPlayer() {
@@ -45,12 +73,22 @@ SoundPlayer::~SoundPlayer() {
 bool SoundPlayer::Open() {
     if (m_context != nullptr) return true;
     if (m_bFailed) return false;
+    // Without a sound card the sound library's ALSA back end fills the terminal with errors
+    // at every sound; with neither a card nor a sound server there is nothing to play on.
+    const bool device = PlaybackDeviceExists();
+    if (!device && !SoundServerExists()) {
+        m_bFailed = true;
+        return false;
+    }
     if (ca_context_create(&m_context) != CA_SUCCESS) {
         m_context = nullptr;
         m_bFailed = true;
         return false;
     }
     ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "Vantrel", nullptr);
+    // A server without a local card (a remote or virtual one) is the only way out: the ALSA
+    // back end is not tried.
+    if (!device) ca_context_set_driver(m_context, "pulse");
     if (ca_context_open(m_context) != CA_SUCCESS) {
         ca_context_destroy(m_context);
         m_context = nullptr;

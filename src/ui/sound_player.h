@@ -12,7 +12,8 @@ struct ca_proplist;
 namespace vantrel::ui {
 
 // Plays event sounds through the desktop's sound service. A sound file that is missing plays
-// the desktop's default event sound instead; without a sound device the sound is skipped.
+// the desktop's default event sound instead. Without a sound card or sound server the sound is
+// skipped, silently: the sound library's complaints never reach the terminal.
 class SoundPlayer final : public EventSounds {
 public:
     SoundPlayer() = default;

@@ -6,6 +6,7 @@
 
 #include "art_writer.h"
 #include "flag_art.h"
+#include "icon_art.h"
 #include "list_images_art.h"
 #include "preview_sheet.h"
 #include "splash_art.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     ToolbarArt(writer).WriteAll();
     ListImagesArt(writer).WriteAll();
     SplashArt(writer).WriteAll();
+    IconArt(writer).WriteAll();
     FlagArt(writer).WriteAll();
     writer.SaveBytes("Sounds/Start.wav", WavSynth::ToWav(WavSynth::StartChime()));
     writer.SaveBytes("Sounds/NewMp3Found.wav", WavSynth::ToWav(WavSynth::FoundBlip()));

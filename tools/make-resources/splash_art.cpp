@@ -67,25 +67,8 @@ QImage SplashArt::DrawSplash() {
     return image;
 }
 
-QImage SplashArt::DrawIcon() {
-    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient face(0, 0, 0, 64);
-    face.setColorAt(0, kBright);
-    face.setColorAt(1, kDeep);
-    p.setPen(QPen(QColor(10, 30, 70), 1.5));
-    p.setBrush(face);
-    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-    DrawNote(p, QRectF(12, 10, 32, 40), Qt::white);
-    DrawDownArrow(p, QRectF(38, 30, 20, 26), QColor(90, 200, 90), QColor(20, 90, 30));
-    return image;
-}
-
 void SplashArt::WriteAll() {
     m_writer.SaveImage("bitmaps/165.png", DrawSplash());
-    m_writer.SaveImage("icons/vantrel.png", DrawIcon());
 }
 
 }  // namespace vantrel::art

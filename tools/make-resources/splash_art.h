@@ -6,14 +6,13 @@ namespace vantrel::art {
 
 class ArtWriter;
 
-// The start-up picture and the program icon.
+// The start-up picture.
 class SplashArt {
 public:
     explicit SplashArt(ArtWriter& writer) : m_writer(writer) {}
 
     void WriteAll();
     [[nodiscard]] static QImage DrawSplash();
-    [[nodiscard]] static QImage DrawIcon();
 
 private:
     ArtWriter& m_writer;

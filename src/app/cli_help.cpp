@@ -1,0 +1,97 @@
+#include "app/cli_help.h"
+
+namespace vantrel::cli {
+namespace {
+
+struct CommandText {
+    std::string_view name;
+    std::string_view synopsis;
+    std::string_view summary;
+    std::string_view details;
+};
+
+constexpr CommandText kCommands[] = {
+    {"info", "info", "print the program's folders, the settings as loaded and the language",
+     "Prints one line per item, name and value separated by a tab: the program folder, the\n"
+     "data folder (languages, flags, sounds, help), the temporary folder, the settings file,\n"
+     "the stored settings (the music folder among them) and the language in force.\n"},
+    {"search", "search [--site1 URL] [--site2 URL] ARTIST SONG",
+     "search both sites for a song and list every file found",
+     "Crawls every result page of the first site, then of the second, probes every listed\n"
+     "file (16 at once) and prints one line per file: status, size in bytes, file name and\n"
+     "URL, separated by tabs. Progress goes to standard error. ARTIST or SONG may be empty\n"
+     "(\"\"), not both.\n"
+     "\n"
+     "options:\n"
+     "  --site1 URL   query page of the first site instead of its own index.asp\n"
+     "  --site2 URL   query page of the second site instead of its own index.asp\n"},
+    {"links", "links URL", "list the .mp3 links of one page and the page a crawl visits next",
+     "Fetches URL as a crawl does and prints every .mp3 link it finds, one per line, then\n"
+     "\"next<TAB>URL\" for the result page that would be crawled next.\n"},
+    {"download", "download [--dir DIR] [--replace] URL...",
+     "download files into the music folder, all at once",
+     "Downloads every URL at once, one worker each, into the music folder (the stored\n"
+     "setting, else the default). Progress goes to standard error; one line per URL follows:\n"
+     "\"done<TAB>path\" or \"failed<TAB>error\". Ctrl+C stops the downloads and deletes\n"
+     "their unfinished files.\n"
+     "\n"
+     "options:\n"
+     "  --dir DIR     download into DIR instead of the music folder\n"
+     "  --replace     replace files that already exist (they are kept otherwise)\n"},
+};
+
+constexpr std::string_view kExitCodes =
+    "exit status:\n"
+    "  0   success\n"
+    "  1   a failure: some download failed, a page could not be fetched, nothing to search\n"
+    "  2   usage error: unknown command or option, missing or extra arguments\n";
+
+void Put(std::string_view text, std::FILE* out) {
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
+}  // namespace
+
+void CliHelp::PrintProgram(std::FILE* out) {
+    Put("usage: vantrel-cli [COMMAND [ARGS]]\n"
+        "       vantrel-cli COMMAND --help | --help | --version\n"
+        "\n"
+        "Finds MP3 files on the search sites and downloads them, as the Vantrel window does.\n"
+        "Without a command, runs info.\n"
+        "\n"
+        "commands:\n",
+        out);
+    for (const CommandText& command : kCommands)
+        std::fprintf(out, "  %-9.*s %.*s\n", static_cast<int>(command.name.size()),
+                     command.name.data(), static_cast<int>(command.summary.size()),
+                     command.summary.data());
+    Put("\n"
+        "options:\n"
+        "  --help      print this help, or a command's help after the command\n"
+        "  --version   print the version\n"
+        "\n",
+        out);
+    Put(kExitCodes, out);
+    Put("\nHTTP goes through the proxies of http_proxy, https_proxy and no_proxy.\n"
+        "See vantrel-cli(1).\n",
+        out);
+}
+
+bool CliHelp::PrintCommand(std::string_view name, std::FILE* out) {
+    for (const CommandText& command : kCommands) {
+        if (command.name != name) continue;
+        std::fprintf(out, "usage: vantrel-cli %.*s\n\n", static_cast<int>(command.synopsis.size()),
+                     command.synopsis.data());
+        Put(command.details, out);
+        Put("\n", out);
+        Put(kExitCodes, out);
+        return true;
+    }
+    return false;
+}
+
+void CliHelp::PrintVersion(std::FILE* out) {
+    std::fputs("vantrel-cli " VANTREL_VERSION "\n", out);
+}
+
+}  // namespace vantrel::cli
