@@ -28,6 +28,7 @@ CMainFrame::CMainFrame(AppServices& services, FrameStart start, QWidget* parent)
     setWindowTitle(Title());
     setWindowIcon(LoadProgramIcon());
     m_commands.emplace(cmd::kExit, [this] { close(); });
+    AddDialogCommands();
     CreateMenu();
     m_pPages = new CPagesWnd(m_services, m_settings, start, this);
     setCentralWidget(m_pPages);

@@ -81,6 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void AddDialogCommands();
     void CreateMenu();
     void CreateToolBar();
     void CreateStatusBar();

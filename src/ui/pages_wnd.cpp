@@ -18,9 +18,11 @@
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/pages/play_list_page.h"
 #include "ui/splash_dlg.h"
 #include "ui/tab_strip.h"
 #include "ui/translate_window.h"
+#include "ui/web_site.h"
 
 namespace vantrel::ui {
 namespace {
@@ -39,6 +41,7 @@ CPagesWnd::CPagesWnd(AppServices& services, Settings& settings, FrameStart start
     }
     CreateChildControls();
     m_pTabStrip = std::make_unique<CTabStrip>(*this);
+    m_pPlayListPage = new PlayListPage(*m_wndPlayList, m_settings, m_services.language);
     AddCommands();
     m_cbArtist->setFocus();
     ApplyLanguage();
@@ -61,6 +64,11 @@ void CPagesWnd::AddCommands() {
     add({cmd::kPlayListPage, cmd::kPlayListPageMenu}, [this] { ShowPlayListPage(); });
     add({cmd::kNextPage}, [this] { OnNextPage(); });
     add({cmd::kHelp, cmd::kHelpContents}, [this] { OnHelpRequest(); });
+    add({cmd::kRefresh, cmd::kRefreshKey}, [this] { m_pPlayListPage->RefreshPlayList(); });
+    add({cmd::kPlayFile}, [this] { m_pPlayListPage->OnPlayFile(); });
+    add({cmd::kDeleteFile, cmd::kDeleteKey}, [this] { m_pPlayListPage->OnDeleteFile(); });
+    add({cmd::kRenameFile, cmd::kRenameKey}, [this] { m_pPlayListPage->OnRenameFile(); });
+    add({cmd::kVisitWebSite}, [] { WebSite::Visit(); });
 }
 
 bool CPagesWnd::OnCommand(int commandId) {
@@ -138,6 +146,7 @@ void CPagesWnd::ShowPlayListPage() {
     ShowSearchButtons(false);
     ShowPlayListButtons(true);
     ShowPage(kPlayListPage);
+    m_pPlayListPage->RefreshPlayList();
 }
 
 void CPagesWnd::OnNextPage() {

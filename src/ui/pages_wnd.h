@@ -22,6 +22,7 @@ namespace vantrel::ui {
 class CHistoryComboBox;
 class CListCtrlEx;
 class CTabStrip;
+class PlayListPage;
 
 // The main window inside the frame: the tab strip, the key-word boxes with "Find it !", one
 // page area showing one of four lists, and the bottom line with the search progress and the
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<CTabStrip> m_pTabStrip;
     QToolBar* m_pToolBar = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
+    PlayListPage* m_pPlayListPage = nullptr;
 
     const FrameStart m_start;
     Page m_nPage = kSearchEnginePage;

@@ -101,6 +101,20 @@ constexpr std::array kStrings = {
     Entry{61235, "Can not Read Temp file. "},
     Entry{61236, "All download slots are in use. Clear a finished or failed download first."},
     Entry{61237, "The help file %1 is missing."},
+    Entry{61260, "No program could open the file %1."},
+    Entry{61261, "The file %1 can not be moved to the trash. Delete it for good?"},
+    Entry{61262,
+          "\"%1\" can not be a file name: it must not be empty, \".\" or \"..\", nor hold '/' or "
+          "control characters."},
+    Entry{61263, " can not be renamed: "},
+    Entry{61264, "a file with that name exists already."},
+    Entry{61265, "it was not found."},
+    Entry{61266, "access was denied."},
+    Entry{61267, "the system reported: %1"},
+    Entry{61268, "The music folder can not be empty; the folder %1 is kept."},
+    Entry{61269, "The folder %1 does not exist. Create it?"},
+    Entry{61270, "The folder %1 can not be created."},
+    Entry{61271, "Version %1"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),
