@@ -63,6 +63,7 @@ std::set<std::string> KeysTheProgramLooksUp() {
         add(id);
     for (int id = 40000; id <= 40017; ++id) add(id);
     for (int id = 61205; id <= 61236; ++id) add(id);
+    for (int id = 61260; id <= 61271; ++id) add(id);
     return keys;
 }
 
@@ -82,8 +83,11 @@ TEST(LanguageFiles, EnglishNamesEveryTextTheProgramLooksUp) {
 }
 
 TEST(LanguageFiles, EnglishMessagesMatchTheBuiltInTexts) {
+    std::vector<int> messages;
+    for (int id = 61205; id <= 61236; ++id) messages.push_back(id);
+    for (int id = 61260; id <= 61271; ++id) messages.push_back(id);
     // A line break cannot be written in a language file; that one text differs by it alone.
-    for (int id = 61205; id <= 61236; ++id) {
+    for (int id : messages) {
         std::string builtIn = StringTable::Get(id);
         if (builtIn.ends_with('\n')) builtIn.pop_back();
         EXPECT_EQ(IniFile::GetString(LanguagePath("English"), "Vantrel", std::to_string(id), "?"),

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "ui/control_id.h"
 #include "ui/control_ids.h"
 
 namespace vantrel::ui {
@@ -46,6 +47,8 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
     if (widget->window() != &m_window || QApplication::activeModalWidget() != nullptr) return false;
     const int command = CommandOf(*static_cast<QKeyEvent*>(event));
     if (command == 0) return false;
+    // Delete removes a music file only from the focused play list; elsewhere it edits.
+    if (command == cmd::kDeleteKey && ControlId(*widget) != ctrl::kPlayList) return false;
     m_dispatch(command);
     return true;
 }

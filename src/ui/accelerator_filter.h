@@ -8,9 +8,10 @@ class QWidget;
 
 namespace vantrel::ui {
 
-// The frame's accelerator table: Delete, F2, F5, Enter and Ctrl+Tab give their commands, F1
-// asks for help and Escape stops the search, whatever control of the window has the focus,
-// before that control sees the key. Keys typed in menus and dialogs are left alone.
+// The frame's accelerator table: F2, F5, Enter and Ctrl+Tab give their commands, F1 asks for
+// help and Escape stops the search, whatever control of the window has the focus, before that
+// control sees the key; Delete gives its command only while the play list has the focus. Keys
+// typed in menus and dialogs are left alone.
 class AcceleratorFilter : public QObject {
     Q_OBJECT
 

@@ -26,6 +26,29 @@ inline constexpr int kNoId = 65535;
 inline constexpr int kSplashProgress = 1016;
 }  // namespace ctrl
 
+// Dialog templates and the controls of the dialogs.
+namespace dlg {
+inline constexpr int kAboutTemplate = 100;
+inline constexpr int kOptionsTemplate = 135;
+inline constexpr int kSettingsTemplate = 140;
+inline constexpr int kRenameTemplate = 150;
+inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
+inline constexpr int kMusicDir = 1008;
+inline constexpr int kPlaySounds = 1009;
+inline constexpr int kBrowseMusicDir = 1010;
+inline constexpr int kClearLastSearches = 1011;
+inline constexpr int kMaxHistoryItems = 1012;
+inline constexpr int kRenameName = 1014;
+inline constexpr int kAboutText = 1018;
+inline constexpr int kGeneralGroup = 1019;
+inline constexpr int kMusicDirGroup = 1020;
+inline constexpr int kMaxHistoryLabel = 1021;
+inline constexpr int kRenameLabel = 1022;
+inline constexpr int kLanguageList = 1444;
+inline constexpr int kLanguageGroup = 1491;
+}  // namespace dlg
+
 // Commands of the menu, tool bar, accelerators and context menus.
 namespace cmd {
 inline constexpr int kSearchEnginePageMenu = 32772;

@@ -31,6 +31,7 @@ CMainFrame::CMainFrame(AppServices& services, FrameStart start, QWidget* parent)
     setWindowTitle(Title());
     setWindowIcon(LoadProgramIcon());
     m_commands.emplace(cmd::kExit, [this] { close(); });
+    AddDialogCommands();
     CreateMenu();
     // The settings come before the pages, so the history boxes load as many entries as the
     // stored history length says.

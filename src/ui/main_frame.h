@@ -84,6 +84,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void AddDialogCommands();
     void CreateMenu();
     void CreateToolBar();
     void CreateStatusBar();

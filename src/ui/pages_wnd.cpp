@@ -19,10 +19,12 @@
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
+#include "ui/pages/play_list_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/splash_dlg.h"
 #include "ui/tab_strip.h"
 #include "ui/translate_window.h"
+#include "ui/web_site.h"
 
 namespace vantrel::ui {
 namespace {
@@ -42,6 +44,7 @@ CPagesWnd::CPagesWnd(AppServices& services, Settings& settings, FrameStart start
     CreateChildControls();
     m_pTabStrip = std::make_unique<CTabStrip>(*this);
     CreatePageControllers();
+    m_pPlayListPage = new PlayListPage(*m_wndPlayList, m_settings, m_services.language);
     AddCommands();
     m_cbArtist->setFocus();
     ApplyLanguage();
@@ -76,6 +79,11 @@ void CPagesWnd::AddCommands() {
     add({cmd::kClearDownload, cmd::kRowClear}, [this] { m_pDownloads->OnClearSelected(); });
     add({cmd::kCancelAll}, [this] { m_pDownloads->OnCancelAll(); });
     add({cmd::kClearAll}, [this] { m_pDownloads->OnClearAll(); });
+    add({cmd::kRefresh, cmd::kRefreshKey}, [this] { m_pPlayListPage->RefreshPlayList(); });
+    add({cmd::kPlayFile}, [this] { m_pPlayListPage->OnPlayFile(); });
+    add({cmd::kDeleteFile, cmd::kDeleteKey}, [this] { m_pPlayListPage->OnDeleteFile(); });
+    add({cmd::kRenameFile, cmd::kRenameKey}, [this] { m_pPlayListPage->OnRenameFile(); });
+    add({cmd::kVisitWebSite}, [] { WebSite::Visit(); });
 }
 
 bool CPagesWnd::OnCommand(int commandId) {
@@ -153,6 +161,7 @@ void CPagesWnd::ShowPlayListPage() {
     ShowSearchButtons(false);
     ShowPlayListButtons(true);
     ShowPage(kPlayListPage);
+    m_pPlayListPage->RefreshPlayList();
 }
 
 void CPagesWnd::OnNextPage() {

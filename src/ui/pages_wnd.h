@@ -25,6 +25,7 @@ class CTabStrip;
 class DownloadPage;
 class SearchPage;
 class UpdateThrottle;
+class PlayListPage;
 
 // The main window inside the frame: the tab strip, the key-word boxes with "Find it !", one
 // page area showing one of four lists, and the bottom line with the search progress and the
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<DownloadPage> m_pDownloads;
     QToolBar* m_pToolBar = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
+    PlayListPage* m_pPlayListPage = nullptr;
 
     const FrameStart m_start;
     Page m_nPage = kSearchEnginePage;

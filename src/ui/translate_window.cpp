@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +35,7 @@ WidgetText TextOf(const QWidget& widget) {
         return {true, button->text()};
     if (const auto* combo = qobject_cast<const QComboBox*>(&widget))
         return {true, combo->currentText()};
+    if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) return {true, group->title()};
     if (const auto* edit = qobject_cast<const QLineEdit*>(&widget)) return {true, edit->text()};
     if (const auto* edit = qobject_cast<const QPlainTextEdit*>(&widget))
         return {true, edit->toPlainText()};
@@ -47,6 +49,8 @@ void SetTextOf(QWidget& widget, const QString& text) {
         button->setText(text);
     else if (auto* combo = qobject_cast<QComboBox*>(&widget))
         combo->setEditText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(&widget))
+        group->setTitle(text);
     else if (auto* edit = qobject_cast<QLineEdit*>(&widget))
         edit->setText(text);
     else if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget))

@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include "init_resources.h"
@@ -8,6 +9,7 @@ namespace vantrel::test {
 
 UiFixture::UiFixture() {
     std::filesystem::create_directories(m_dir.Path() / "program" / "Temp");
+    std::filesystem::create_directories(m_dir.Path() / "program" / "Music");
     std::filesystem::create_directories(ConfigDir());
 }
 
@@ -40,6 +42,17 @@ ui::CMainFrame& UiFixture::StartFrame() {
 
 void UiFixture::CloseFrame() {
     m_pFrame->close();
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : m_answer(answer) {
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->buttons().isEmpty()) return;
+        texts << box->text();
+        QAbstractButton* button = box->button(m_answer);
+        (button != nullptr ? button : box->buttons().first())->click();
+    });
+    m_timer.start(5);
 }
 
 int RunUiTest(int argc, char** argv, QObject& test) {

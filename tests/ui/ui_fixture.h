@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +41,35 @@ private:
     std::unique_ptr<ui::AppServices> m_pServices;
     std::unique_ptr<ui::CMainFrame> m_pFrame;
 };
+
+// Answers every message box that appears while it lives, also one opened from a nested event
+// loop or after an asynchronous event: records its text and presses `answer` (or the box's
+// first button when it has no such one).
+class MessageBoxAnswerer : public QObject {
+public:
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok);
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+    QMessageBox::StandardButton m_answer;
+};
+
+// Runs `act` once on the first modal window of type T to appear, from the event loop that
+// shows it.
+template <class T>
+void WhenModal(std::function<void(T&)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
+        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (modal == nullptr) return;
+        poll->stop();
+        poll->deleteLater();
+        act(*modal);
+    });
+    poll->start(5);
+}
 
 // Runs the test object with a QApplication whose compiled-in pictures are loaded.
 int RunUiTest(int argc, char** argv, QObject& test);

@@ -1,16 +1,22 @@
 // vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER: builds the window program's frame off
 // screen over the given program folder, runs a real search (through whatever HTTP proxy the
 // environment names, the demo web in scripts/screenshots.sh) and saves each of the four pages,
-// in English and in Arabic, as <page>-<language>.png. Its settings go to a temporary folder, so
-// the user's own settings are neither read nor changed.
+// in English and in Arabic, as <page>-<language>.png, then the Options and About dialogs in
+// English and the Setting dialog in Arabic as options-english.png, about-english.png and
+// settings-arabic.png. Its settings go to a temporary folder, so the user's own settings are
+// neither read nor changed.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 
 #include "init_resources.h"
 #include "ui/control_ids.h"
+#include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/options_dlg.h"
+#include "ui/dialogs/settings_dlg.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/main_frame.h"
@@ -47,8 +53,17 @@ void AddSampleRows(CPagesWnd& pages) {
         0, -1, {"first_song.mp3", "4 MB", "2.5 MB", "2621440 %", "12 sec", "210 KB/Sec", "0"});
     (void)downloads.InsertRow(
         1, -1, {"second_song.mp3", "3 MB", "0.9 MB", "943718 %", "40 sec", "55 KB/Sec", "1"});
-    CListCtrlEx& music = pages.List(CPagesWnd::kPlayListPage);
-    (void)music.InsertRow(0, ImageList::kAudio, {"MP3", "earlier_song.mp3", "5242880"});
+}
+
+// The play list reads its folder each time it is shown, so a music folder of its own holds a
+// sample file; the settings name it as the music folder.
+bool UseSampleMusicFolder(vantrel::ui::AppServices& services, const QTemporaryDir& music) {
+    QFile sample(music.filePath(QStringLiteral("earlier_song.mp3")));
+    const std::string key = "Software\\Vantrel";
+    return sample.open(QIODevice::WriteOnly) && sample.resize(5242880) &&
+           services.registry.CreateKey(vantrel::Hive::LocalMachine, key) &&
+           services.registry.SetValue(vantrel::Hive::LocalMachine, key, "MusicDir",
+                                      music.path().toStdString() + "/");
 }
 
 bool SavePages(vantrel::ui::CMainFrame& frame, const QString& language, const QDir& output) {
@@ -66,6 +81,40 @@ bool SavePages(vantrel::ui::CMainFrame& frame, const QString& language, const QD
     return true;
 }
 
+bool SaveDialog(QDialog& dialog, const QString& name, const QDir& output) {
+    dialog.show();
+    QApplication::processEvents();
+    const QString file = output.filePath(name + QStringLiteral(".png"));
+    const bool saved = dialog.grab().save(file);
+    dialog.close();
+    if (!saved) {
+        std::fprintf(stderr, "vantrel-screenshots: cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+
+// The dialogs as the frame opens them: Options and About in the language in force, the
+// Setting dialog after the frame has switched to Arabic.
+bool SaveDialogs(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services,
+                 const QDir& output) {
+    using namespace vantrel::ui;
+    const vantrel::Settings& settings = frame.CurrentSettings();
+    COptionsDlg options(
+        {settings.m_strMusicDir, settings.m_bPlaySound, settings.m_nMaxHistoryItems},
+        services.language, [] {}, &frame);
+    CAboutDlg about(services.language, &frame);
+    if (!SaveDialog(options, QStringLiteral("options-english"), output) ||
+        !SaveDialog(about, QStringLiteral("about-english"), output))
+        return false;
+    services.language.SetLanguage("Arabic");
+    frame.OnLanguageChanged();
+    CSettingsDlg languages(
+        services.language, services.folder, [] {}, &frame);
+    return SaveDialog(languages, QStringLiteral("settings-arabic"), output);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,9 +125,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTemporaryDir config;
+    QTemporaryDir music;
     const QDir output(QString::fromLocal8Bit(argv[2]));
-    if (!config.isValid() || !QDir().mkpath(output.path())) return 1;
+    if (!config.isValid() || !music.isValid() || !QDir().mkpath(output.path())) return 1;
     vantrel::ui::AppServices services(vantrel::ProgramFolder(argv[1]), config.path().toStdString());
+    if (!UseSampleMusicFolder(services, music)) return 1;
     vantrel::ui::CMainFrame frame(services, vantrel::ui::FrameStart{false, false});
     AddSampleRows(frame.Pages());
     frame.show();
@@ -91,6 +142,9 @@ int main(int argc, char** argv) {
         frame.OnLanguageChanged();
         if (!SavePages(frame, language, output)) return 1;
     }
+    services.language.SetLanguage("English");
+    frame.OnLanguageChanged();
+    if (!SaveDialogs(frame, services, output)) return 1;
     frame.CloseSequence();
     return 0;
 }

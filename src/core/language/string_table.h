@@ -77,6 +77,25 @@ inline constexpr int kAnswerWithoutFile = 61242;
 inline constexpr int kFileNowExists = 61243;
 inline constexpr int kPageFailed = 61244;
 inline constexpr int kPageLimitReached = 61245;
+// The play list and the dialogs.
+inline constexpr int kNoSuchFileToPlay = 61208;
+inline constexpr int kFileNotFound = 61210;
+inline constexpr int kNoSuchFileToDelete = 61215;
+inline constexpr int kTheFile = 61216;
+inline constexpr int kCanNotBeDeleted = 61217;
+inline constexpr int kNoSuchFileToRename = 61218;
+inline constexpr int kNoProgramOpens = 61260;
+inline constexpr int kDeleteForGood = 61261;
+inline constexpr int kBadFileName = 61262;
+inline constexpr int kCanNotBeRenamed = 61263;
+inline constexpr int kNameTaken = 61264;
+inline constexpr int kNotFound = 61265;
+inline constexpr int kAccessWasDenied = 61266;
+inline constexpr int kSystemReported = 61267;
+inline constexpr int kMusicDirEmpty = 61268;
+inline constexpr int kCreateFolder = 61269;
+inline constexpr int kFolderNotCreated = 61270;
+inline constexpr int kVersion = 61271;
 }  // namespace ids
 
 }  // namespace vantrel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace vantrel {
+class LanguagePack;
+struct Settings;
+}  // namespace vantrel
+
+namespace vantrel::ui {
+
+class CHistoryComboBox;
+
+// Edits the music folder, the event sounds and the length of the key-word histories, and
+// clears the histories at once. OK keeps a music folder only when it exists or was created.
+class COptionsDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxHistoryLimit = 100;
+
+    struct Values {
+        std::string strMusicDir;
+        bool bPlaySound = true;
+        int32_t nMaxHistoryItems = 10;
+    };
+
+    COptionsDlg(Values values, const LanguagePack& language, std::function<void()> clearHistory,
+                QWidget* parent);
+
+    // The values as the dialog ended with OK; those it was opened with after Cancel.
+    [[nodiscard]] const Values& GetValues() const { return m_values; }
+
+    // The Options command: shows the settings and, on OK, gives the music folder its trailing
+    // '/', stores the values and trims both key-word boxes to the new length.
+    static void OnOptions(Settings& settings, CHistoryComboBox& artist, CHistoryComboBox& song,
+                          const LanguagePack& language, std::function<void()> clearHistory,
+                          QWidget* parent);
+
+    void accept() override;
+
+private:
+    void CreateControls();
+    void OnBrowseMusicDir();
+    // True when the typed folder may be kept; otherwise says why and restores the old one.
+    [[nodiscard]] bool CheckMusicDir(const std::string& folder);
+
+    const LanguagePack& m_language;
+    std::function<void()> m_clearHistory;
+    Values m_values;
+    QLineEdit* m_pMusicDir = nullptr;
+    QCheckBox* m_pPlaySound = nullptr;
+    QSpinBox* m_pMaxHistoryItems = nullptr;
+};
+
+}  // namespace vantrel::ui

@@ -1,0 +1,123 @@
+#include "ui/pages/play_list_page.h"
+
+#include <QFile>
+#include <filesystem>
+
+#include "core/language/language_pack.h"
+#include "core/language/string_table.h"
+#include "core/settings/settings_store.h"
+#include "ui/dialogs/dialog_controls.h"
+#include "ui/dialogs/rename_dlg.h"
+#include "ui/image_list.h"
+#include "ui/list_ctrl_ex.h"
+
+namespace vantrel::ui {
+namespace {
+
+constexpr int kNameColumn = 1;
+
+}  // namespace
+
+PlayListPage::PlayListPage(CListCtrlEx& list, const Settings& settings,
+                           const LanguagePack& language)
+    : QObject(&list), m_list(list), m_settings(settings), m_language(language) {}
+
+MusicFiles PlayListPage::Folder() const {
+    return MusicFiles(m_settings.m_strMusicDir);
+}
+
+std::string PlayListPage::Text(int id) const {
+    return m_language.LoadLangString(id);
+}
+
+void PlayListPage::ShowMessage(const std::string& text) const {
+    ShowWarning(m_list.window(), text);
+}
+
+// Each file goes to the top, so the list ends in the reverse of the folder's order.
+void PlayListPage::RefreshPlayList() {
+    m_list.setRowCount(0);
+    for (const MusicFile& file : Folder().ListMp3Files())
+        (void)m_list.InsertRow(0, ImageList::kAudio,
+                               {QStringLiteral("Audio"), QString::fromStdString(file.strName),
+                                QString::number(file.nSize)});
+}
+
+std::string PlayListPage::SelectedName(int noneMessage) const {
+    const int row = m_list.SelectedRow();
+    if (row < 0) {
+        ShowMessage(Text(noneMessage));
+        return {};
+    }
+    return m_list.ItemText(row, kNameColumn).toStdString();
+}
+
+void PlayListPage::OnPlayFile() {
+    const std::string name = SelectedName(ids::kNoSuchFileToPlay);
+    if (name.empty()) return;
+    const std::string path = Folder().PathOf(name);
+    auto* opener = new QProcess(this);
+    connect(opener, &QProcess::finished, this,
+            [this, opener, path] { OnOpenerEnded(*opener, path); });
+    connect(opener, &QProcess::errorOccurred, this, [this, opener, path](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) OnOpenerEnded(*opener, path);
+    });
+    opener->start(QString::fromLatin1(kOpener), {QString::fromStdString(path)});
+}
+
+void PlayListPage::OnOpenerEnded(QProcess& opener, const std::string& path) {
+    opener.deleteLater();
+    const bool ran =
+        opener.error() != QProcess::FailedToStart && opener.exitStatus() == QProcess::NormalExit;
+    if (ran && opener.exitCode() == 0) return;
+    if (ran && opener.exitCode() == kOpenerFileMissing)
+        ShowMessage(Text(ids::kFileNotFound));
+    else
+        ShowMessage(FormatText(Text(ids::kNoProgramOpens), {path}));
+}
+
+// A deleted file goes to the desktop's trash, so a slip loses nothing.
+void PlayListPage::OnDeleteFile() {
+    const std::string name = SelectedName(ids::kNoSuchFileToDelete);
+    if (name.empty()) return;
+    if (!QFile::moveToTrash(QString::fromStdString(Folder().PathOf(name)))) DeleteForGood(name);
+    RefreshPlayList();
+}
+
+void PlayListPage::DeleteForGood(const std::string& name) {
+    std::error_code error;
+    if (std::filesystem::exists(Folder().PathOf(name), error) &&
+        !AskYesNo(m_list.window(), FormatText(Text(ids::kDeleteForGood), {name})))
+        return;
+    if (Folder().Delete(name))
+        ShowMessage(Text(ids::kTheFile) + name + Text(ids::kCanNotBeDeleted));
+}
+
+void PlayListPage::OnRenameFile() {
+    const std::string name = SelectedName(ids::kNoSuchFileToRename);
+    if (name.empty()) return;
+    CRenameDlg dialog(QString::fromStdString(MusicFiles::ProposedName(name)), m_language,
+                      m_list.window());
+    if (dialog.exec() == QDialog::Accepted) Rename(name, dialog.Name().toStdString());
+    RefreshPlayList();
+}
+
+void PlayListPage::Rename(const std::string& name, const std::string& newBase) {
+    if (!MusicFiles::IsValidNewName(newBase)) {
+        ShowMessage(FormatText(Text(ids::kBadFileName), {newBase}));
+        return;
+    }
+    if (const std::error_code error = Folder().Rename(name, newBase))
+        ShowMessage(Text(ids::kTheFile) + Folder().PathOf(name) + Text(ids::kCanNotBeRenamed) +
+                    RenameFailure(error));
+}
+
+std::string PlayListPage::RenameFailure(std::error_code error) const {
+    if (error == std::errc::file_exists) return Text(ids::kNameTaken);
+    if (error == std::errc::no_such_file_or_directory) return Text(ids::kNotFound);
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return Text(ids::kAccessWasDenied);
+    return FormatText(Text(ids::kSystemReported), {error.message()});
+}
+
+}  // namespace vantrel::ui

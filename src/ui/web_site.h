@@ -1,0 +1,14 @@
+#pragma once
+
+namespace vantrel::ui {
+
+// The program's home page on the web.
+class WebSite {
+public:
+    static constexpr char kHomePage[] = "https://vantrel.example.org/";
+
+    // Opens the home page in the desktop's browser.
+    static void Visit();
+};
+
+}  // namespace vantrel::ui

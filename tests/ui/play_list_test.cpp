@@ -1,0 +1,223 @@
+// The Play List page through the real frame: the listing, Play through a stand-in opener,
+// Delete into the trash only from the focused list, and Rename with its checks.
+#include <QAction>
+#include <QLineEdit>
+#include <QProcess>
+#include <QToolBar>
+#include <QtTest>
+#include <filesystem>
+
+#include "core/app/text_file.h"
+#include "support/temp_dir.h"
+#include "ui/control_id.h"
+#include "ui/control_ids.h"
+#include "ui/dialogs/rename_dlg.h"
+#include "ui/history_combo_box.h"
+#include "ui/list_ctrl_ex.h"
+#include "ui/pages_wnd.h"
+#include "ui/tab_strip.h"
+#include "ui_fixture.h"
+
+using vantrel::test::MessageBoxAnswerer;
+using vantrel::test::TempDir;
+using vantrel::test::UiFixture;
+using vantrel::test::WhenModal;
+using namespace vantrel::ui;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The frame on its Play List page over a music folder holding the given files.
+CListCtrlEx& ShowPlayList(UiFixture& fixture, std::initializer_list<const char*> files) {
+    for (const char* file : files) fixture.WriteProgramFile(std::string("Music/") + file, file);
+    CMainFrame& frame = fixture.StartFrame();
+    QTest::mouseClick(&frame.Pages(), Qt::LeftButton, {}, CTabStrip::TabRect(3).center());
+    return frame.Pages().List(CPagesWnd::kPlayListPage);
+}
+
+QStringList Names(const CListCtrlEx& list) {
+    QStringList names;
+    for (int row = 0; row < list.rowCount(); ++row) names << list.ItemText(row, 1);
+    return names;
+}
+
+// Clicks the row showing `name`, which selects it and gives the list the focus.
+void ClickRow(CListCtrlEx& list, const QString& name) {
+    const int row = static_cast<int>(Names(list).indexOf(name));
+    QVERIFY(row >= 0);
+    const QRect cell = list.visualRect(list.model()->index(row, 1));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(list.SelectedRow(), row);
+}
+
+fs::path MusicFile(UiFixture& fixture, const std::string& name) {
+    return fs::path(fixture.ProgramDir()) / "Music" / name;
+}
+
+// Puts a stand-in xdg-open first on PATH for the life of the object: it writes the path it
+// was given beside itself and ends with `exitCode`.
+class StandInOpener {
+public:
+    explicit StandInOpener(int exitCode) : m_oldPath(qgetenv("PATH")) {
+        const fs::path script =
+            m_dir.Write("xdg-open",
+                        "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n"
+                        "exit " +
+                            std::to_string(exitCode) + "\n");
+        fs::permissions(script, fs::perms::owner_all);
+        qputenv("PATH", QByteArray::fromStdString(m_dir.Str()) + ":" + m_oldPath);
+    }
+    ~StandInOpener() { qputenv("PATH", m_oldPath); }
+
+    [[nodiscard]] fs::path Opened() const { return m_dir.Path() / "opened"; }
+
+private:
+    TempDir m_dir;
+    QByteArray m_oldPath;
+};
+
+void RunRename(UiFixture& fixture, const QString& newName) {
+    WhenModal<CRenameDlg>([newName](CRenameDlg& dialog) {
+        auto* edit = qobject_cast<QLineEdit*>(FindControl(dialog, dlg::kRenameName));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, newName);
+        QTest::mouseClick(FindControl(dialog, dlg::kOk), Qt::LeftButton);
+    });
+    QTest::keyClick(&fixture.Frame().Pages().List(CPagesWnd::kPlayListPage), Qt::Key_F2);
+}
+
+}  // namespace
+
+class PlayListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listsMp3FilesOfTheFolderInReverseOrderWithFullSizes() {
+        UiFixture fixture;
+        fixture.WriteProgramFile("Music/x.mp3/inner.mp3", "");
+        fixture.WriteProgramFile("Music/notes.txt", "");
+        const fs::path big = fixture.WriteProgramFile("Music/big.mp3", "");
+        fs::resize_file(big, int64_t{3} << 30);  // sparse: beyond 31 bits at no cost
+        CListCtrlEx& list = ShowPlayList(fixture, {"b.mp3", "a.mp3", "Song.MP3"});
+        QCOMPARE(Names(list), QStringList({"Song.MP3", "big.mp3", "b.mp3", "a.mp3"}));
+        QCOMPARE(list.ItemText(0, 0), QStringLiteral("Audio"));
+        QCOMPARE(list.ItemText(1, 2), QStringLiteral("3221225472"));
+        QCOMPARE(list.ItemText(3, 2), QStringLiteral("5"));
+
+        // F5 from a key-word box reads the folder again.
+        fixture.WriteProgramFile("Music/c.mp3", "");
+        QTest::keyClick(fixture.Frame().Pages().ArtistBox().lineEdit(), Qt::Key_F5);
+        QCOMPARE(list.rowCount(), 5);
+    }
+
+    void playOpensTheFileOrSaysNoProgramCould() {
+        UiFixture fixture;
+        CListCtrlEx& list = ShowPlayList(fixture, {"a.mp3"});
+        ClickRow(list, "a.mp3");
+        {
+            StandInOpener opener(0);
+            MessageBoxAnswerer answerer;
+            fixture.Frame().OnCommand(cmd::kPlayFile);
+            QTRY_VERIFY(fs::exists(opener.Opened()));
+            QTRY_COMPARE(vantrel::ReadTextFile(opener.Opened().string()).value_or(""),
+                         MusicFile(fixture, "a.mp3").string());
+            // The opener's end is taken in without a message.
+            QTRY_VERIFY(list.findChildren<QProcess*>().isEmpty());
+            QVERIFY(answerer.texts.isEmpty());
+        }
+        StandInOpener opener(4);
+        MessageBoxAnswerer answerer;
+        fixture.Frame().OnCommand(cmd::kPlayFile);
+        QTRY_COMPARE(answerer.texts.size(), 1);
+        QCOMPARE(answerer.texts[0],
+                 QStringLiteral("No program could open the file %1.")
+                     .arg(QString::fromStdString(MusicFile(fixture, "a.mp3").string())));
+    }
+
+    void deleteKeyEditsABoxAndTrashesOnlyFromTheFocusedList() {
+        TempDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QByteArray::fromStdString(home.Str()));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home.Str() + "/data"));
+        fs::create_directory(home.Path() / "data");
+        UiFixture fixture;
+        CListCtrlEx& list = ShowPlayList(fixture, {"a.mp3", "b.mp3"});
+        ClickRow(list, "a.mp3");
+
+        QLineEdit* artist = fixture.Frame().Pages().ArtistBox().lineEdit();
+        QTest::keyClicks(artist, QStringLiteral("ab"));
+        QTest::keyClick(artist, Qt::Key_Home);
+        QTest::keyClick(artist, Qt::Key_Delete);
+        QCOMPARE(artist->text(), QStringLiteral("b"));
+        QVERIFY(fs::exists(MusicFile(fixture, "a.mp3")));
+
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Delete);
+        QVERIFY(!fs::exists(MusicFile(fixture, "a.mp3")));
+        QVERIFY(fs::exists(home.Path() / "data" / "Trash" / "files" / "a.mp3"));
+        QCOMPARE(Names(list), QStringList({"b.mp3"}));
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldData);
+    }
+
+    void renameRefusesTakenAndUnsafeNames() {
+        UiFixture fixture;
+        CListCtrlEx& list = ShowPlayList(fixture, {"track.mp3", "other.mp3"});
+        ClickRow(list, "track.mp3");
+        QString proposal;
+        WhenModal<CRenameDlg>([&](CRenameDlg& dialog) {
+            proposal = qobject_cast<QLineEdit*>(FindControl(dialog, dlg::kRenameName))->text();
+            dialog.reject();
+        });
+        QTest::keyClick(&list, Qt::Key_F2);
+        QCOMPARE(proposal, QStringLiteral("track"));
+
+        ClickRow(list, "track.mp3");
+        RunRename(fixture, "new");
+        QCOMPARE(Names(list), QStringList({"other.mp3", "new.mp3"}));
+        QVERIFY(!fs::exists(MusicFile(fixture, "track.mp3")));
+
+        struct Refused {
+            QString name;
+            QString message;
+        };
+        const QString newPath = QString::fromStdString(MusicFile(fixture, "new.mp3").string());
+        const Refused refused[] = {
+            {"other", "The file " + newPath +
+                          " can not be renamed: a file with that name "
+                          "exists already."},
+            {"a/b",
+             "\"a/b\" can not be a file name: it must not be empty, \".\" or \"..\", "
+             "nor hold '/' or control characters."},
+            {"",
+             "\"\" can not be a file name: it must not be empty, \".\" or \"..\", nor hold "
+             "'/' or control characters."}};
+        for (const Refused& each : refused) {
+            ClickRow(list, "new.mp3");
+            MessageBoxAnswerer answerer;
+            RunRename(fixture, each.name);
+            QCOMPARE(answerer.texts, QStringList({each.message}));
+            QCOMPARE(vantrel::ReadTextFile(MusicFile(fixture, "new.mp3").string()).value_or(""),
+                     std::string("track.mp3"));
+            QCOMPARE(vantrel::ReadTextFile(MusicFile(fixture, "other.mp3").string()).value_or(""),
+                     std::string("other.mp3"));
+        }
+    }
+
+    void commandsWithoutASelectedRowSaySo() {
+        UiFixture fixture;
+        ShowPlayList(fixture, {"a.mp3"});
+        MessageBoxAnswerer answerer;
+        for (int command : {cmd::kPlayFile, cmd::kDeleteFile, cmd::kRenameFile})
+            fixture.Frame().OnCommand(command);
+        QCOMPARE(answerer.texts,
+                 QStringList({"No such file to be played.", "No such file to be deleted.",
+                              "No such file to be renamed."}));
+        QVERIFY(fs::exists(MusicFile(fixture, "a.mp3")));
+    }
+};
+
+VANTREL_UI_TEST_MAIN(PlayListTest)
+#include "play_list_test.moc"
