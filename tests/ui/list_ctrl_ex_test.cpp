@@ -132,6 +132,11 @@ private slots:
         // Only the download list's cells ending in '%' are bars; the others are plain text.
         const int row = d.AddRow("50 % done", "5");
         QCOMPARE(BarPixels(d.GrabProgressCell(row), d.GrabProgressCell(row).height() - 3), 0);
+        // Nor is a text ending in '%' outside the progress column, such as a file name.
+        d.list.SetItemText(row, 0, QStringLiteral("Remix 100%"));
+        const QRect name = d.list.visualRect(d.list.model()->index(row, 0));
+        const QImage nameCell = d.list.viewport()->grab(name).toImage();
+        QCOMPARE(BarPixels(nameCell, nameCell.height() - 3), 0);
     }
 
     void progressLabelUsesTheWindowColourOverTheBar() {

@@ -1,8 +1,8 @@
 // vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER: builds the window program's frame off
-// screen over the given program folder, runs a real search (through whatever HTTP proxy the
-// environment names, the demo web in scripts/screenshots.sh) and saves each of the four pages,
-// in English and in Arabic, as <page>-<language>.png, then the Options and About dialogs in
-// English and the Setting dialog in Arabic as options-english.png, about-english.png and
+// screen over the given program folder, runs a real search and three real downloads (through
+// whatever HTTP proxy the environment names, the demo web in scripts/screenshots.sh) and saves each
+// of the four pages, in English and in Arabic, as <page>-<language>.png, then the Options and About
+// dialogs in English and the Setting dialog in Arabic as options-english.png, about-english.png and
 // settings-arabic.png. Its settings go to a temporary folder, so the user's own settings are
 // neither read nor changed.
 #include <QApplication>
@@ -27,7 +27,6 @@ namespace {
 
 using vantrel::ui::CListCtrlEx;
 using vantrel::ui::CPagesWnd;
-using vantrel::ui::ImageList;
 
 constexpr const char* kPageNames[] = {"engines", "search", "download", "playlist"};
 
@@ -44,15 +43,29 @@ bool Search(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services) 
     return true;
 }
 
-// Rows like those two downloads leave, so the pages show their columns at work.
-void AddSampleRows(CPagesWnd& pages) {
-    CListCtrlEx& downloads = pages.List(CPagesWnd::kDownloadPage);
-    downloads.SetProgressRange(0, 4194304);
-    downloads.SetProgressRange(1, 3145728);
-    (void)downloads.InsertRow(
-        0, -1, {"first_song.mp3", "4 MB", "2.5 MB", "2621440 %", "12 sec", "210 KB/Sec", "0"});
-    (void)downloads.InsertRow(
-        1, -1, {"second_song.mp3", "3 MB", "0.9 MB", "943718 %", "40 sec", "55 KB/Sec", "1"});
+// Downloads three found files from the demo web, which sends them slowly, until each row shows
+// its rate, and pauses the second, so the download page shows its columns at work.
+bool Download(vantrel::ui::CMainFrame& frame) {
+    CListCtrlEx& results = frame.Pages().List(CPagesWnd::kSearchPage);
+    CListCtrlEx& downloads = frame.Pages().List(CPagesWnd::kDownloadPage);
+    for (int row = 0; row < 3; ++row) {
+        results.selectRow(row);
+        frame.OnCommand(vantrel::ui::cmd::kDownloadFile);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto moving = [&] {
+        for (int row = 0; row < downloads.rowCount(); ++row)
+            if (downloads.ItemText(row, 5) == QStringLiteral("0")) return false;
+        return downloads.rowCount() == 3;
+    };
+    while (!moving()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    downloads.selectRow(1);
+    frame.OnCommand(vantrel::ui::cmd::kCancelDownload);
+    downloads.clearSelection();
+    return true;
 }
 
 // The play list reads its folder each time it is shown, so a music folder of its own holds a
@@ -69,7 +82,10 @@ bool UseSampleMusicFolder(vantrel::ui::AppServices& services, const QTemporaryDi
 bool SavePages(vantrel::ui::CMainFrame& frame, const QString& language, const QDir& output) {
     for (int tab = 0; tab < vantrel::ui::CTabStrip::kTabCount; ++tab) {
         frame.Pages().OnTabClick(vantrel::ui::CTabStrip::TabRect(tab).center());
-        QApplication::processEvents();
+        // While downloads report, the window holds back its repaints for a moment at a time;
+        // the picture is taken when it paints again.
+        do QApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!frame.updatesEnabled());
         const QString file =
             output.filePath(QStringLiteral("%1-%2.png").arg(kPageNames[tab], language.toLower()));
         if (!frame.grab().save(file)) {
@@ -131,10 +147,13 @@ int main(int argc, char** argv) {
     vantrel::ui::AppServices services(vantrel::ProgramFolder(argv[1]), config.path().toStdString());
     if (!UseSampleMusicFolder(services, music)) return 1;
     vantrel::ui::CMainFrame frame(services, vantrel::ui::FrameStart{false, false});
-    AddSampleRows(frame.Pages());
     frame.show();
     if (!Search(frame, services)) {
         std::fputs("vantrel-screenshots: the search found nothing within a minute\n", stderr);
+        return 1;
+    }
+    if (!Download(frame)) {
+        std::fputs("vantrel-screenshots: the downloads did not move within 30 s\n", stderr);
         return 1;
     }
     for (const QString& language : {QStringLiteral("English"), QStringLiteral("Arabic")}) {
