@@ -25,9 +25,11 @@
 #include "ui/pages_wnd.h"
 #include "ui_fixture.h"
 
+using vantrel::test::MessageBoxAnswerer;
 using vantrel::test::Pattern;
 using vantrel::test::UiFixture;
 using vantrel::test::Valve;
+using vantrel::test::WhenModal;
 using namespace vantrel::ui;
 namespace fs = std::filesystem;
 
@@ -74,22 +76,6 @@ public:
 private:
     vantrel::test::TestHttpServer m_server;
 };
-
-// Runs `act` on the modal dialog of type T once it is shown (a worker's question arrives when
-// the worker gets there), then stops watching; the watch ends with `scope` at the latest.
-template <typename T>
-void OnDialog(QObject& scope, std::function<void(T&)> act) {
-    auto* timer = new QTimer(&scope);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        }
-    });
-    timer->start();
-}
 
 // Clicks the entry of the context menu that is about to open.
 void ChooseInNextMenu(int commandId) {
@@ -267,7 +253,7 @@ private slots:
                                      host.Url("/paced/later.mp3")});
         window.DownloadRow(row);
         bool answered = false;
-        OnDialog<QMessageBox>(window.Frame(), [&window, &answered, row](QMessageBox& box) {
+        WhenModal<QMessageBox>([&window, &answered, row](QMessageBox& box) {
             window.Results().selectRow(row + 2);
             window.Frame().OnCommand(cmd::kDownloadFile);
             QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton);
@@ -289,7 +275,7 @@ private slots:
         FileHost host;
         DownloadWindow window;
         const int row = window.List({host.Url("/private/open.mp3"), host.Url("/private/shut.mp3")});
-        OnDialog<CPasswordDlg>(window.Frame(), [](CPasswordDlg& dialog) {
+        WhenModal<CPasswordDlg>([](CPasswordDlg& dialog) {
             QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("user")), "user");
             QLineEdit* password = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
             QCOMPARE(password->echoMode(), QLineEdit::Password);
@@ -299,7 +285,7 @@ private slots:
         window.DownloadRow(row);
         QTRY_VERIFY_WITH_TIMEOUT(window.Content("open.mp3") == Pattern(0, kSmall), kWait);
 
-        OnDialog<CPasswordDlg>(window.Frame(), [](CPasswordDlg& dialog) { dialog.reject(); });
+        WhenModal<CPasswordDlg>([](CPasswordDlg& dialog) { dialog.reject(); });
         window.DownloadRow(row + 1);
         const QString refused =
             QStringLiteral("The server asked for a user name and password, and none was given.");
@@ -322,19 +308,14 @@ private slots:
 
     void commandsOnNoSelectionSayWhy() {
         DownloadWindow window;
-        for (auto [command, text] :
-             {std::pair{cmd::kDownloadFile, "No such file to be downloaded."},
-              {cmd::kCopyUrl, "No Item Selected."},
-              {cmd::kCancelDownload, "No such file to be canceled."},
-              {cmd::kClearDownload, "No such file to be canceled."}}) {
-            QString shown;
-            OnDialog<QMessageBox>(window.Frame(), [&shown](QMessageBox& box) {
-                shown = box.text();
-                box.accept();
-            });
+        MessageBoxAnswerer answerer;
+        for (int command :
+             {cmd::kDownloadFile, cmd::kCopyUrl, cmd::kCancelDownload, cmd::kClearDownload})
             window.Frame().OnCommand(command);
-            QCOMPARE(shown, QString::fromLatin1(text));
-        }
+        QCOMPARE(answerer.texts, (QStringList{QStringLiteral("No such file to be downloaded."),
+                                              QStringLiteral("No Item Selected."),
+                                              QStringLiteral("No such file to be canceled."),
+                                              QStringLiteral("No such file to be canceled.")}));
     }
 
     // Closing with ten running and two paused downloads ends within the bound, leaves no

@@ -2,10 +2,8 @@
 // the results rows, counters, engine rows and histories read back from the window.
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include "core/settings/settings_store.h"
@@ -240,16 +238,10 @@ private slots:
         ResultSite site;
         SearchWindow window(site);
         window.Start();
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) return;
-            shown = box->text();
-            box->accept();
-        });
+        vantrel::test::MessageBoxAnswerer answerer;
         window.Type({}, {});
         window.PressEnter();
-        QCOMPARE(shown, QStringLiteral("No search keys avaliable !"));
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("No search keys avaliable !")});
         QCOMPARE(window.RunningWorkers(), size_t{0});
         QVERIFY(window.FindIt().text() != QStringLiteral("Stop Searching"));
     }

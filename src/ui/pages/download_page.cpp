@@ -9,6 +9,7 @@
 #include "core/language/string_table.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/qt_text.h"
 #include "ui/update_throttle.h"
 
 namespace vantrel::ui {
@@ -23,10 +24,6 @@ constexpr int kSizeColumn = 1;
 constexpr int kReceivedColumn = 2;
 constexpr int kTimeLeftColumn = 4;
 constexpr int kRateColumn = 5;
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/qt_text.h"
 #include "ui/update_throttle.h"
 
 namespace vantrel::ui {
@@ -22,10 +23,6 @@ constexpr int kStatusColumn = 1;
 constexpr int kSizeColumn = 3;
 constexpr int kEngineFilesColumn = 2;
 constexpr int kSearchedSites = 2;
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 
