@@ -98,48 +98,59 @@ void FrameEventsBridge::SearchNote(const std::string& text) {
     Deliver([&](FrameEvents& h) { return h.SearchNote(text), true; });
 }
 
-void FrameEventsBridge::TransferStatus(const TransferRequest& request, const std::string& text) {
-    Deliver([&](FrameEvents& h) { return h.TransferStatus(request, text), true; });
-}
-
-void FrameEventsBridge::ProbeSize(const TransferRequest& request, int64_t size) {
-    Deliver([&](FrameEvents& h) { return h.ProbeSize(request, size), true; });
-}
-
 void FrameEventsBridge::DownloadSize(const TransferRequest& request, int64_t size) {
     Deliver([&](FrameEvents& h) { return h.DownloadSize(request, size), true; });
 }
 
-void FrameEventsBridge::PostFigures(const TransferRequest& request,
-                                    const std::function<void(Figures&)>& update) {
+void FrameEventsBridge::Post(const TransferRequest& request,
+                             const std::function<void(Reports&)>& update) {
     {
         std::lock_guard lock(m_mutex);
         if (m_bClosed) return;
-        auto [it, added] = m_figures.try_emplace(request.nTransferId);
+        const TransferKey key{request.nTransferId, request.nListItem, request.strUrl};
+        auto [it, added] = m_reports.try_emplace(key);
         if (added) it->second.request = request;
         update(it->second);
-        if (std::exchange(m_bFiguresQueued, true)) return;
+        if (std::exchange(m_bReportsQueued, true)) return;
     }
     // Queued behind everything the worker sent before, and ahead of all it sends after.
     QMetaObject::invokeMethod(
-        &m_context, [this] { ShowFigures(); }, Qt::QueuedConnection);
+        &m_context, [this] { ShowReports(); }, Qt::QueuedConnection);
 }
 
-void FrameEventsBridge::ShowFigures() {
-    std::map<uint64_t, Figures> figures;
+void FrameEventsBridge::ShowReports() {
+    std::map<TransferKey, Reports> reports;
     FrameEvents* handlers = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        figures.swap(m_figures);
-        m_bFiguresQueued = false;
+        reports.swap(m_reports);
+        m_bReportsQueued = false;
         if (m_bClosed) return;
         handlers = m_pHandlers;
     }
-    for (const auto& [id, each] : figures) {
+    for (const auto& [key, each] : reports) {
+        if (each.status) handlers->TransferStatus(each.request, *each.status);
+        if (each.probeSize) handlers->ProbeSize(each.request, *each.probeSize);
         if (each.received) handlers->DownloadProgress(each.request, *each.received);
         if (each.rate) handlers->DownloadRate(each.request, *each.rate);
         if (each.timeLeft) handlers->DownloadTimeLeft(each.request, *each.timeLeft);
     }
+}
+
+void FrameEventsBridge::TransferStatus(const TransferRequest& request, const std::string& text) {
+    if (OnUiThread()) {
+        Deliver([&](FrameEvents& h) { return h.TransferStatus(request, text), true; });
+        return;
+    }
+    Post(request, [&text](Reports& r) { r.status = text; });
+}
+
+void FrameEventsBridge::ProbeSize(const TransferRequest& request, int64_t size) {
+    if (OnUiThread()) {
+        Deliver([&](FrameEvents& h) { return h.ProbeSize(request, size), true; });
+        return;
+    }
+    Post(request, [size](Reports& r) { r.probeSize = size; });
 }
 
 void FrameEventsBridge::DownloadProgress(const TransferRequest& request, int64_t received) {
@@ -147,7 +158,7 @@ void FrameEventsBridge::DownloadProgress(const TransferRequest& request, int64_t
         Deliver([&](FrameEvents& h) { return h.DownloadProgress(request, received), true; });
         return;
     }
-    PostFigures(request, [received](Figures& f) { f.received = received; });
+    Post(request, [received](Reports& r) { r.received = received; });
 }
 
 void FrameEventsBridge::DownloadRate(const TransferRequest& request, const std::string& text) {
@@ -155,7 +166,7 @@ void FrameEventsBridge::DownloadRate(const TransferRequest& request, const std::
         Deliver([&](FrameEvents& h) { return h.DownloadRate(request, text), true; });
         return;
     }
-    PostFigures(request, [&text](Figures& f) { f.rate = text; });
+    Post(request, [&text](Reports& r) { r.rate = text; });
 }
 
 void FrameEventsBridge::DownloadTimeLeft(const TransferRequest& request, const std::string& text) {
@@ -163,7 +174,7 @@ void FrameEventsBridge::DownloadTimeLeft(const TransferRequest& request, const s
         Deliver([&](FrameEvents& h) { return h.DownloadTimeLeft(request, text), true; });
         return;
     }
-    PostFigures(request, [&text](Figures& f) { f.timeLeft = text; });
+    Post(request, [&text](Reports& r) { r.timeLeft = text; });
 }
 
 void FrameEventsBridge::DownloadDone(const TransferRequest& request) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 
 #include "core/events/frame_events.h"
@@ -12,10 +13,10 @@
 namespace vantrel::ui {
 
 // What workers hold as their FrameEvents: it runs each notification's handler on the UI
-// thread while the calling worker waits (a direct call on the UI thread itself). The figures of
-// a running download (progress, rate, remaining time) need no answer: the worker leaves copies
-// and goes on at once, and the UI thread takes the latest figures of every download in one go,
-// before any later call of the same worker. Once closed
+// thread while the calling worker waits (a direct call on the UI thread itself). A transfer's
+// status texts, a probe's size and a download's figures (progress, rate, remaining time) need
+// no answer: the worker leaves copies and goes on at once, and the UI thread takes the latest
+// of every transfer in one go, before any later call of the same worker. Once closed
 // it delivers nothing more: a call made after that, or still waiting for the UI thread,
 // returns at once with a neutral answer, so a worker can never block a closing window.
 // It outlives the window and the workers, so a late call never reaches a destroyed frame.
@@ -58,16 +59,21 @@ private:
 
     template <typename Handler>
     bool Deliver(Handler&& handler, bool whenClosed = false);
-    // The latest figures of one download, not yet shown.
-    struct Figures {
+    // The latest reports of one transfer that need no answer, not yet shown.
+    struct Reports {
         TransferRequest request;
+        std::optional<std::string> status;
+        std::optional<int64_t> probeSize;
         std::optional<int64_t> received;
         std::optional<std::string> rate;
         std::optional<std::string> timeLeft;
     };
-    // Keeps the figures for the next showing, queued once for all downloads; returns at once.
-    void PostFigures(const TransferRequest& request, const std::function<void(Figures&)>& update);
-    void ShowFigures();
+    // A transfer: a download by its transfer id; a probe, which has none, by its row and URL.
+    using TransferKey = std::tuple<uint64_t, int32_t, std::string>;
+
+    // Keeps a report for the next showing, queued once for all transfers; returns at once.
+    void Post(const TransferRequest& request, const std::function<void(Reports&)>& update);
+    void ShowReports();
     [[nodiscard]] bool OnUiThread() const;
 
     QObject m_context;  // queued calls run in its thread, the UI thread
@@ -75,8 +81,8 @@ private:
     // The calls whose workers wait; each has its own wake-up, so a handled call wakes only its
     // own worker, not every worker that waits.
     std::unordered_set<PendingCall*> m_pending;
-    std::map<uint64_t, Figures> m_figures;  // by transfer id
-    bool m_bFiguresQueued = false;
+    std::map<TransferKey, Reports> m_reports;
+    bool m_bReportsQueued = false;
     bool m_bClosed = true;
     FrameEvents* m_pHandlers = nullptr;  // used on the UI thread only
 };

@@ -92,9 +92,9 @@ private slots:
             (void)bridge.AskCredentials(request, user, password);
         });
         QVERIFY(handlers.bAllOnUiThread);
-        // The posted progress keeps its place between the notifications the worker waited for.
-        QCOMPARE(handlers.calls, (std::vector<std::string>{"http://h/b.mp3", "a.mp3:512",
-                                                           "a.mp3:Avaliable", "step", "Replace?"}));
+        // The reports that need no answer arrive before the next call the worker waits for.
+        QCOMPARE(handlers.calls, (std::vector<std::string>{"http://h/b.mp3", "a.mp3:Avaliable",
+                                                           "a.mp3:512", "step", "Replace?"}));
         QVERIFY(answer);
         QCOMPARE(user, std::string("user"));
         QCOMPARE(password, std::string("secret"));

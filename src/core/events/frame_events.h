@@ -10,9 +10,10 @@ namespace vantrel {
 
 // How workers report to the main frame. Every call runs on the UI thread while the calling
 // worker waits, so references passed in stay valid for the whole call; an implementation may
-// return at once without doing anything once the frame has begun to close. A download's
-// progress, rate and remaining time need no answer: an implementation may queue copies of them
-// and return at once, as long as the calls of one worker are handled in the order made.
+// return at once without doing anything once the frame has begun to close. A transfer's status
+// texts, a probe's size and a download's progress, rate and remaining time need no answer: an
+// implementation may queue copies of them, keeping only the latest of each, and return at once,
+// as long as they are handled before any later call of the same worker that waits.
 class FrameEvents {
 public:
     virtual ~FrameEvents() = default;
