@@ -44,7 +44,8 @@ CPagesWnd::CPagesWnd(AppServices& services, Settings& settings, FrameStart start
     CreateChildControls();
     m_pTabStrip = std::make_unique<CTabStrip>(*this);
     CreatePageControllers();
-    m_pPlayListPage = new PlayListPage(*m_wndPlayList, m_settings, m_services.language);
+    m_pPlayListPage =
+        new PlayListPage(*m_wndPlayList, m_settings, m_services.folder, m_services.language);
     AddCommands();
     m_cbArtist->setFocus();
     ApplyLanguage();

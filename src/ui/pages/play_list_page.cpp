@@ -3,6 +3,7 @@
 #include <QFile>
 #include <filesystem>
 
+#include "core/app/music_folder.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/settings/settings_store.h"
@@ -18,12 +19,13 @@ constexpr int kNameColumn = 1;
 
 }  // namespace
 
-PlayListPage::PlayListPage(CListCtrlEx& list, const Settings& settings,
+PlayListPage::PlayListPage(CListCtrlEx& list, const Settings& settings, const ProgramFolder& folder,
                            const LanguagePack& language)
-    : QObject(&list), m_list(list), m_settings(settings), m_language(language) {}
+    : QObject(&list), m_list(list), m_settings(settings), m_folder(folder), m_language(language) {}
 
+// The folder the downloads go to, the default one when the setting cannot be used.
 MusicFiles PlayListPage::Folder() const {
-    return MusicFiles(m_settings.m_strMusicDir);
+    return MusicFiles(ResolveMusicFolder(m_settings.m_strMusicDir, m_folder).strPath);
 }
 
 std::string PlayListPage::Text(int id) const {

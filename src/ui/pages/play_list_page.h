@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/app/music_files.h"
+#include "core/app/program_folder.h"
 
 namespace vantrel {
 class LanguagePack;
@@ -25,7 +26,8 @@ public:
     static constexpr char kOpener[] = "xdg-open";
     static constexpr int kOpenerFileMissing = 2;
 
-    PlayListPage(CListCtrlEx& list, const Settings& settings, const LanguagePack& language);
+    PlayListPage(CListCtrlEx& list, const Settings& settings, const ProgramFolder& folder,
+                 const LanguagePack& language);
 
     void RefreshPlayList();
     void OnPlayFile();
@@ -45,6 +47,7 @@ private:
 
     CListCtrlEx& m_list;
     const Settings& m_settings;
+    const ProgramFolder& m_folder;
     const LanguagePack& m_language;
 };
 
