@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -52,10 +51,15 @@ int Generate(const char* path, size_t mebibytes) {
     return out ? 0 : 1;
 }
 
+// The whole file in one read, as a page fetched into memory is.
 std::string ReadPage(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (page.empty()) std::fprintf(stderr, "cannot read %s\n", path);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string page(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    if (page.empty() || !in.read(page.data(), static_cast<std::streamsize>(page.size()))) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        return {};
+    }
     return page;
 }
 
