@@ -33,7 +33,7 @@ for target in "${targets[@]}"; do
         -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$root/tests/fuzz/corpus/$target" \
         >"$log" 2>&1) || { result="CRASH (see $log, input under $crashes)"; failed=1; }
     took=$(($(date +%s) - started))
-    executed=$(awk -F: '/stat::number_of_executed_units/ { gsub(/ /, "", $2); print $2 }' "$log")
+    executed=$(awk '/stat::number_of_executed_units/ { print $NF }' "$log")
     # The last status line: "#N  DONE  cov: C ft: F corp: K/..."
     read -r cov ft corp < <(grep -E '^#[0-9]+' "$log" | tail -n 1 |
         awk '{ for (i = 1; i < NF; ++i) { if ($i == "cov:") c = $(i + 1); if ($i == "ft:") f = $(i + 1);
