@@ -122,16 +122,17 @@ mapfile -t demo_many < <(urls "$demo_small" "$count")
 mapfile -t nginx_big_many < <(urls "$nginx_base/big" "$count")
 mapfile -t nginx_small_many < <(urls "$nginx_base/many" "$many")
 
-# Runs a command in a fresh output folder and appends "wall cpu peak_kib" to a file.
+# Runs a command in a fresh output folder and appends "wall cpu peak_kib" to a file: times to
+# the millisecond from the shell, the peak resident memory from /usr/bin/time.
+TIMEFORMAT='%3R %3U %3S'
 measure() {
-    local into=$1 dir=$2
+    local into=$1 dir=$2 times
     shift 2
     rm -rf "$dir" && mkdir -p "$dir"
-    (cd "$dir" && /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" >/dev/null 2>&1) || {
-        echo "failed: $* (in $dir)" >&2
-        exit 1
-    }
-    awk '{ printf "%s %.3f %d\n", $1, $2 + $3, $4 }' "$work/time" >>"$work/$into"
+    times=$({ time (cd "$dir" && /usr/bin/time -o "$work/peak" -f '%M' "$@" >/dev/null 2>&1); } 2>&1) ||
+        { echo "failed: $* (in $dir)" >&2; exit 1; }
+    awk -v peak="$(cat "$work/peak")" '{ printf "%s %.3f %d\n", $1, $2 + $3, peak }' <<<"$times" \
+        >>"$work/$into"
 }
 
 curl_parallel() {  # the words of a curl command that fetches URL... with at most MAX at once
