@@ -15,7 +15,7 @@ namespace vantrel {
 namespace {
 
 constexpr int kMaxRedirects = 5;
-// The receive buffer of each download. 64 KiB keeps large files at full speed (measured beside
+// The receive buffer of each transfer. 64 KiB keeps large files at full speed (measured beside
 // 16 and 128 KiB); a larger one is faulted in afresh by every small download.
 constexpr long kReceiveBuffer = 64 * 1024;
 

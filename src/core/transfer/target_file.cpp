@@ -19,8 +19,8 @@ constexpr int kCreateAttempts = 100;
 // The longest file name of the usual Linux file systems, when the folder cannot tell its own.
 constexpr size_t kDefaultNameMax = 255;
 
-// One generator for the process, seeded once: opening a random device per download thread
-// costs more than the rest of a small download's set-up.
+// One generator for the process, seeded once: a random device opened in every download's thread
+// showed in the profile of many small downloads at once.
 std::string RandomPart() {
     constexpr std::string_view kChars =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
