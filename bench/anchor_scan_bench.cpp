@@ -1,11 +1,12 @@
 // Times the anchor scanner on a result page held in memory, or writes such a page.
 //   anchor_scan_bench --generate FILE [MIB]   write a page of MIB MiB (64 by default)
 //   anchor_scan_bench FILE                    scan FILE, print MB/s and the links found
+//   anchor_scan_bench --count FILE            read and scan FILE once, print the links found
+//                                             (timed from outside as a whole process)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -50,13 +51,28 @@ int Generate(const char* path, size_t mebibytes) {
     return out ? 0 : 1;
 }
 
-int Scan(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (page.empty()) {
+// The whole file in one read, as a page fetched into memory is.
+std::string ReadPage(const char* path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string page(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    if (page.empty() || !in.read(page.data(), static_cast<std::streamsize>(page.size()))) {
         std::fprintf(stderr, "cannot read %s\n", path);
-        return 1;
+        return {};
     }
+    return page;
+}
+
+int Count(const char* path) {
+    const std::string page = ReadPage(path);
+    if (page.empty()) return 1;
+    std::printf("%zu\n", vantrel::ScanAnchors(page).size());
+    return 0;
+}
+
+int Scan(const char* path) {
+    const std::string page = ReadPage(path);
+    if (page.empty()) return 1;
     double best = 1e30;
     size_t links = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -74,7 +90,8 @@ int Scan(const char* path) {
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--generate")
         return Generate(argv[2], argc > 3 ? std::stoul(argv[3]) : 64);
+    if (argc == 3 && std::string(argv[1]) == "--count") return Count(argv[2]);
     if (argc == 2) return Scan(argv[1]);
-    std::fputs("usage: anchor_scan_bench --generate FILE [MIB] | anchor_scan_bench FILE\n", stderr);
+    std::fputs("usage: anchor_scan_bench --generate FILE [MIB] | --count FILE | FILE\n", stderr);
     return 2;
 }

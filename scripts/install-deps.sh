@@ -9,7 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     qt6-base-dev libqt6svg6-dev qt6-qpa-plugins
     libcurl4-openssl-dev libcanberra-dev libcpp-httplib-dev
-    fonts-dejavu-core curl
+    fonts-dejavu-core curl ripgrep nginx time
     dpkg-dev file desktop-file-utils appstream groff-base
 )
 

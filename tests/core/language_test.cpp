@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -81,13 +82,27 @@ TEST_F(LanguagePackTest, EntriesAreTrimmedUnquotedCutAndFoundWithoutRegardToCase
     EXPECT_EQ(IniFile::GetString(m_pack.LanguageFile(), "VANTREL", "16", "d"), "  Lied:  ");
 }
 
-TEST_F(LanguagePackTest, AnEditedOrRemovedFileTakesEffectAtOnce) {
+// Lookups between two checks of the file touch no file system, so an edit shows only once the
+// check interval has passed; another language's file is read at once.
+TEST_F(LanguagePackTest, AnEditedOrRemovedFileTakesEffectAfterTheCheckInterval) {
+    auto now = std::chrono::steady_clock::time_point{};
+    LanguagePack pack(m_dir.Str() + "/Language/", "English", [&now] { return now; });
     WriteLanguage("English", "[Vantrel]\n3=Finde es\n");
-    EXPECT_EQ(m_pack.Lookup(3, "Find it !"), "Finde es");
-    WriteLanguage("English", "[Vantrel]\n3=Trouve-le\n");
-    EXPECT_EQ(m_pack.Lookup(3, "Find it !"), "Trouve-le");
-    std::filesystem::remove(m_pack.LanguageFile());
-    EXPECT_EQ(m_pack.Lookup(3, "Find it !"), "Find it !");
+    WriteLanguage("Francais", "[Vantrel]\n3=Trouve-le\n");
+    EXPECT_EQ(pack.Lookup(3, "Find it !"), "Finde es");
+
+    WriteLanguage("English", "[Vantrel]\n3=Finde es jetzt\n");
+    now += IniFileCache::kCheckInterval - std::chrono::milliseconds(1);
+    EXPECT_EQ(pack.Lookup(3, "Find it !"), "Finde es");
+    now += std::chrono::milliseconds(1);
+    EXPECT_EQ(pack.Lookup(3, "Find it !"), "Finde es jetzt");
+
+    std::filesystem::remove(pack.LanguageFile());
+    now += IniFileCache::kCheckInterval;
+    EXPECT_EQ(pack.Lookup(3, "Find it !"), "Find it !");
+
+    pack.SetLanguage("Francais");
+    EXPECT_EQ(pack.Lookup(3, "Find it !"), "Trouve-le");
 }
 
 TEST_F(LanguagePackTest, MissingFileGivesTheDefaults) {

@@ -1,12 +1,13 @@
 #include "core/language/language_pack.h"
 
-#include "core/language/ini_file.h"
 #include "core/language/string_table.h"
 
 namespace vantrel {
 
-LanguagePack::LanguagePack(std::string languageDir, std::string language)
-    : m_strLanguageDir(std::move(languageDir)), m_strLanguage(std::move(language)) {}
+LanguagePack::LanguagePack(std::string languageDir, std::string language, IniFileCache::Clock now)
+    : m_strLanguageDir(std::move(languageDir)),
+      m_strLanguage(std::move(language)),
+      m_fileCache(std::move(now)) {}
 
 void LanguagePack::SetLanguage(std::string name) {
     std::lock_guard lock(m_mutex);
@@ -23,8 +24,7 @@ std::string LanguagePack::LanguageFile() const {
 }
 
 std::string LanguagePack::Lookup(std::string_view key, std::string_view defaultText) const {
-    const auto text = m_fileCache.Text(LanguageFile());
-    std::string entry = text ? IniFile::FindInText(*text, kSection, key, "") : std::string();
+    std::string entry = m_fileCache.Entry(LanguageFile(), kSection, key);
     return entry.empty() ? std::string(defaultText) : entry;
 }
 

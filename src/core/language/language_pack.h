@@ -9,15 +9,17 @@
 namespace vantrel {
 
 // The interface texts of the current language: one file per language, "<name>.ini" in the
-// language folder, section "Vantrel", decimal keys. Every lookup checks the file, so a file
-// edited while the program runs takes effect at once. The language name is changed on the UI
-// thread and read by worker threads; both go through a lock. The file's text is kept between
-// lookups while the file is unchanged.
+// language folder, section "Vantrel", decimal keys. A file edited while the program runs takes
+// effect within a second, a change of language at once; lookups in between cost no file-system
+// call. The language name is changed on the UI thread and read by worker threads; both go
+// through a lock.
 class LanguagePack {
 public:
     static constexpr std::string_view kSection = "Vantrel";
 
-    explicit LanguagePack(std::string languageDir, std::string language = "English");
+    explicit LanguagePack(
+        std::string languageDir, std::string language = "English",
+        IniFileCache::Clock now = [] { return std::chrono::steady_clock::now(); });
 
     void SetLanguage(std::string name);
     [[nodiscard]] std::string Language() const;

@@ -15,7 +15,9 @@ namespace vantrel {
 namespace {
 
 constexpr int kMaxRedirects = 5;
-constexpr long kReceiveBuffer = 128 * 1024;
+// The receive buffer of each transfer. 64 KiB keeps large files at full speed (measured beside
+// 16 and 128 KiB); a larger one is faulted in afresh by every small download.
+constexpr long kReceiveBuffer = 64 * 1024;
 
 std::string AddressText(const curl_sockaddr& address) {
     sockaddr_storage storage{};

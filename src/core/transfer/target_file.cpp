@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <string_view>
 
@@ -18,12 +19,16 @@ constexpr int kCreateAttempts = 100;
 // The longest file name of the usual Linux file systems, when the folder cannot tell its own.
 constexpr size_t kDefaultNameMax = 255;
 
+// One generator for the process, seeded once: a random device opened in every download's thread
+// showed in the profile of many small downloads at once.
 std::string RandomPart() {
     constexpr std::string_view kChars =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 generator{std::random_device{}()};
+    static std::mutex mutex;
+    static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, kChars.size() - 1);
     std::string part(6, ' ');
+    std::lock_guard lock(mutex);
     for (char& c : part) c = kChars[pick(generator)];
     return part;
 }

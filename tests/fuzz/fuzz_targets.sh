@@ -1,0 +1,26 @@
+# Sourced by the fuzz scripts: the fuzz targets (page scanner, link rules, hive reader,
+# language-file reader, answer headers), each built with clang straight from the sources it tests
+# under libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+# Needs `root` (the source tree) set; defines `fuzz_targets` and `build_fuzz_target TARGET OUT`.
+
+search=$root/src/core/search
+settings=$root/src/core/settings
+fuzz_flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
+            -I "$root/src")
+fuzz_targets=(anchor_scanner url reg_file ini_file response_head)
+declare -A fuzz_sources=(
+    [anchor_scanner]="$search/anchor_scanner.cpp $search/char_refs.cpp $search/ascii_text.cpp"
+    [url]="$search/url_resolver.cpp $search/uri_reference.cpp $search/link_rules.cpp
+           $search/found_file.cpp $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
+    [reg_file]="$settings/reg_file.cpp $settings/registry_hive.cpp"
+    [ini_file]="$root/src/core/language/ini_file.cpp $settings/registry_hive.cpp
+                $root/src/core/app/text_file.cpp"
+    [response_head]="$root/src/core/transfer/response_head.cpp"
+)
+
+# Builds TARGET into OUT/TARGET_fuzz.
+build_fuzz_target() {
+    # shellcheck disable=SC2086
+    "${CLANGXX:-clang++}" "${fuzz_flags[@]}" "$root/tests/fuzz/$1_fuzz.cpp" ${fuzz_sources[$1]} \
+        -o "$2/$1_fuzz"
+}
