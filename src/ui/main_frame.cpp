@@ -146,6 +146,9 @@ void CMainFrame::DownloadRate(const TransferRequest& request, const std::string&
 void CMainFrame::DownloadTimeLeft(const TransferRequest& request, const std::string& text) {
     m_pPages->Downloads().DownloadTimeLeft(request, text);
 }
+void CMainFrame::DownloadRetrying(const TransferRequest& request, const std::string& text) {
+    m_pPages->Downloads().DownloadRetrying(request, text);
+}
 void CMainFrame::DownloadDone(const TransferRequest& request) {
     m_pPages->Downloads().DownloadDone(request);
 }

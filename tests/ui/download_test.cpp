@@ -312,6 +312,10 @@ private slots:
     void failedDownloadShowsItsErrorInItsRow() {
         FileHost host;
         DownloadWindow window;
+        // The retries come at once instead of after their back-off.
+        window.Fixture().Services().transfers.options.wait = [](auto, std::stop_token stop) {
+            return !stop.stop_requested();
+        };
         window.DownloadRow(window.List({host.Url("/broken/cut.mp3")}));
         QTRY_VERIFY_WITH_TIMEOUT(
             window.Downloads().ItemText(0, 4).startsWith(QStringLiteral("An error occurred")),

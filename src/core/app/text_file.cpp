@@ -84,6 +84,16 @@ bool WriteAll(int fd, std::string_view content) {
     return ::fsync(fd) == 0;
 }
 
+// The rename lasts through a crash only once the folder holding it is on the disk.
+bool SyncFolder(const std::filesystem::path& folder) {
+    const std::string name = folder.empty() ? "." : folder.string();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 }  // namespace
 
 bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view content) {
@@ -102,6 +112,7 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
         ::unlink(temporary.c_str());
         return false;
     }
+    (void)SyncFolder(path.parent_path());
     return true;
 }
 

@@ -131,6 +131,7 @@ constexpr std::array kStrings = {
     Entry{61284, "The server of %1 asks for a user name and password."},
     Entry{61285, "User name:"},
     Entry{61286, "Password:"},
+    Entry{61300, "Retrying in %1 s (%2 of %3)"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -71,6 +71,7 @@ inline constexpr int kDownloadPaused = 61283;
 inline constexpr int kCredentialsPrompt = 61284;
 inline constexpr int kUserNameLabel = 61285;
 inline constexpr int kPasswordLabel = 61286;
+inline constexpr int kRetryingIn = 61300;
 inline constexpr int kMusicDirFallback = 61240;
 inline constexpr int kPartOfFileOnly = 61241;
 inline constexpr int kAnswerWithoutFile = 61242;

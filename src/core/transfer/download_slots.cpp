@@ -3,6 +3,8 @@
 #include "core/app/file_name_escapes.h"
 #include "core/language/string_table.h"
 #include "core/transfer/http_download.h"
+#include "core/transfer/part_validators.h"
+#include "core/transfer/target_file.h"
 
 namespace vantrel {
 
@@ -20,13 +22,20 @@ std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::
     request.strFileName = FileNameFromUrl(request.strUrl);
     request.nTransferId = m_nNextTransferId++;
     auto gate = std::make_shared<PauseGate>();
-    const std::optional<WorkerId> worker =
-        m_registry.Start([request, musicDir, gate, &context = m_context](std::stop_token stop) {
-            DownloadThreadProc(request, musicDir, context, *gate, stop);
+    auto discard = std::make_shared<std::atomic<bool>>(false);
+    const std::optional<WorkerId> worker = m_registry.Start(
+        [request, musicDir, gate, discard, &context = m_context](std::stop_token stop) {
+            DownloadThreadProc(request, musicDir, context, *gate, *discard, stop);
         });
     if (!worker) return std::nullopt;
     m_nDownloadSlot = *slot;
-    m_aDownloadSlots[*slot] = {worker, std::move(gate), request.nTransferId, true, false};
+    m_aDownloadSlots[*slot] = {worker,
+                               std::move(gate),
+                               std::move(discard),
+                               TargetFile::PartPath(musicDir, request.strFileName, request.strUrl),
+                               request.nTransferId,
+                               true,
+                               false};
     return slot;
 }
 
@@ -56,11 +65,16 @@ bool DownloadSlots::Resume(int32_t slot) {
     return true;
 }
 
-// The stop wakes a paused worker too; it then deletes its unfinished file and ends.
+// The stop wakes a paused worker too; it then deletes its unfinished file and ends. The file a
+// failed download kept has no worker left to delete it; a download of the same address that
+// runs elsewhere holds its file locked and keeps it.
 bool DownloadSlots::Clear(int32_t slot) {
     DownloadSlot* entry = Taken(slot);
     if (!entry) return false;
+    *entry->discard = true;
     m_registry.RequestStop(*entry->worker);
+    if (!entry->bRunning && !entry->bPaused && TargetFile::RemoveUnlocked(entry->strPartPath))
+        PartValidators::Remove(entry->strPartPath);
     *entry = {};
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,8 +38,9 @@ public:
     bool Cancel(int32_t slot);
     // Lets a paused download go on; false when it was not paused.
     bool Resume(int32_t slot);
-    // Stops the download (its worker deletes the unfinished file) and frees the slot. False
-    // when the slot was free: the row, if any, stays.
+    // Stops the download and frees the slot; the unfinished file goes, whether the worker still
+    // runs (it deletes the file) or has ended. False when the slot was free: the row, if any,
+    // stays.
     bool Clear(int32_t slot);
     void CancelAll();
     // The slots that were cleared.
@@ -64,6 +66,8 @@ private:
     struct DownloadSlot {
         std::optional<WorkerId> worker;  // empty: the slot is free
         std::shared_ptr<PauseGate> gate;
+        std::shared_ptr<std::atomic<bool>> discard;  // set before a stop that clears
+        std::string strPartPath;                     // the written file named after the address
         uint64_t nTransferId = 0;
         bool bRunning = false;
         bool bPaused = false;

@@ -201,6 +201,13 @@ void DownloadPage::DownloadTimeLeft(const TransferRequest& request, const std::s
         m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(text));
 }
 
+// The wait before the next attempt shows in place of the remaining time.
+void DownloadPage::DownloadRetrying(const TransferRequest& request, const std::string& text) {
+    m_repaints.Touch();
+    if (const int row = RowOf(request); row >= 0)
+        m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(text));
+}
+
 void DownloadPage::DownloadDone(const TransferRequest& request) {
     m_repaints.Touch();
     if (const int row = RowOf(request); row >= 0) m_downloads.removeRow(row);

@@ -48,6 +48,7 @@ public:
     void DownloadProgress(const TransferRequest& request, int64_t received);
     void DownloadRate(const TransferRequest& request, const std::string& text);
     void DownloadTimeLeft(const TransferRequest& request, const std::string& text);
+    void DownloadRetrying(const TransferRequest& request, const std::string& text);
     void DownloadDone(const TransferRequest& request);
     void DownloadDeclined(const TransferRequest& request);
     void DownloadFinished(const TransferRequest& request, const std::string& errorText);
