@@ -9,6 +9,7 @@
 #include "core/search/search_sites.h"
 #include "core/settings/profile.h"
 #include "core/settings/registry_store.h"
+#include "core/transfer/kept_downloads.h"
 #include "core/transfer/transfer_context.h"
 #include "ui/event_sounds.h"
 #include "ui/frame_events_bridge.h"
@@ -40,6 +41,8 @@ struct AppServices {
     FrameEventsBridge events;
     TransferContext transfers{events, language, {}};
     SearchSites sites = SearchSites::Defaults();
+    // Where the unfinished downloads are kept across runs.
+    KeptDownloads keptDownloads{KeptDownloads::DefaultFile()};
     // The workers run below the UI thread, so a hundred busy downloads never keep the window
     // from answering the user.
     WorkerRegistry workers{kWorkerNiceness};

@@ -90,6 +90,8 @@ inline constexpr int kDeleteKey = 32843;
 inline constexpr int kSettings = 32844;
 // Ends every crawl of the current search, also after the button has returned to "Find It!".
 inline constexpr int kStopSearch = 32851;
+// Resumes every paused download (the download list's context menu).
+inline constexpr int kResumeAll = 32860;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 }  // namespace cmd

@@ -1,6 +1,6 @@
 // Downloading from the window: found files downloaded from the results menu and the tool bar,
 // live figures read back from the download list, Cancel, Resume, Clear, the workers' questions
-// answered in their dialogs, and the close with downloads running.
+// answered in their dialogs, and the close with downloads running, kept for the next start.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -156,6 +156,14 @@ public:
     std::string Content(const std::string& name) const {
         std::ifstream in(MusicDir() / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // The files that are no part file.
+    QStringList SongFiles() const {
+        QStringList names;
+        for (const auto& entry : fs::directory_iterator(MusicDir()))
+            if (!entry.path().filename().string().starts_with("."))
+                names << QString::fromStdString(entry.path().filename().string());
+        return names;
     }
     int PartFiles() const {
         int count = 0;
@@ -341,9 +349,10 @@ private slots:
         }
     }
 
-    // Closing with ten running and two paused downloads ends within the bound, leaves no
-    // part file and keeps the file that had finished.
-    void closeWithDownloadsRunningLeavesNoPartFile() {
+    // Closing with ten running and two paused downloads ends within the bound and keeps all
+    // twelve, with what they wrote and nothing under a song's name; the next start shows them
+    // as paused rows, and "Resume all" completes them by range.
+    void closeKeepsUnfinishedDownloadsForTheNextStart() {
         FileHost host;
         DownloadWindow window;
         int row = window.List({host.Url("/files/done.mp3")});
@@ -365,8 +374,22 @@ private slots:
         window.Fixture().CloseFrame();
         QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
         QCOMPARE(window.Fixture().Services().workers.Running(), size_t{0});
+        QCOMPARE(window.PartFiles(), 12);
+        QCOMPARE(window.SongFiles(), QStringList{QStringLiteral("done.mp3")});
+
+        window.Fixture().RestartFrame();
+        QCOMPARE(window.Downloads().rowCount(), 12);
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(window.Downloads().ItemText(i, 0), QStringLiteral("f%1.mp3").arg(i));
+            QVERIFY(window.Slots().IsPaused(window.Downloads().GetRowId(i)));
+        }
+        host.valve.Open();
+        window.Pages().ShowDownloadPage();
+        window.RightClickRow(window.Downloads(), 0, cmd::kResumeAll);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(window.Content("f" + std::to_string(i) + ".mp3") == Pattern(0, kPaced));
         QCOMPARE(window.PartFiles(), 0);
-        QVERIFY(window.Content("done.mp3") == Pattern(0, kSmall));
     }
 };
 

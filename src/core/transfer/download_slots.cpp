@@ -1,5 +1,7 @@
 #include "core/transfer/download_slots.h"
 
+#include <filesystem>
+
 #include "core/app/file_name_escapes.h"
 #include "core/language/string_table.h"
 #include "core/transfer/http_download.h"
@@ -11,7 +13,8 @@ namespace vantrel {
 DownloadSlots::DownloadSlots(WorkerRegistry& registry, const TransferContext& context)
     : m_registry(registry), m_context(context) {}
 
-std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::string& musicDir) {
+std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::string& musicDir,
+                                            bool paused) {
     const std::optional<int32_t> slot = NextFreeSlot();
     if (!slot) {
         m_context.events.ShowMessage(m_context.texts.LoadLangString(ids::kSlotsInUse));
@@ -22,6 +25,7 @@ std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::
     request.strFileName = FileNameFromUrl(request.strUrl);
     request.nTransferId = m_nNextTransferId++;
     auto gate = std::make_shared<PauseGate>();
+    if (paused) gate->Pause();
     auto discard = std::make_shared<std::atomic<bool>>(false);
     const std::optional<WorkerId> worker = m_registry.Start(
         [request, musicDir, gate, discard, &context = m_context](std::stop_token stop) {
@@ -33,9 +37,13 @@ std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::
                                std::move(gate),
                                std::move(discard),
                                TargetFile::PartPath(musicDir, request.strFileName, request.strUrl),
+                               request.strUrl,
+                               request.strFileName,
+                               musicDir,
+                               {},
                                request.nTransferId,
-                               true,
-                               false};
+                               !paused,
+                               paused};
     return slot;
 }
 
@@ -73,14 +81,37 @@ bool DownloadSlots::Clear(int32_t slot) {
     if (!entry) return false;
     *entry->discard = true;
     m_registry.RequestStop(*entry->worker);
-    if (!entry->bRunning && !entry->bPaused && TargetFile::RemoveUnlocked(entry->strPartPath))
-        PartValidators::Remove(entry->strPartPath);
+    if (TargetFile::RemoveUnlocked(entry->strPartPath)) PartValidators::Remove(entry->strPartPath);
     *entry = {};
     return true;
 }
 
 void DownloadSlots::CancelAll() {
     for (int32_t slot = 0; slot < kSlotCount; ++slot) Cancel(slot);
+}
+
+std::vector<int32_t> DownloadSlots::ResumeAll() {
+    std::vector<int32_t> resumed;
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        if (Resume(slot)) resumed.push_back(slot);
+    }
+    return resumed;
+}
+
+std::vector<KeptDownload> DownloadSlots::Unfinished() const {
+    std::vector<KeptDownload> kept;
+    for (const DownloadSlot& entry : m_aDownloadSlots) {
+        if (!entry.worker) continue;
+        std::error_code error;
+        const auto size = std::filesystem::file_size(entry.strPartPath, error);
+        const auto validators = PartValidators::Load(entry.strPartPath);
+        kept.push_back({entry.strUrl, entry.strFileName, entry.strMusicDir, entry.strPartPath,
+                        error ? 0 : static_cast<int64_t>(size),
+                        validators ? validators->etag : std::string(),
+                        validators ? validators->lastModified : std::string(),
+                        !entry.bRunning && !entry.bPaused, entry.strError});
+    }
+    return kept;
 }
 
 std::vector<int32_t> DownloadSlots::ClearAll() {
@@ -100,6 +131,7 @@ void DownloadSlots::Finished(const TransferRequest& request, const std::string& 
     }
     entry.bRunning = false;
     entry.bPaused = false;
+    entry.strError = errorText;
 }
 
 bool DownloadSlots::IsCurrent(const TransferRequest& request) const {

@@ -32,6 +32,9 @@ CHttpDownload::CHttpDownload(const TransferRequest& request, const std::string& 
       m_file(musicDir, request.strFileName) {}
 
 void CHttpDownload::Download() {
+    // A download restored paused waits here, before it asks or opens anything.
+    m_gate.Pass(m_stop);
+    if (m_reporter.Stopped()) return;
     if (m_file.Exists()) {
         m_bReplace = m_reporter.AskYesNo(
             FormatText(m_context.texts.LoadLangString(ids::kReplaceQuestion), {m_file.Path()}));

@@ -37,7 +37,30 @@ DownloadPage::DownloadPage(AppServices& services, const Settings& settings, CLis
       m_downloads(downloads),
       m_results(results),
       m_repaints(repaints),
-      m_slots(services.workers, services.transfers) {}
+      m_slots(services.workers, services.transfers) {
+    Restore();
+}
+
+void DownloadPage::Restore() {
+    for (const KeptDownload& kept : m_services.keptDownloads.Load()) {
+        TransferRequest request;
+        request.strUrl = kept.url;
+        const std::optional<int32_t> slot = m_slots.Start(request, kept.musicDir, true);
+        if (!slot) break;
+        ShowState(AddRow(*slot, ToQt(kept.fileName), QStringLiteral("0"), kept.bytes));
+    }
+}
+
+int DownloadPage::AddRow(int32_t slot, const QString& name, const QString& size, int64_t received) {
+    m_downloads.SetProgressRange(slot, CListCtrlEx::kDefaultRange);
+    return m_downloads.InsertRow(m_downloads.rowCount(), ImageList::kBusy,
+                                 {name, size, QString::number(received), QStringLiteral("0%"),
+                                  QStringLiteral("0"), QStringLiteral("0"), QString::number(slot)});
+}
+
+void DownloadPage::SaveList() const {
+    (void)m_services.keptDownloads.Save(m_slots.Unfinished());
+}
 
 void DownloadPage::ShowMessage(int textId) const {
     QMessageBox::warning(m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
@@ -95,13 +118,9 @@ void DownloadPage::StartDownload(int resultRow) {
     request.strUrl = m_results.ItemText(resultRow, kResultUrl).toStdString();
     const std::optional<int32_t> slot = m_slots.Start(request, MusicDir());
     if (!slot) return;
-    m_downloads.SetProgressRange(*slot, CListCtrlEx::kDefaultRange);
-    const int row = m_downloads.InsertRow(
-        m_downloads.rowCount(), ImageList::kBusy,
-        {m_results.ItemText(resultRow, kResultName), m_results.ItemText(resultRow, kResultSize),
-         QStringLiteral("0"), QStringLiteral("0%"), QStringLiteral("0"), QStringLiteral("0"),
-         QString::number(*slot)});
-    ShowState(row);
+    ShowState(AddRow(*slot, m_results.ItemText(resultRow, kResultName),
+                     m_results.ItemText(resultRow, kResultSize), 0));
+    SaveList();
 }
 
 std::string DownloadPage::MusicDir() {
@@ -148,12 +167,14 @@ void DownloadPage::OnCancelSelected() {
     const int row = m_downloads.SelectedRow();
     if (row < 0) return ShowMessage(ids::kNoFileToCancel);
     if (m_slots.Cancel(m_downloads.GetRowId(row))) ShowState(row);
+    SaveList();
 }
 
 void DownloadPage::OnResumeSelected() {
     const int row = m_downloads.SelectedRow();
     if (row < 0) return ShowMessage(ids::kNoFileToResume);
     if (m_slots.Resume(m_downloads.GetRowId(row))) ShowState(row);
+    SaveList();
 }
 
 // The worker stops and deletes its unfinished file; the slot is free at once.
@@ -161,16 +182,30 @@ void DownloadPage::OnClearSelected() {
     const int row = m_downloads.SelectedRow();
     if (row < 0) return ShowMessage(ids::kNoFileToCancel);
     if (m_slots.Clear(m_downloads.GetRowId(row))) m_downloads.removeRow(row);
+    SaveList();
 }
 
 void DownloadPage::OnCancelAll() {
     m_slots.CancelAll();
     for (int row = 0; row < m_downloads.rowCount(); ++row) ShowState(row);
+    SaveList();
+}
+
+void DownloadPage::OnResumeAll() {
+    m_slots.ResumeAll();
+    for (int row = 0; row < m_downloads.rowCount(); ++row) ShowState(row);
+    SaveList();
+}
+
+void DownloadPage::PauseAllForClose() {
+    m_slots.CancelAll();
+    SaveList();
 }
 
 void DownloadPage::OnClearAll() {
     for (int32_t slot : m_slots.ClearAll())
         if (const int row = FindRowBySlot(slot); row >= 0) m_downloads.removeRow(row);
+    SaveList();
 }
 
 void DownloadPage::DownloadSize(const TransferRequest& request, int64_t size) {
@@ -223,8 +258,10 @@ void DownloadPage::DownloadDeclined(const TransferRequest& request) {
 // row's tip, until the user clears it.
 void DownloadPage::DownloadFinished(const TransferRequest& request, const std::string& errorText) {
     m_repaints.Touch();
+    const bool current = m_slots.IsCurrent(request);
     const int row = RowOf(request);
     m_slots.Finished(request, errorText);
+    if (current) SaveList();
     if (row < 0 || errorText.empty()) return;
     m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(errorText));
     ShowState(row);

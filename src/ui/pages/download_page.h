@@ -43,6 +43,10 @@ public:
     void OnClearSelected();
     void OnCancelAll();
     void OnClearAll();
+    void OnResumeAll();
+    // Pauses every running download and writes the list, so the next start shows them all
+    // paused; the workers stop afterwards and keep their files.
+    void PauseAllForClose();
 
     void DownloadSize(const TransferRequest& request, int64_t size);
     void DownloadProgress(const TransferRequest& request, int64_t received);
@@ -57,6 +61,13 @@ public:
 
 private:
     void StartDownload(int resultRow);
+    // The downloads the last run left unfinished, as paused rows; part files of downloads no
+    // longer listed go, unless a running program holds them.
+    void Restore();
+    [[nodiscard]] int AddRow(int32_t slot, const QString& name, const QString& size,
+                             int64_t received);
+    // Writes the list of unfinished downloads.
+    void SaveList() const;
     // The folder downloads go to; says once when the setting cannot be used.
     [[nodiscard]] std::string MusicDir();
     void CopyToClipboard(const QString& text) const;
