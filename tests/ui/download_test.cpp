@@ -377,7 +377,10 @@ private slots:
         QCOMPARE(window.PartFiles(), 12);
         QCOMPARE(window.SongFiles(), QStringList{QStringLiteral("done.mp3")});
 
+        // A part file that no kept download names, left by a crash, goes at the next start.
+        std::ofstream(window.MusicDir() / ".lost.mp3.Ab3dE9.part") << "lost";
         window.Fixture().RestartFrame();
+        QCOMPARE(window.PartFiles(), 12);
         QCOMPARE(window.Downloads().rowCount(), 12);
         for (int i = 0; i < 12; ++i) {
             QCOMPARE(window.Downloads().ItemText(i, 0), QStringLiteral("f%1.mp3").arg(i));

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <set>
 #include <utility>
 
 #include "core/app/music_folder.h"
 #include "core/language/string_table.h"
+#include "core/transfer/part_file_sweep.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/update_throttle.h"
@@ -42,13 +44,20 @@ DownloadPage::DownloadPage(AppServices& services, const Settings& settings, CLis
 }
 
 void DownloadPage::Restore() {
-    for (const KeptDownload& kept : m_services.keptDownloads.Load()) {
+    const std::vector<KeptDownload> list = m_services.keptDownloads.Load();
+    std::set<std::string> partFiles;
+    std::set<std::string> folders = {
+        ResolveMusicFolder(m_settings.m_strMusicDir, m_services.folder).strPath};
+    for (const KeptDownload& kept : list) {
+        partFiles.insert(kept.partPath);
+        folders.insert(kept.musicDir);
         TransferRequest request;
         request.strUrl = kept.url;
         const std::optional<int32_t> slot = m_slots.Start(request, kept.musicDir, true);
         if (!slot) break;
         ShowState(AddRow(*slot, ToQt(kept.fileName), QStringLiteral("0"), kept.bytes));
     }
+    for (const std::string& folder : folders) PartFileSweep::Sweep(folder, partFiles);
 }
 
 int DownloadPage::AddRow(int32_t slot, const QString& name, const QString& size, int64_t received) {
