@@ -92,6 +92,10 @@ inline constexpr int kSettings = 32844;
 inline constexpr int kStopSearch = 32851;
 // Resumes every paused download (the download list's context menu).
 inline constexpr int kResumeAll = 32860;
+// The Search menu's "Download a Link...": the address on the clipboard, or one asked for.
+inline constexpr int kDownloadLink = 32861;
+// Ctrl+V in the download list: the address on the clipboard.
+inline constexpr int kPasteLink = 32862;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 }  // namespace cmd

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "support/test_http_server.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/password_dlg.h"
+#include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
@@ -347,6 +349,49 @@ private slots:
             window.Frame().OnCommand(command);
             QCOMPARE(shown, QString::fromLatin1(text));
         }
+    }
+
+    // Ctrl+V in the download list downloads the address on the clipboard; in the artist box it
+    // pastes as usual; text that is no address says so. The Search menu's "Download a Link..."
+    // asks for an address when the clipboard holds none.
+    void pastedAndTypedLinksAreDownloaded() {
+        FileHost host;
+        DownloadWindow window;
+        QClipboard* clipboard = QApplication::clipboard();
+        window.Pages().ShowDownloadPage();
+        clipboard->setText(QString::fromStdString(host.Url("/files/pasted.mp3")));
+        window.Downloads().setFocus();
+        QTest::keyClick(&window.Downloads(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Content("pasted.mp3") == Pattern(0, kSmall), kWait);
+
+        window.Pages().ShowSearchPage();
+        QLineEdit* artist = window.Pages().ArtistBox().lineEdit();
+        artist->setFocus();
+        QTest::keyClick(artist, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(artist->text(), QString::fromStdString(host.Url("/files/pasted.mp3")));
+        QCOMPARE(window.Downloads().rowCount(), 0);
+
+        window.Pages().ShowDownloadPage();
+        clipboard->setText(QStringLiteral("ftp://host/song.mp3"));
+        QString shown;
+        OnDialog<QMessageBox>(window.Frame(), [&shown](QMessageBox& box) {
+            shown = box.text();
+            box.accept();
+        });
+        window.Downloads().setFocus();
+        QTest::keyClick(&window.Downloads(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(shown,
+                 QStringLiteral(
+                     "'ftp://host/song.mp3' is no http or https address of a file to download."));
+
+        clipboard->clear();
+        OnDialog<QInputDialog>(window.Frame(), [&host](QInputDialog& dialog) {
+            dialog.setTextValue(QString::fromStdString(host.Url("/files/typed.mp3")));
+            dialog.accept();
+        });
+        window.Frame().OnCommand(cmd::kDownloadLink);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Content("typed.mp3") == Pattern(0, kSmall), kWait);
+        QCOMPARE(window.PartFiles(), 0);
     }
 
     // Closing with ten running and two paused downloads ends within the bound and keeps all

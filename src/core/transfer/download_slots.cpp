@@ -1,6 +1,9 @@
 #include "core/transfer/download_slots.h"
 
+#include <curl/curl.h>
+
 #include <filesystem>
+#include <memory>
 
 #include "core/app/file_name_escapes.h"
 #include "core/language/string_table.h"
@@ -161,6 +164,19 @@ bool DownloadSlots::IsHeld(int32_t slot) const {
 std::string DownloadSlots::FileNameFromUrl(const std::string& url) {
     const auto slash = url.rfind('/');
     return DecodeFileNameEscapes(slash == std::string::npos ? url : url.substr(slash + 1));
+}
+
+bool DownloadSlots::IsDownloadAddress(const std::string& text) {
+    std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
+    char* scheme = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
+    const std::string lower = scheme;
+    curl_free(scheme);
+    const auto query = text.find_first_of("?#");
+    const std::string path = text.substr(0, query);
+    return (lower == "http" || lower == "https") && path.find("://") != std::string::npos &&
+           path.rfind('/') > path.find("://") + 2 && !FileNameFromUrl(path).empty();
 }
 
 DownloadSlots::DownloadSlot* DownloadSlots::Taken(int32_t slot) {

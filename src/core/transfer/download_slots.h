@@ -68,6 +68,9 @@ public:
     // The file name the download of `url` is saved under: the text after its last '/', its
     // percent-escapes decoded as DecodeFileNameEscapes does.
     [[nodiscard]] static std::string FileNameFromUrl(const std::string& url);
+    // True for an absolute http or https address with a host and a file name after its last
+    // '/': something a download can fetch and name.
+    [[nodiscard]] static bool IsDownloadAddress(const std::string& text);
 
 private:
     struct DownloadSlot {

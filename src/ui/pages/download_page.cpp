@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <set>
 #include <utility>
@@ -25,6 +26,8 @@ constexpr int kSizeColumn = 1;
 constexpr int kReceivedColumn = 2;
 constexpr int kTimeLeftColumn = 4;
 constexpr int kRateColumn = 5;
+// A pasted text that is no address is shown only this far in the message.
+constexpr int kLongestShownText = 200;
 
 QString ToQt(const std::string& text) {
     return QString::fromStdString(text);
@@ -122,14 +125,42 @@ void DownloadPage::CopyToClipboard(const QString& text) const {
 
 // A new row with the results row's name and size and zero figures; the slot is its hidden ID.
 void DownloadPage::StartDownload(int resultRow) {
+    StartUrl(m_results.ItemText(resultRow, kResultUrl).toStdString(), resultRow,
+             m_results.ItemText(resultRow, kResultName),
+             m_results.ItemText(resultRow, kResultSize));
+}
+
+void DownloadPage::StartUrl(const std::string& url, int resultRow, const QString& name,
+                            const QString& size) {
     TransferRequest request;
     request.nListItem = resultRow;
-    request.strUrl = m_results.ItemText(resultRow, kResultUrl).toStdString();
+    request.strUrl = url;
     const std::optional<int32_t> slot = m_slots.Start(request, MusicDir());
     if (!slot) return;
-    ShowState(AddRow(*slot, m_results.ItemText(resultRow, kResultName),
-                     m_results.ItemText(resultRow, kResultSize), 0));
+    ShowState(AddRow(*slot, name, size, 0));
     SaveList();
+}
+
+void DownloadPage::OnDownloadLink(bool ask) {
+    QString text = QApplication::clipboard()->text().trimmed();
+    if (ask && !DownloadSlots::IsDownloadAddress(text.toStdString())) {
+        bool given = false;
+        text = QInputDialog::getText(
+                   m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
+                   ToQt(m_services.language.LoadLangString(ids::kDownloadAddressPrompt)),
+                   QLineEdit::Normal, {}, &given)
+                   .trimmed();
+        if (!given) return;
+    }
+    const std::string url = text.toStdString();
+    if (!DownloadSlots::IsDownloadAddress(url)) {
+        const std::string shown = text.left(kLongestShownText).toStdString();
+        QMessageBox::warning(
+            m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
+            ToQt(FormatText(m_services.language.LoadLangString(ids::kNoDownloadAddress), {shown})));
+        return;
+    }
+    StartUrl(url, -1, ToQt(DownloadSlots::FileNameFromUrl(url)), QStringLiteral("0"));
 }
 
 std::string DownloadPage::MusicDir() {

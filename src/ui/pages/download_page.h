@@ -44,6 +44,9 @@ public:
     void OnCancelAll();
     void OnClearAll();
     void OnResumeAll();
+    // Downloads the http or https address on the clipboard; without one, asks for it when
+    // `ask` (the menu), and says why nothing starts when the text is no such address.
+    void OnDownloadLink(bool ask);
     // Pauses every running download and writes the list, so the next start shows them all
     // paused; the workers stop afterwards and keep their files.
     void PauseAllForClose();
@@ -61,6 +64,7 @@ public:
 
 private:
     void StartDownload(int resultRow);
+    void StartUrl(const std::string& url, int resultRow, const QString& name, const QString& size);
     // The downloads the last run left unfinished, as paused rows; part files of downloads no
     // longer listed go, unless a running program holds them.
     void Restore();
