@@ -11,6 +11,7 @@
 #include "core/settings/registry_store.h"
 #include "core/transfer/kept_downloads.h"
 #include "core/transfer/transfer_context.h"
+#include "ui/desktop_notifier.h"
 #include "ui/event_sounds.h"
 #include "ui/frame_events_bridge.h"
 #include "ui/sound_player.h"
@@ -38,6 +39,7 @@ struct AppServices {
     Profile profile;
     LanguagePack language;
     std::unique_ptr<EventSounds> sounds = std::make_unique<SoundPlayer>();
+    std::unique_ptr<Notifier> notifier = std::make_unique<DesktopNotifier>();
     FrameEventsBridge events;
     TransferContext transfers{events, language, {}};
     SearchSites sites = SearchSites::Defaults();

@@ -36,6 +36,8 @@ inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
 inline constexpr int kMusicDir = 1008;
 inline constexpr int kPlaySounds = 1009;
+// "Show notices": desktop notices of downloads that end while the window is not active.
+inline constexpr int kShowNotices = 32863;
 inline constexpr int kBrowseMusicDir = 1010;
 inline constexpr int kClearLastSearches = 1011;
 inline constexpr int kMaxHistoryItems = 1012;

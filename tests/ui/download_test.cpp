@@ -23,6 +23,7 @@
 #include "ui/dialogs/password_dlg.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/notifier.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 #include "ui_fixture.h"
@@ -105,6 +106,15 @@ void ChooseInNextMenu(int commandId) {
         menu->close();
     });
 }
+
+// Notes the notices instead of showing them.
+class RecordingNotifier : public Notifier {
+public:
+    void Notify(const QString& title, const QString& text) override {
+        texts << title + QStringLiteral(": ") + text;
+    }
+    QStringList texts;
+};
 
 // A frame with its music folder in a temporary folder and found files listed in its results.
 class DownloadWindow {
@@ -363,6 +373,7 @@ private slots:
         window.Downloads().setFocus();
         QTest::keyClick(&window.Downloads(), Qt::Key_V, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(window.Content("pasted.mp3") == Pattern(0, kSmall), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
 
         window.Pages().ShowSearchPage();
         QLineEdit* artist = window.Pages().ArtistBox().lineEdit();
@@ -392,6 +403,44 @@ private slots:
         window.Frame().OnCommand(cmd::kDownloadLink);
         QTRY_VERIFY_WITH_TIMEOUT(window.Content("typed.mp3") == Pattern(0, kSmall), kWait);
         QCOMPARE(window.PartFiles(), 0);
+    }
+
+    // A download that ends while the window is not active gives one desktop notice; while the
+    // user looks at the window, none.
+    void noticesOnlyWhileTheWindowIsNotActive() {
+        FileHost host;
+        DownloadWindow window;
+        auto notices = std::make_unique<RecordingNotifier>();
+        RecordingNotifier& shown = *notices;
+        window.Fixture().Services().notifier = std::move(notices);
+        window.Fixture().Services().transfers.options.wait = [](auto, std::stop_token stop) {
+            return !stop.stop_requested();
+        };
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        window.DownloadRow(window.List({host.Url("/files/quiet.mp3")}));
+        window.DownloadRow(window.List({host.Url("/broken/cut.mp3")}));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.texts.size(), 2, kWait);
+        shown.texts.sort();
+        QVERIFY2(shown.texts[0].startsWith(
+                     QStringLiteral("Vantrel: Download failed: cut.mp3 (An error occurred")),
+                 qPrintable(shown.texts[0]));
+        QCOMPARE(shown.texts[1], QStringLiteral("Vantrel: Download finished: quiet.mp3"));
+
+        elsewhere.hide();
+        window.Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window.Frame()));
+        window.DownloadRow(window.List({host.Url("/files/loud.mp3")}));
+        window.DownloadRow(window.List({host.Url("/broken/cut2.mp3")}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.Content("loud.mp3").size() == kSmall && window.Downloads().rowCount() == 2,
+            kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Downloads().ItemText(1, 4).startsWith("Retrying") &&
+                                     window.Downloads().ItemText(1, 4).startsWith("An error"),
+                                 kWait);
+        QCOMPARE(shown.texts.size(), 2);
     }
 
     // Closing with ten running and two paused downloads ends within the bound and keeps all

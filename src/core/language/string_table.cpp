@@ -135,6 +135,8 @@ constexpr std::array kStrings = {
     Entry{61300, "Retrying in %1 s (%2 of %3)"},
     Entry{61301, "'%1' is no http or https address of a file to download."},
     Entry{61302, "Address of the file to download:"},
+    Entry{61303, "Download finished: %1"},
+    Entry{61304, "Download failed: %1 (%2)"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

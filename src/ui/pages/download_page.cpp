@@ -10,6 +10,7 @@
 #include "core/app/music_folder.h"
 #include "core/language/string_table.h"
 #include "core/transfer/part_file_sweep.h"
+#include "ui/dialogs/options_dlg.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/update_throttle.h"
@@ -68,6 +69,13 @@ int DownloadPage::AddRow(int32_t slot, const QString& name, const QString& size,
     return m_downloads.InsertRow(m_downloads.rowCount(), ImageList::kBusy,
                                  {name, size, QString::number(received), QStringLiteral("0%"),
                                   QStringLiteral("0"), QStringLiteral("0"), QString::number(slot)});
+}
+
+// Only while the user looks elsewhere: in the window the row itself says how it ended.
+void DownloadPage::Notice(const std::string& text) const {
+    if (m_downloads.window()->isActiveWindow() || !COptionsDlg::ShowNotices(m_services.profile))
+        return;
+    m_services.notifier->Notify(ToQt(StringTable::Get(ids::kAppTitle)), ToQt(text));
 }
 
 void DownloadPage::SaveList() const {
@@ -283,9 +291,16 @@ void DownloadPage::DownloadRetrying(const TransferRequest& request, const std::s
         m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(text));
 }
 
+// The file is in place: the row and the slot go at once, so the download is never listed as
+// unfinished, however late its worker's end is reported.
 void DownloadPage::DownloadDone(const TransferRequest& request) {
     m_repaints.Touch();
+    if (!m_slots.IsCurrent(request)) return;
+    Notice(FormatText(m_services.language.LoadLangString(ids::kNoticeFinished),
+                      {request.strFileName}));
     if (const int row = RowOf(request); row >= 0) m_downloads.removeRow(row);
+    m_slots.Finished(request, {});
+    SaveList();
 }
 
 // The declined download's own row goes, found by its slot: another download may have started
@@ -303,6 +318,8 @@ void DownloadPage::DownloadFinished(const TransferRequest& request, const std::s
     m_slots.Finished(request, errorText);
     if (current) SaveList();
     if (row < 0 || errorText.empty()) return;
+    Notice(FormatText(m_services.language.LoadLangString(ids::kNoticeFailed),
+                      {request.strFileName, errorText}));
     m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(errorText));
     ShowState(row);
 }

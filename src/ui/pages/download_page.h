@@ -70,6 +70,9 @@ private:
     void Restore();
     [[nodiscard]] int AddRow(int32_t slot, const QString& name, const QString& size,
                              int64_t received);
+    // A desktop notice of a download that ended, when the window is not active and the user
+    // wants notices.
+    void Notice(const std::string& text) const;
     // Writes the list of unfinished downloads.
     void SaveList() const;
     // The folder downloads go to; says once when the setting cannot be used.
