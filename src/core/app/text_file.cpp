@@ -84,7 +84,8 @@ bool WriteAll(int fd, std::string_view content) {
     return ::fsync(fd) == 0;
 }
 
-// The rename lasts through a crash only once the folder holding it is on the disk.
+}  // namespace
+
 bool SyncFolder(const std::filesystem::path& folder) {
     const std::string name = folder.empty() ? "." : folder.string();
     const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -93,8 +94,6 @@ bool SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
     return synced;
 }
-
-}  // namespace
 
 bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view content) {
     std::error_code error;
@@ -112,6 +111,7 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
         ::unlink(temporary.c_str());
         return false;
     }
+    // The rename lasts through a crash only once the folder holding it is on the disk.
     (void)SyncFolder(path.parent_path());
     return true;
 }

@@ -11,6 +11,8 @@
 #include <random>
 #include <string_view>
 
+#include "core/app/text_file.h"
+
 namespace vantrel {
 namespace {
 
@@ -58,16 +60,6 @@ int LockedRegularFile(int fd) {
         return -1;
     }
     return fd;
-}
-
-// Makes a rename inside the folder of `path` last through a crash.
-void SyncFolder(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -190,7 +182,7 @@ int TargetFile::Commit(bool replace) {
     if (::fsync(m_fd) != 0) return errno;
     if (const int error = replace ? Replace() : RenameNoReplace(); error != 0) return error;
     m_strPartPath.clear();
-    SyncFolder(m_strPath);
+    (void)SyncFolder(std::filesystem::path(m_strPath).parent_path());
     return Close();
 }
 
