@@ -88,6 +88,12 @@ void CliDownloadEvents::DownloadTimeLeft(const TransferRequest& request, const s
     if (Row* row = Find(request)) row->timeLeft = text;
 }
 
+// The wait before the next attempt shows where the remaining time would.
+void CliDownloadEvents::DownloadRetrying(const TransferRequest& request, const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    if (Row* row = Find(request)) row->timeLeft = text;
+}
+
 void CliDownloadEvents::DownloadDone(const TransferRequest& request) {
     std::lock_guard lock(m_mutex);
     if (Row* row = Find(request)) row->outcome.done = true;

@@ -47,6 +47,7 @@ public:
     void DownloadProgress(const TransferRequest& request, int64_t received) override;
     void DownloadRate(const TransferRequest& request, const std::string& text) override;
     void DownloadTimeLeft(const TransferRequest& request, const std::string& text) override;
+    void DownloadRetrying(const TransferRequest& request, const std::string& text) override;
     void DownloadDone(const TransferRequest& request) override;
     void DownloadDeclined(const TransferRequest& request) override;
     void DownloadFinished(const TransferRequest& request, const std::string& errorText) override;

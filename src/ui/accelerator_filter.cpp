@@ -21,6 +21,7 @@ AcceleratorFilter::~AcceleratorFilter() {
 int AcceleratorFilter::CommandOf(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Tab) return cmd::kNextPage;
+    if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_V) return cmd::kPasteLink;
     if (modifiers != Qt::NoModifier) return 0;
     switch (key.key()) {
         case Qt::Key_Delete:
@@ -49,6 +50,8 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
     if (command == 0) return false;
     // Delete removes a music file only from the focused play list; elsewhere it edits.
     if (command == cmd::kDeleteKey && ControlId(*widget) != ctrl::kPlayList) return false;
+    // Ctrl+V downloads a pasted address only in the download list; elsewhere it pastes.
+    if (command == cmd::kPasteLink && ControlId(*widget) != ctrl::kDownloadList) return false;
     m_dispatch(command);
     return true;
 }

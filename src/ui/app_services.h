@@ -9,7 +9,9 @@
 #include "core/search/search_sites.h"
 #include "core/settings/profile.h"
 #include "core/settings/registry_store.h"
+#include "core/transfer/kept_downloads.h"
 #include "core/transfer/transfer_context.h"
+#include "ui/desktop_notifier.h"
 #include "ui/event_sounds.h"
 #include "ui/frame_events_bridge.h"
 #include "ui/sound_player.h"
@@ -37,9 +39,12 @@ struct AppServices {
     Profile profile;
     LanguagePack language;
     std::unique_ptr<EventSounds> sounds = std::make_unique<SoundPlayer>();
+    std::unique_ptr<Notifier> notifier = std::make_unique<DesktopNotifier>();
     FrameEventsBridge events;
     TransferContext transfers{events, language, {}};
     SearchSites sites = SearchSites::Defaults();
+    // Where the unfinished downloads are kept across runs.
+    KeptDownloads keptDownloads{KeptDownloads::DefaultFile()};
     // The workers run below the UI thread, so a hundred busy downloads never keep the window
     // from answering the user.
     WorkerRegistry workers{kWorkerNiceness};

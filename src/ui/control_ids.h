@@ -36,6 +36,8 @@ inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
 inline constexpr int kMusicDir = 1008;
 inline constexpr int kPlaySounds = 1009;
+// "Show notices": desktop notices of downloads that end while the window is not active.
+inline constexpr int kShowNotices = 32863;
 inline constexpr int kBrowseMusicDir = 1010;
 inline constexpr int kClearLastSearches = 1011;
 inline constexpr int kMaxHistoryItems = 1012;
@@ -90,6 +92,12 @@ inline constexpr int kDeleteKey = 32843;
 inline constexpr int kSettings = 32844;
 // Ends every crawl of the current search, also after the button has returned to "Find It!".
 inline constexpr int kStopSearch = 32851;
+// Resumes every paused download (the download list's context menu).
+inline constexpr int kResumeAll = 32860;
+// The Search menu's "Download a Link...": the address on the clipboard, or one asked for.
+inline constexpr int kDownloadLink = 32861;
+// Ctrl+V in the download list: the address on the clipboard.
+inline constexpr int kPasteLink = 32862;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 }  // namespace cmd

@@ -177,6 +177,10 @@ void FrameEventsBridge::DownloadTimeLeft(const TransferRequest& request, const s
     Post(request, [&text](Reports& r) { r.timeLeft = text; });
 }
 
+void FrameEventsBridge::DownloadRetrying(const TransferRequest& request, const std::string& text) {
+    Deliver([&](FrameEvents& h) { return h.DownloadRetrying(request, text), true; });
+}
+
 void FrameEventsBridge::DownloadDone(const TransferRequest& request) {
     Deliver([&](FrameEvents& h) { return h.DownloadDone(request), true; });
 }

@@ -26,7 +26,8 @@ std::vector<MenuEntry> MenuEntries(const QString& name) {
     if (name.compare(CListCtrlEx::kDownloadMenu, Qt::CaseInsensitive) == 0)
         return {{cmd::kRowCancel, "&Cancel Downloaded File"},
                 {cmd::kRowClear, "Cl&ear Downloaded File"},
-                {cmd::kRowResume, "&Resume Downloaded File"}};
+                {cmd::kRowResume, "&Resume Downloaded File"},
+                {cmd::kResumeAll, "Resume &All"}};
     if (name.compare(CListCtrlEx::kFileMenu, Qt::CaseInsensitive) == 0)
         return {{cmd::kPopupDownload, "&DownLoad"}, {cmd::kPopupCopyUrl, "&Copy URL"}};
     return {};

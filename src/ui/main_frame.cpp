@@ -92,8 +92,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::CloseSequence() {
     if (m_bClosed) return;
     m_bClosed = true;
-    // Every download stops and deletes its unfinished file; finished files stay.
-    m_pPages->Downloads().OnClearAll();
+    // Every unfinished download is paused and kept, with its file, for the next start.
+    m_pPages->Downloads().PauseAllForClose();
     // From here on a notification returns at once, and workers waiting for the UI are let go.
     m_services.events.Close();
     m_services.workers.Close();
@@ -145,6 +145,9 @@ void CMainFrame::DownloadRate(const TransferRequest& request, const std::string&
 }
 void CMainFrame::DownloadTimeLeft(const TransferRequest& request, const std::string& text) {
     m_pPages->Downloads().DownloadTimeLeft(request, text);
+}
+void CMainFrame::DownloadRetrying(const TransferRequest& request, const std::string& text) {
+    m_pPages->Downloads().DownloadRetrying(request, text);
 }
 void CMainFrame::DownloadDone(const TransferRequest& request) {
     m_pPages->Downloads().DownloadDone(request);

@@ -11,8 +11,8 @@ namespace vantrel::ui {
 void CMainFrame::AddDialogCommands() {
     const auto options = [this] {
         COptionsDlg::OnOptions(
-            m_settings, Pages().ArtistBox(), Pages().SongBox(), m_services.language,
-            [this] { OnClearHistory(); }, this);
+            m_settings, m_services.profile, Pages().ArtistBox(), Pages().SongBox(),
+            m_services.language, [this] { OnClearHistory(); }, this);
     };
     m_commands.emplace(cmd::kOptions, options);
     m_commands.emplace(cmd::kOptionsMenu, options);

@@ -77,6 +77,9 @@ void CPagesWnd::AddCommands() {
     add({cmd::kCopyUrl}, [this] { m_pDownloads->OnCopyUrl(); });
     add({cmd::kCancelDownload, cmd::kRowCancel}, [this] { m_pDownloads->OnCancelSelected(); });
     add({cmd::kRowResume}, [this] { m_pDownloads->OnResumeSelected(); });
+    add({cmd::kResumeAll}, [this] { m_pDownloads->OnResumeAll(); });
+    add({cmd::kDownloadLink}, [this] { m_pDownloads->OnDownloadLink(true); });
+    add({cmd::kPasteLink}, [this] { m_pDownloads->OnDownloadLink(false); });
     add({cmd::kClearDownload, cmd::kRowClear}, [this] { m_pDownloads->OnClearSelected(); });
     add({cmd::kCancelAll}, [this] { m_pDownloads->OnCancelAll(); });
     add({cmd::kClearAll}, [this] { m_pDownloads->OnClearAll(); });

@@ -23,8 +23,18 @@ void CVantrelApp::InitInstance() {
 }
 
 int CVantrelApp::Run() {
+    if (!m_instance.Claim()) return 0;
     InitInstance();
+    QObject::connect(&m_instance, &SingleInstance::Activated, [this] { BringToFront(); });
     return QApplication::exec();
+}
+
+void CVantrelApp::BringToFront() {
+    if (!m_pFrame) return;
+    m_pFrame->setWindowState((m_pFrame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_pFrame->show();
+    m_pFrame->raise();
+    m_pFrame->activateWindow();
 }
 
 }  // namespace vantrel::ui

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/app_services.h"
+#include "ui/single_instance.h"
 
 namespace vantrel::ui {
 
@@ -19,10 +20,14 @@ public:
 
     // Creates the missing work folders, then creates and shows the frame.
     void InitInstance();
-    // Starts the program and runs the event loop; returns the program's exit status.
+    // Starts the program and runs the event loop; returns the program's exit status. When this
+    // user's window runs already, brings it to the front instead and returns 0.
     int Run();
 
 private:
+    void BringToFront();
+
+    SingleInstance m_instance;
     AppServices m_services;
     std::unique_ptr<CMainFrame> m_pFrame;
 };

@@ -7,10 +7,15 @@
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/gate.h"
+#include "support/paced_file.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
@@ -18,6 +23,17 @@ namespace vantrel {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Pattern;
+
+constexpr int64_t kBig = 8 * 1024 * 1024;
+constexpr int64_t kHalf = kBig / 2;
+
+// What one request of the big file asked for and how many bytes it was sent.
+struct BigRequest {
+    std::string range;
+    std::string ifRange;
+    std::atomic<int64_t> served = 0;
+};
 
 class CliDownloadTest : public ::testing::Test {
 protected:
@@ -33,9 +49,44 @@ protected:
                                          return true;
                                      });
         });
+        // A large file let out as the valve allows, which answers ranges of itself.
+        m_server.Server().Get(
+            "/big.mp3", [this](const httplib::Request& req, httplib::Response& res) {
+                const_cast<httplib::Request&>(req).ranges.clear();
+                auto asked = std::make_shared<BigRequest>();
+                asked->range = req.get_header_value("Range");
+                asked->ifRange = req.get_header_value("If-Range");
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_big.push_back(asked);
+                }
+                res.set_header("ETag", "\"big-1\"");
+                int64_t from = 0;
+                if (asked->range.starts_with("bytes=") && asked->ifRange == "\"big-1\"") {
+                    from = std::stoll(asked->range.substr(6));
+                    res.status = 206;
+                    res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" +
+                                                        std::to_string(kBig - 1) + "/" +
+                                                        std::to_string(kBig));
+                }
+                res.set_content_provider(
+                    static_cast<size_t>(kBig - from), "audio/mpeg",
+                    [this, from, asked](size_t offset, size_t left, httplib::DataSink& sink) {
+                        const int64_t at = from + static_cast<int64_t>(offset);
+                        const int64_t size = std::min<int64_t>(
+                            {m_valve.WaitPast(at), static_cast<int64_t>(left), 64 * 1024});
+                        const std::string piece = Pattern(at, static_cast<size_t>(size));
+                        if (!sink.write(piece.data(), piece.size())) return false;
+                        asked->served += size;
+                        return true;
+                    });
+            });
         m_server.Start();
     }
-    ~CliDownloadTest() override { m_release.Open(); }
+    ~CliDownloadTest() override {
+        m_release.Open();
+        m_valve.Open();
+    }
 
     test::ChildProcess Run(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {VANTREL_CLI_PATH, "download"};
@@ -60,6 +111,18 @@ protected:
         return names;
     }
 
+    // The bytes of the written file named after `url`'s file, or -1 when there is none.
+    [[nodiscard]] int64_t PartSize(const std::string& name) const {
+        for (const auto& entry : std::filesystem::directory_iterator(m_music.Path())) {
+            const std::string file = entry.path().filename().string();
+            if (file.starts_with("." + name + ".") && file.ends_with(".part"))
+                return static_cast<int64_t>(entry.file_size());
+        }
+        return -1;
+    }
+
+    test::Valve m_valve;
+    std::vector<std::shared_ptr<BigRequest>> m_big;
     std::atomic<int> m_nRequests = 0;
     test::Gate m_release;
     std::mutex m_mutex;
@@ -99,6 +162,41 @@ TEST_F(CliDownloadTest, EverySignalThatEndsItDeletesThePartFile) {
         EXPECT_EQ(cli.Stdout(), "failed\tstopped\n");
         EXPECT_TRUE(MusicFiles().empty());
     }
+}
+
+// Killed half-way, with no chance to tidy up, the command run again asks only for the bytes it
+// lacks, and the file ends complete and identical.
+TEST_F(CliDownloadTest, KilledHalfWayTheNextRunFetchesOnlyTheRest) {
+    m_valve.Allow(kHalf);
+    {
+        test::ChildProcess cli = Run({"--dir", m_music.Str(), m_server.Url("/big.mp3")});
+        ASSERT_TRUE(cli.Started());
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (PartSize("big.mp3") < kHalf && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(PartSize("big.mp3"), kHalf);
+        cli.Signal(SIGKILL);
+        const int status = cli.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_music.Path() / "big.mp3"));
+    m_valve.Open();
+
+    test::ChildProcess again = Run({"--dir", m_music.Str(), m_server.Url("/big.mp3")});
+    ASSERT_TRUE(again.Started());
+    const int status = again.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << again.Stderr();
+    EXPECT_EQ(again.Stdout(), "done\t" + m_music.Str() + "/big.mp3\n");
+    std::ifstream in(m_music.Path() / "big.mp3", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == Pattern(0, kBig));
+    EXPECT_EQ(MusicFiles(), std::vector<std::string>{"big.mp3"});
+
+    std::lock_guard lock(m_mutex);
+    ASSERT_EQ(m_big.size(), 2u);
+    EXPECT_EQ(m_big[1]->range, "bytes=" + std::to_string(kHalf) + "-");
+    EXPECT_EQ(m_big[1]->ifRange, "\"big-1\"");
+    EXPECT_EQ(m_big[1]->served, kBig - kHalf);
 }
 
 }  // namespace

@@ -33,6 +33,62 @@ constexpr int64_t kMB = 1024 * 1024;
 constexpr int64_t kPacedLength = 8 * kMB;
 constexpr int64_t kHugeLength = 3LL * 1024 * kMB;
 
+constexpr int64_t kRangeLength = 1'000'000;
+
+// A file that answers ranges itself, with switches for the faults of real servers: the first
+// answer breaks off after `cutAt` bytes; later ones ignore the range, answer 416, send a
+// Content-Range that does not match, or come from a changed file (another ETag).
+struct RangeSite {
+    struct Asked {
+        std::string range;
+        std::string ifRange;
+    };
+    enum class Fault { None, IgnoreRange, Unsatisfiable, WrongRange, Changed };
+
+    int64_t cutAt = kRangeLength;
+    Fault fault = Fault::None;
+    std::mutex mutex;
+    std::vector<Asked> asked;
+
+    void Serve(const httplib::Request& req, httplib::Response& res) {
+        // The library would answer the range on its own; this site answers it as told.
+        const_cast<httplib::Request&>(req).ranges.clear();
+        size_t count = 0;
+        {
+            std::lock_guard lock(mutex);
+            asked.push_back({req.get_header_value("Range"), req.get_header_value("If-Range")});
+            count = asked.size();
+        }
+        const std::string etag = fault == Fault::Changed && count > 1 ? "\"v2\"" : "\"v1\"";
+        res.set_header("ETag", etag);
+        int64_t from = 0;
+        const std::string range = req.get_header_value("Range");
+        if (range.starts_with("bytes=") && fault != Fault::IgnoreRange &&
+            req.get_header_value("If-Range") == etag) {
+            if (fault == Fault::Unsatisfiable) {
+                res.status = 416;
+                return;
+            }
+            from = std::stoll(range.substr(6));
+            const int64_t shown = fault == Fault::WrongRange ? from + 1 : from;
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + std::to_string(shown) + "-" +
+                                                std::to_string(kRangeLength - 1) + "/" +
+                                                std::to_string(kRangeLength));
+        }
+        const int64_t cut = count == 1 ? cutAt : kRangeLength;
+        res.set_content_provider(
+            static_cast<size_t>(kRangeLength - from), "audio/mpeg",
+            [from, cut](size_t offset, size_t left, httplib::DataSink& sink) {
+                const int64_t at = from + static_cast<int64_t>(offset);
+                if (at >= cut) return false;
+                const auto size = std::min<int64_t>({cut - at, static_cast<int64_t>(left), 65536});
+                const std::string piece = Pattern(at, static_cast<size_t>(size));
+                return sink.write(piece.data(), piece.size());
+            });
+    }
+};
+
 // Serves `length` announced bytes but only the first `sent`, then drops the connection.
 void ServeCut(httplib::Response& res, int64_t length, int64_t sent) {
     res.set_content_provider(static_cast<size_t>(length), "audio/mpeg",
@@ -117,6 +173,19 @@ protected:
         server.Get("/huge.mp3", [this](const httplib::Request&, httplib::Response& res) {
             ServePaced(res, m_valve, kHugeLength);
         });
+        server.Get("/range.mp3", [this](const httplib::Request& req, httplib::Response& res) {
+            m_site.Serve(req, res);
+        });
+        // Busy at first, with the time to come back after.
+        server.Get(R"(/busy/(\d+)\.mp3)",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       if (m_nBusyRequests++ == 0) {
+                           res.status = 503;
+                           res.set_header("Retry-After", req.matches[1].str());
+                           return;
+                       }
+                       res.set_content(Pattern(0, 5000), "audio/mpeg");
+                   });
         server.Get("/private.mp3", [](const httplib::Request& req, httplib::Response& res) {
             if (req.get_header_value("Authorization") != "Basic dXNlcjpzZWNyZXQ=") {
                 res.status = 401;
@@ -127,6 +196,12 @@ protected:
             res.set_content(Pattern(0, 5000), "audio/mpeg");
         });
         m_server.Start();
+        // Back-off waits are noted, not waited out; a stop still ends them.
+        m_context.options.wait = [this](std::chrono::milliseconds span, std::stop_token stop) {
+            std::lock_guard lock(m_waitsMutex);
+            m_waits.push_back(span);
+            return !stop.stop_requested();
+        };
         m_events.onEvent = [this](const Event& event) {
             if (event.kind == Kind::DownloadFinished) m_slots.Finished(event.request, event.text);
         };
@@ -190,8 +265,29 @@ protected:
         return m_slots.IsTaken(slot);
     }
 
+    [[nodiscard]] std::vector<std::chrono::milliseconds> Waits() {
+        std::lock_guard lock(m_waitsMutex);
+        return m_waits;
+    }
+    [[nodiscard]] std::vector<std::string> Texts(Kind kind, int32_t slot) const {
+        std::vector<std::string> texts;
+        for (const auto& event : m_events.Of(kind, slot)) texts.push_back(event.text);
+        return texts;
+    }
+    // The hidden files a download leaves for a later attempt.
+    [[nodiscard]] std::vector<std::string> HiddenFiles() const {
+        std::vector<std::string> names;
+        for (const auto& name : MusicFiles())
+            if (name.starts_with(".")) names.push_back(name);
+        return names;
+    }
+
     // What the server's handlers use outlives the server.
     Valve m_valve;
+    RangeSite m_site;
+    std::atomic<int> m_nBusyRequests = 0;
+    std::mutex m_waitsMutex;
+    std::vector<std::chrono::milliseconds> m_waits;
     std::atomic<int> m_nFixedRequests = 0;
     // Paced files hold a server thread each until the valve opens at the end of the test.
     test::TestHttpServer m_server{160};
@@ -248,29 +344,129 @@ TEST_F(DownloadTest, CompleteFilesArriveWhole) {
     }
 }
 
-TEST_F(DownloadTest, FailuresDeleteThePartialFileAndKeepTheRow) {
+// A 404 fails at once; a server error or a body that breaks off is tried five times more, with
+// growing waits, and the row shows the last attempt's error. What was written stays hidden for a
+// later attempt until the row is cleared; nothing ever appears under the song's name.
+TEST_F(DownloadTest, FailuresAreRetriedThenKeepTheRowUntilCleared) {
     struct Case {
         std::string path;
         std::string error;  // the start of the error text
+        size_t retries;
+        bool keepsPart;
     };
     const Case cases[] = {
-        {"/missing.mp3", "Failed to receive a valid HTTP response from the server"},
-        {"/broken.mp3", "Failed to receive a valid HTTP response from the server"},
+        {"/missing.mp3", "Failed to receive a valid HTTP response from the server", 0, false},
+        {"/broken.mp3", "Failed to receive a valid HTTP response from the server", 5, false},
         {"/dropped.mp3",
-         "An error occurred while downloading the file, Error:18 (Transferred a partial file)"},
+         "An error occurred while downloading the file, Error:18 (Transferred a partial file)", 5,
+         true},
         {"/short.mp3",
-         "An error occurred while downloading the file, Error:18 (Transferred a partial file)"},
+         "An error occurred while downloading the file, Error:18 (Transferred a partial file)", 5,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
+        const size_t waitsBefore = Waits().size();
         const int32_t slot = Start(c.path);
         EXPECT_TRUE(WaitFinished(slot).starts_with(c.error));
         EXPECT_TRUE(m_events.Of(Kind::Done, slot).empty());
         EXPECT_TRUE(IsTaken(slot));  // the row shows the error until cleared
+        const auto waits = Waits();
+        ASSERT_EQ(waits.size() - waitsBefore, c.retries);
+        for (size_t i = 0; i < c.retries; ++i) {
+            const auto base = std::chrono::milliseconds(1000 << i);
+            EXPECT_GE(waits[waitsBefore + i], base);
+            EXPECT_LE(waits[waitsBefore + i], base * 6 / 5);
+        }
+        const auto retrying = Texts(Kind::Retrying, slot);
+        ASSERT_EQ(retrying.size(), c.retries);
+        if (c.retries > 0) {
+            EXPECT_EQ(retrying[1], "Retrying in 2 s (2 of 5)");
+        }
+        EXPECT_EQ(HiddenFiles().size(), c.keepsPart ? 2u : 0u);  // the part and its validators
         std::lock_guard ui(m_events.UiMutex());
         EXPECT_FALSE(m_slots.Cancel(slot));
         EXPECT_FALSE(m_slots.Resume(slot));
+        EXPECT_TRUE(m_slots.Clear(slot));
+        EXPECT_TRUE(MusicFiles().empty());
     }
+}
+
+// A body that breaks off goes on by range from the byte where it stopped, on condition that the
+// file did not change; whatever the server answers to that, the file ends complete and identical.
+TEST_F(DownloadTest, BrokenTransfersGoOnByRangeOrStartAgain) {
+    using Fault = RangeSite::Fault;
+    using Asked = std::vector<std::pair<std::string, std::string>>;
+    const std::string v1 = "\"v1\"";
+    const struct {
+        std::string name;
+        int64_t cutAt;
+        Fault fault;
+        Asked asked;  // Range and If-Range of each request
+    } cases[] = {
+        {"cut at 0 %", 0, Fault::None, {{"", ""}, {"", ""}}},
+        {"cut at 40 %", 400'000, Fault::None, {{"", ""}, {"bytes=400000-", v1}}},
+        {"cut at 99 %", 990'000, Fault::None, {{"", ""}, {"bytes=990000-", v1}}},
+        {"range ignored", 400'000, Fault::IgnoreRange, {{"", ""}, {"bytes=400000-", v1}}},
+        {"file changed", 400'000, Fault::Changed, {{"", ""}, {"bytes=400000-", v1}}},
+        {"416", 400'000, Fault::Unsatisfiable, {{"", ""}, {"bytes=400000-", v1}, {"", ""}}},
+        {"wrong range", 400'000, Fault::WrongRange, {{"", ""}, {"bytes=400000-", v1}, {"", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_site.cutAt = c.cutAt;
+        m_site.fault = c.fault;
+        m_site.asked.clear();
+        const size_t waitsBefore = Waits().size();
+        const int32_t slot = Start("/range.mp3");
+        EXPECT_EQ(WaitFinished(slot), "");
+        EXPECT_TRUE(Content("range.mp3") == Pattern(0, kRangeLength));
+        Asked asked;
+        for (const auto& each : m_site.asked) asked.emplace_back(each.range, each.ifRange);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(Waits().size() - waitsBefore, 1u);  // starting again costs no wait
+        EXPECT_EQ(Texts(Kind::Retrying, slot),
+                  std::vector<std::string>{"Retrying in 1 s (1 of 5)"});
+        // The figures go on from the bytes already there.
+        if (c.fault == Fault::None && c.cutAt > 0) {
+            const auto sizes = m_events.Of(Kind::DownloadSize, slot);
+            ASSERT_EQ(sizes.size(), 2u);
+            EXPECT_EQ(sizes[1].value, kRangeLength);
+            const auto progress = m_events.Of(Kind::Progress, slot);
+            const auto resumed = std::find_if(progress.begin(), progress.end(),
+                                              [&](const Event& e) { return e.value == c.cutAt; });
+            ASSERT_NE(resumed, progress.end());
+            EXPECT_TRUE(std::is_sorted(resumed, progress.end(), [](const Event& a, const Event& b) {
+                return a.value < b.value;
+            }));
+        }
+        EXPECT_EQ(MusicFiles(), std::vector<std::string>{"range.mp3"});
+        fs::remove(m_music.Path() / "range.mp3");
+    }
+}
+
+// The server's Retry-After takes the place of the back-off, in seconds or as a date.
+TEST_F(DownloadTest, RetryAfterSetsTheWait) {
+    const int32_t slot = Start("/busy/2.mp3");
+    EXPECT_EQ(WaitFinished(slot), "");
+    EXPECT_EQ(Waits(), std::vector<std::chrono::milliseconds>{2s});
+    EXPECT_EQ(Texts(Kind::Retrying, slot), std::vector<std::string>{"Retrying in 2 s (1 of 5)"});
+    EXPECT_EQ(Content("2.mp3"), Pattern(0, 5000));
+}
+
+// Clear during the wait before a retry ends the worker at once, however long the wait.
+TEST_F(DownloadTest, ClearEndsABackOffWaitAtOnce) {
+    m_context.options.wait = WaitUnlessStopped;
+    const int32_t slot = Start("/busy/600.mp3");
+    ASSERT_TRUE(m_events.WaitFor(Kind::Retrying));
+    EXPECT_EQ(m_events.Of(Kind::Retrying)[0].text, "Retrying in 600 s (1 of 5)");
+    const auto cleared = std::chrono::steady_clock::now();
+    {
+        std::lock_guard ui(m_events.UiMutex());
+        ASSERT_TRUE(m_slots.Clear(slot));
+    }
+    EXPECT_TRUE(m_registry.JoinAll(5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - cleared, 1s);
     EXPECT_TRUE(MusicFiles().empty());
 }
 
@@ -422,7 +618,7 @@ TEST_F(DownloadTest, SilentServerEndsTheDownloadAfterTheStallTimeOut) {
     const int32_t slot = Start("/paced.mp3");
     EXPECT_EQ(WaitFinished(slot),
               "An error occurred while downloading the file, Error:28 (Timeout was reached)");
-    EXPECT_TRUE(MusicFiles().empty());
+    EXPECT_EQ(HiddenFiles().size(), MusicFiles().size());
 }
 
 TEST_F(DownloadTest, PauseWritesNothingAndResumeCompletesTheFile) {
@@ -449,11 +645,13 @@ TEST_F(DownloadTest, PauseWritesNothingAndResumeCompletesTheFile) {
         std::lock_guard ui(m_events.UiMutex());
         held = m_slots.IsHeld(slot);
     }
-    // Only the download's own hidden file exists until the whole file has arrived.
+    // Only the download's own hidden file, and its validators, exist until the whole file has
+    // arrived.
     const auto partial = MusicFiles();
-    ASSERT_EQ(partial.size(), 1u);
+    ASSERT_EQ(partial.size(), 2u);
     EXPECT_TRUE(partial[0].starts_with(".paced.mp3."));
-    EXPECT_FALSE(partial[0].ends_with(".mp3"));
+    EXPECT_TRUE(partial[0].ends_with(".part"));
+    EXPECT_EQ(partial[1], partial[0] + ".info");
     EXPECT_EQ(fs::file_size(m_music.Path() / partial[0]), static_cast<uintmax_t>(before));
     fakeMinutes = 10;  // a long pause is no stall
 
@@ -507,6 +705,7 @@ TEST_F(DownloadTest, SameNameDownloadsAtOnceLeaveOneCompleteFile) {
                 << errors[0] << " / " << errors[1];
         }
         EXPECT_EQ(m_events.Of(Kind::Question).size(), 0u);
+        for (const auto& name : HiddenFiles()) fs::remove(m_music.Path() / name);
         EXPECT_EQ(MusicFiles(), std::vector<std::string>{"paced.mp3"});
         EXPECT_TRUE(Content("paced.mp3") == Pattern(0, kPacedLength));
         fs::remove(m_music.Path() / "paced.mp3");
@@ -530,7 +729,7 @@ TEST_F(DownloadTest, ClearStopsTheWorkerAtOnceAndDeletesThePartialFile) {
     EXPECT_TRUE(m_events.Of(Kind::DownloadFinished).empty());
 }
 
-TEST_F(DownloadTest, ClearAllAndCloseEndEveryWorkerAndKeepOnlyFinishedFiles) {
+TEST_F(DownloadTest, ClearAllAndCloseEndEveryWorkerAndNeverLeaveATruncatedSong) {
     for (const bool clearAll : {true, false}) {
         SCOPED_TRACE(clearAll);
         m_valve.Allow(kMB / 4);
@@ -549,6 +748,9 @@ TEST_F(DownloadTest, ClearAllAndCloseEndEveryWorkerAndKeepOnlyFinishedFiles) {
         }
         if (!clearAll) m_registry.RequestStopAll();  // what closing the program does
         EXPECT_TRUE(m_registry.JoinAll(10s));
+        // Closing keeps what every unfinished download wrote, for the next start.
+        EXPECT_EQ(HiddenFiles().size(), clearAll ? 0u : 100u);
+        for (const auto& name : HiddenFiles()) fs::remove(m_music.Path() / name);
         EXPECT_EQ(MusicFiles(), (std::vector<std::string>{"chunked.mp3", "fixed.mp3"}));
         {
             std::lock_guard ui(m_events.UiMutex());

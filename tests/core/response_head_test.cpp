@@ -67,5 +67,23 @@ TEST(ResponseHeadTest, ANewStatusLineStartsANewHead) {
     EXPECT_EQ(head.Head().location, "");
 }
 
+// The validators and the wait a server asks for, as sent; one with a control character in it is
+// never sent back.
+TEST(ResponseHeadTest, ValidatorsAndRetryAfterAsSent) {
+    ResponseHead head;
+    for (const char* line :
+         {"HTTP/1.1 503 Busy\r\n", "ETAG:  \"v1\" \r\n",
+          "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n", "Retry-After: 120\r\n"})
+        head.Add(line);
+    EXPECT_EQ(head.Head().etag, "\"v1\"");
+    EXPECT_EQ(head.Head().lastModified, "Sun, 06 Nov 1994 08:49:37 GMT");
+    EXPECT_EQ(head.Head().retryAfter, "120");
+    head.Add("ETag: \"a\x01b\"\r\n");
+    EXPECT_EQ(head.Head().etag, "");
+    head.Add("HTTP/1.1 200 OK\r\n");
+    EXPECT_EQ(head.Head().lastModified, "");
+    EXPECT_EQ(head.Head().retryAfter, "");
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -33,6 +33,7 @@ public:
     void DownloadProgress(const TransferRequest&, int64_t) override {}
     void DownloadRate(const TransferRequest&, const std::string&) override {}
     void DownloadTimeLeft(const TransferRequest&, const std::string&) override {}
+    void DownloadRetrying(const TransferRequest&, const std::string&) override {}
     void DownloadDone(const TransferRequest&) override {}
     void DownloadDeclined(const TransferRequest&) override {}
     void DownloadFinished(const TransferRequest&, const std::string&) override {}

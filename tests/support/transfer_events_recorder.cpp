@@ -78,6 +78,12 @@ void TransferEventsRecorder::DownloadTimeLeft(const TransferRequest& request,
     Record({Kind::TimeLeft, request, text});
 }
 
+void TransferEventsRecorder::DownloadRetrying(const TransferRequest& request,
+                                              const std::string& text) {
+    std::lock_guard ui(m_uiMutex);
+    Record({Kind::Retrying, request, text});
+}
+
 void TransferEventsRecorder::DownloadDone(const TransferRequest& request) {
     std::lock_guard ui(m_uiMutex);
     Record({Kind::Done, request});

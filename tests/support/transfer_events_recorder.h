@@ -25,6 +25,7 @@ public:
         Progress,
         Rate,
         TimeLeft,
+        Retrying,
         Done,
         Declined,
         DownloadFinished,
@@ -68,6 +69,7 @@ public:
     void DownloadProgress(const TransferRequest& request, int64_t received) override;
     void DownloadRate(const TransferRequest& request, const std::string& text) override;
     void DownloadTimeLeft(const TransferRequest& request, const std::string& text) override;
+    void DownloadRetrying(const TransferRequest& request, const std::string& text) override;
     void DownloadDone(const TransferRequest& request) override;
     void DownloadDeclined(const TransferRequest& request) override;
     void DownloadFinished(const TransferRequest& request, const std::string& errorText) override;

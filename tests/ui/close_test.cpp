@@ -32,6 +32,7 @@ public:
     }
     void DownloadRate(const vantrel::TransferRequest&, const std::string&) override {}
     void DownloadTimeLeft(const vantrel::TransferRequest&, const std::string&) override {}
+    void DownloadRetrying(const vantrel::TransferRequest&, const std::string&) override {}
     void DownloadDone(const vantrel::TransferRequest&) override {}
     void DownloadDeclined(const vantrel::TransferRequest&) override {}
     void DownloadFinished(const vantrel::TransferRequest&, const std::string&) override {}

@@ -102,6 +102,26 @@ class DialogsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // "Show notices" is on at first and kept in the user's own profile, not with the
+    // machine-wide settings.
+    void showNoticesIsKeptInTheUsersProfile() {
+        UiFixture fixture;
+        fixture.StartFrame();
+        WithOptions(fixture, [](COptionsDlg& dialog) {
+            QVERIFY(Control<QCheckBox>(dialog, dlg::kShowNotices).isChecked());
+            Click(dialog, dlg::kShowNotices);
+            Click(dialog, dlg::kOk);
+        });
+        QVERIFY(!COptionsDlg::ShowNotices(fixture.Services().profile));
+        QCOMPARE(fixture.Services().profile.GetProfileString("Notices", "Show"), "0");
+        WithOptions(fixture, [](COptionsDlg& dialog) {
+            QVERIFY(!Control<QCheckBox>(dialog, dlg::kShowNotices).isChecked());
+            Click(dialog, dlg::kShowNotices);
+            Click(dialog, dlg::kOk);
+        });
+        QVERIFY(COptionsDlg::ShowNotices(fixture.Services().profile));
+    }
+
     void optionsOkStoresATypedFolderWithItsSlashAndCancelChangesNothing() {
         UiFixture fixture;
         TempDir music;

@@ -1,9 +1,10 @@
 // Downloading from the window: found files downloaded from the results menu and the tool bar,
 // live figures read back from the download list, Cancel, Resume, Clear, the workers' questions
-// answered in their dialogs, and the close with downloads running.
+// answered in their dialogs, and the close with downloads running, kept for the next start.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,7 +21,9 @@
 #include "support/test_http_server.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/password_dlg.h"
+#include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/notifier.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 #include "ui_fixture.h"
@@ -90,6 +93,15 @@ void ChooseInNextMenu(int commandId) {
     });
 }
 
+// Notes the notices instead of showing them.
+class RecordingNotifier : public Notifier {
+public:
+    void Notify(const QString& title, const QString& text) override {
+        texts << title + QStringLiteral(": ") + text;
+    }
+    QStringList texts;
+};
+
 // A frame with its music folder in a temporary folder and found files listed in its results.
 class DownloadWindow {
 public:
@@ -142,6 +154,14 @@ public:
     std::string Content(const std::string& name) const {
         std::ifstream in(MusicDir() / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // The files that are no part file.
+    QStringList SongFiles() const {
+        QStringList names;
+        for (const auto& entry : fs::directory_iterator(MusicDir()))
+            if (!entry.path().filename().string().starts_with("."))
+                names << QString::fromStdString(entry.path().filename().string());
+        return names;
     }
     int PartFiles() const {
         int count = 0;
@@ -298,6 +318,10 @@ private slots:
     void failedDownloadShowsItsErrorInItsRow() {
         FileHost host;
         DownloadWindow window;
+        // The retries come at once instead of after their back-off.
+        window.Fixture().Services().transfers.options.wait = [](auto, std::stop_token stop) {
+            return !stop.stop_requested();
+        };
         window.DownloadRow(window.List({host.Url("/broken/cut.mp3")}));
         QTRY_VERIFY_WITH_TIMEOUT(
             window.Downloads().ItemText(0, 4).startsWith(QStringLiteral("An error occurred")),
@@ -318,9 +342,92 @@ private slots:
                                               QStringLiteral("No such file to be canceled.")}));
     }
 
-    // Closing with ten running and two paused downloads ends within the bound, leaves no
-    // part file and keeps the file that had finished.
-    void closeWithDownloadsRunningLeavesNoPartFile() {
+    // Ctrl+V in the download list downloads the address on the clipboard; in the artist box it
+    // pastes as usual; text that is no address says so. The Search menu's "Download a Link..."
+    // asks for an address when the clipboard holds none.
+    void pastedAndTypedLinksAreDownloaded() {
+        FileHost host;
+        DownloadWindow window;
+        QClipboard* clipboard = QApplication::clipboard();
+        window.Pages().ShowDownloadPage();
+        clipboard->setText(QString::fromStdString(host.Url("/files/pasted.mp3")));
+        window.Downloads().setFocus();
+        QTest::keyClick(&window.Downloads(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Content("pasted.mp3") == Pattern(0, kSmall), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
+
+        window.Pages().ShowSearchPage();
+        QLineEdit* artist = window.Pages().ArtistBox().lineEdit();
+        artist->setFocus();
+        QTest::keyClick(artist, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(artist->text(), QString::fromStdString(host.Url("/files/pasted.mp3")));
+        QCOMPARE(window.Downloads().rowCount(), 0);
+
+        window.Pages().ShowDownloadPage();
+        clipboard->setText(QStringLiteral("ftp://host/song.mp3"));
+        QString shown;
+        WhenModal<QMessageBox>([&shown](QMessageBox& box) {
+            shown = box.text();
+            box.accept();
+        });
+        window.Downloads().setFocus();
+        QTest::keyClick(&window.Downloads(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(shown,
+                 QStringLiteral(
+                     "'ftp://host/song.mp3' is no http or https address of a file to download."));
+
+        clipboard->clear();
+        WhenModal<QInputDialog>([&host](QInputDialog& dialog) {
+            dialog.setTextValue(QString::fromStdString(host.Url("/files/typed.mp3")));
+            dialog.accept();
+        });
+        window.Frame().OnCommand(cmd::kDownloadLink);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Content("typed.mp3") == Pattern(0, kSmall), kWait);
+        QCOMPARE(window.PartFiles(), 0);
+    }
+
+    // A download that ends while the window is not active gives one desktop notice; while the
+    // user looks at the window, none.
+    void noticesOnlyWhileTheWindowIsNotActive() {
+        FileHost host;
+        DownloadWindow window;
+        auto notices = std::make_unique<RecordingNotifier>();
+        RecordingNotifier& shown = *notices;
+        window.Fixture().Services().notifier = std::move(notices);
+        window.Fixture().Services().transfers.options.wait = [](auto, std::stop_token stop) {
+            return !stop.stop_requested();
+        };
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        window.DownloadRow(window.List({host.Url("/files/quiet.mp3")}));
+        window.DownloadRow(window.List({host.Url("/broken/cut.mp3")}));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.texts.size(), 2, kWait);
+        shown.texts.sort();
+        QVERIFY2(shown.texts[0].startsWith(
+                     QStringLiteral("Vantrel: Download failed: cut.mp3 (An error occurred")),
+                 qPrintable(shown.texts[0]));
+        QCOMPARE(shown.texts[1], QStringLiteral("Vantrel: Download finished: quiet.mp3"));
+
+        elsewhere.hide();
+        window.Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window.Frame()));
+        window.DownloadRow(window.List({host.Url("/files/loud.mp3")}));
+        window.DownloadRow(window.List({host.Url("/broken/cut2.mp3")}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.Content("loud.mp3").size() == kSmall && window.Downloads().rowCount() == 2,
+            kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Downloads().ItemText(1, 4).startsWith("Retrying") &&
+                                     window.Downloads().ItemText(1, 4).startsWith("An error"),
+                                 kWait);
+        QCOMPARE(shown.texts.size(), 2);
+    }
+
+    // Closing with ten running and two paused downloads ends within the bound and keeps all
+    // twelve, with what they wrote and nothing under a song's name; the next start shows them
+    // as paused rows, and "Resume all" completes them by range.
+    void closeKeepsUnfinishedDownloadsForTheNextStart() {
         FileHost host;
         DownloadWindow window;
         int row = window.List({host.Url("/files/done.mp3")});
@@ -342,8 +449,25 @@ private slots:
         window.Fixture().CloseFrame();
         QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
         QCOMPARE(window.Fixture().Services().workers.Running(), size_t{0});
+        QCOMPARE(window.PartFiles(), 12);
+        QCOMPARE(window.SongFiles(), QStringList{QStringLiteral("done.mp3")});
+
+        // A part file that no kept download names, left by a crash, goes at the next start.
+        std::ofstream(window.MusicDir() / ".lost.mp3.Ab3dE9.part") << "lost";
+        window.Fixture().RestartFrame();
+        QCOMPARE(window.PartFiles(), 12);
+        QCOMPARE(window.Downloads().rowCount(), 12);
+        for (int i = 0; i < 12; ++i) {
+            QCOMPARE(window.Downloads().ItemText(i, 0), QStringLiteral("f%1.mp3").arg(i));
+            QVERIFY(window.Slots().IsPaused(window.Downloads().GetRowId(i)));
+        }
+        host.valve.Open();
+        window.Pages().ShowDownloadPage();
+        window.RightClickRow(window.Downloads(), 0, cmd::kResumeAll);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(window.Content("f" + std::to_string(i) + ".mp3") == Pattern(0, kPaced));
         QCOMPARE(window.PartFiles(), 0);
-        QVERIFY(window.Content("done.mp3") == Pattern(0, kSmall));
     }
 };
 

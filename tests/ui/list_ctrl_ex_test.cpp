@@ -170,10 +170,11 @@ private slots:
             const auto menu = d.list.BuildContextMenu();
             QVERIFY(menu);
             const auto actions = menu->actions();
-            QCOMPARE(actions.size(), 3);
+            QCOMPARE(actions.size(), 4);
             QCOMPARE(actions[0]->isEnabled(), c.cancel);
             QVERIFY(actions[1]->isEnabled());
             QCOMPARE(actions[2]->isEnabled(), c.resume);
+            QVERIFY(actions[3]->isEnabled());  // Resume All
         }
     }
 
@@ -187,10 +188,10 @@ private slots:
             const auto menu = d.list.BuildContextMenu();
             for (QAction* action : menu->actions()) action->trigger();
         }
-        QCOMPARE(commands.size(), 5);
-        const int expected[] = {cmd::kRowCancel, cmd::kRowClear, cmd::kRowResume,
-                                cmd::kPopupDownload, cmd::kPopupCopyUrl};
-        for (int i = 0; i < 5; ++i) QCOMPARE(commands[i][0].toInt(), expected[i]);
+        QCOMPARE(commands.size(), 6);
+        const int expected[] = {cmd::kRowCancel, cmd::kRowClear,      cmd::kRowResume,
+                                cmd::kResumeAll, cmd::kPopupDownload, cmd::kPopupCopyUrl};
+        for (int i = 0; i < 6; ++i) QCOMPARE(commands[i][0].toInt(), expected[i]);
     }
 
     void mulDivRoundsLikeTheSystemFunction() {

@@ -1,12 +1,14 @@
 // The window closed under its full load: 500 downloads held open by a slow server, both search
 // sites' crawl chains waiting for their next result page and 1,000 found files waiting to be
-// probed. The close ends within the bound, leaves no worker and no part file. test.sh runs this
+// probed. The close ends within the bound and leaves no worker, and no part file other than
+// those the kept download list names for the next start. test.sh runs this
 // under AddressSanitizer with UBSan too.
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/settings/settings_store.h"
@@ -139,7 +141,14 @@ private slots:
         qInfo("closed with %d downloads running in %lld ms", kDownloads, closing.elapsed());
         QVERIFY2(closing.elapsed() < kCloseBoundMs, qPrintable(QString::number(closing.elapsed())));
         QCOMPARE(fixture.Services().workers.Running(), size_t{0});
-        QCOMPARE(PartFiles(music.Path()), 0);
+        // Close keeps the unfinished downloads for the next start: every part file left is one
+        // that the kept list names.
+        std::set<fs::path> kept;
+        for (const vantrel::KeptDownload& download : fixture.Services().keptDownloads.Load())
+            kept.insert(download.partPath);
+        QCOMPARE(kept.size(), size_t{kDownloads});
+        for (const auto& entry : fs::directory_iterator(music.Path()))
+            if (entry.path().extension() == ".part") QVERIFY(kept.contains(entry.path()));
     }
 };
 

@@ -28,8 +28,10 @@ void UiFixture::WriteLanguage(const std::string& name, const std::string& lines)
 }
 
 ui::AppServices& UiFixture::Services() {
-    if (!m_pServices)
+    if (!m_pServices) {
         m_pServices = std::make_unique<ui::AppServices>(ProgramFolder(ProgramDir()), ConfigDir());
+        m_pServices->keptDownloads = KeptDownloads(m_dir.Path() / "state" / "downloads");
+    }
     return *m_pServices;
 }
 
@@ -42,6 +44,12 @@ ui::CMainFrame& UiFixture::StartFrame() {
 
 void UiFixture::CloseFrame() {
     m_pFrame->close();
+}
+
+ui::CMainFrame& UiFixture::RestartFrame() {
+    m_pFrame.reset();
+    m_pServices.reset();
+    return StartFrame();
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : m_answer(answer) {

@@ -35,6 +35,8 @@ public:
     ui::CMainFrame& Frame() { return *m_pFrame; }
     // Closes the frame the way the user does; returns after the close sequence.
     void CloseFrame();
+    // After CloseFrame: starts the program again, with the same folders.
+    ui::CMainFrame& RestartFrame();
 
 private:
     TempDir m_dir;

@@ -86,6 +86,15 @@ bool WriteAll(int fd, std::string_view content) {
 
 }  // namespace
 
+bool SyncFolder(const std::filesystem::path& folder) {
+    const std::string name = folder.empty() ? "." : folder.string();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view content) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
@@ -102,6 +111,8 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
         ::unlink(temporary.c_str());
         return false;
     }
+    // The rename lasts through a crash only once the folder holding it is on the disk.
+    (void)SyncFolder(path.parent_path());
     return true;
 }
 

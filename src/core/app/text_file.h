@@ -27,6 +27,9 @@ struct FileRead {
 // The whole content of a regular file of at most 16 MiB, or null when there is none to read.
 [[nodiscard]] std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 
+// Flushes a folder's entries (a rename or a new name in it) to the disk; false when it could not.
+[[nodiscard]] bool SyncFolder(const std::filesystem::path& folder);
+
 // Writes a temporary file beside `path` and renames it over `path`, creating the folder when
 // needed, so readers see either the old or the new content and never a part.
 [[nodiscard]] bool WriteTextFileAtomically(const std::filesystem::path& path,

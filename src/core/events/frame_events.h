@@ -43,6 +43,9 @@ public:
     virtual void DownloadProgress(const TransferRequest& request, int64_t received) = 0;
     virtual void DownloadRate(const TransferRequest& request, const std::string& text) = 0;
     virtual void DownloadTimeLeft(const TransferRequest& request, const std::string& text) = 0;
+    // An attempt failed and the download tries again after a wait; `text` says when and which
+    // retry it is ("Retrying in 4 s (2 of 5)").
+    virtual void DownloadRetrying(const TransferRequest& request, const std::string& text) = 0;
     // The whole body has arrived (UWM_DOWNLOAD_DONE).
     virtual void DownloadDone(const TransferRequest& request) = 0;
     // The user declined to replace an existing file (UWM_DOWNLOAD_DECLINED).

@@ -12,7 +12,8 @@ const MenuTexts& MainMenu128() {
           {32807, "&Search Page"},
           {32805, "&Download Page"},
           {32806, "&Play List Page"}}},
-        {"&Search", {{32816, "&Find It !"}, {32851, "S&top Search"}}},
+        {"&Search",
+         {{32816, "&Find It !"}, {32851, "S&top Search"}, {32861, "Download a &Link..."}}},
         {"&Extra", {{32798, "&Options"}, {32844, "Settings"}}},
         {"&Help", {{32800, "Contents..."}, {0, ""}, {57664, "&About Vantrel..."}}},
     };

@@ -64,6 +64,7 @@ constexpr std::array kStrings = {
     Entry{32842, "Copy the address of the selected file\nCopy URL"},
     Entry{32844, "Choose the language\nSettings"},
     Entry{32851, "Stop the search and every crawl of it\nStop Search"},
+    Entry{32861, "Download the file at an address from the clipboard\nDownload a Link"},
     Entry{57344, "Vantrel"},
     Entry{57345, "Ready"},
     Entry{57664, "Show the program's version\nAbout"},
@@ -131,6 +132,11 @@ constexpr std::array kStrings = {
     Entry{61284, "The server of %1 asks for a user name and password."},
     Entry{61285, "User name:"},
     Entry{61286, "Password:"},
+    Entry{61300, "Retrying in %1 s (%2 of %3)"},
+    Entry{61301, "'%1' is no http or https address of a file to download."},
+    Entry{61302, "Address of the file to download:"},
+    Entry{61303, "Download finished: %1"},
+    Entry{61304, "Download failed: %1 (%2)"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -1,15 +1,23 @@
 #include "core/transfer/download_slots.h"
 
+#include <curl/curl.h>
+
+#include <filesystem>
+#include <memory>
+
 #include "core/app/file_name_escapes.h"
 #include "core/language/string_table.h"
 #include "core/transfer/http_download.h"
+#include "core/transfer/part_validators.h"
+#include "core/transfer/target_file.h"
 
 namespace vantrel {
 
 DownloadSlots::DownloadSlots(WorkerRegistry& registry, const TransferContext& context)
     : m_registry(registry), m_context(context) {}
 
-std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::string& musicDir) {
+std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::string& musicDir,
+                                            bool paused) {
     const std::optional<int32_t> slot = NextFreeSlot();
     if (!slot) {
         m_context.events.ShowMessage(m_context.texts.LoadLangString(ids::kSlotsInUse));
@@ -20,13 +28,25 @@ std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::
     request.strFileName = FileNameFromUrl(request.strUrl);
     request.nTransferId = m_nNextTransferId++;
     auto gate = std::make_shared<PauseGate>();
-    const std::optional<WorkerId> worker =
-        m_registry.Start([request, musicDir, gate, &context = m_context](std::stop_token stop) {
-            DownloadThreadProc(request, musicDir, context, *gate, stop);
+    if (paused) gate->Pause();
+    auto discard = std::make_shared<std::atomic<bool>>(false);
+    const std::optional<WorkerId> worker = m_registry.Start(
+        [request, musicDir, gate, discard, &context = m_context](std::stop_token stop) {
+            DownloadThreadProc(request, musicDir, context, *gate, *discard, stop);
         });
     if (!worker) return std::nullopt;
     m_nDownloadSlot = *slot;
-    m_aDownloadSlots[*slot] = {worker, std::move(gate), request.nTransferId, true, false};
+    m_aDownloadSlots[*slot] = {worker,
+                               std::move(gate),
+                               std::move(discard),
+                               TargetFile::PartPath(musicDir, request.strFileName, request.strUrl),
+                               request.strUrl,
+                               request.strFileName,
+                               musicDir,
+                               {},
+                               request.nTransferId,
+                               !paused,
+                               paused};
     return slot;
 }
 
@@ -56,17 +76,45 @@ bool DownloadSlots::Resume(int32_t slot) {
     return true;
 }
 
-// The stop wakes a paused worker too; it then deletes its unfinished file and ends.
+// The stop wakes a paused worker too; it then deletes its unfinished file and ends. The file a
+// failed download kept has no worker left to delete it; a download of the same address that
+// runs elsewhere holds its file locked and keeps it.
 bool DownloadSlots::Clear(int32_t slot) {
     DownloadSlot* entry = Taken(slot);
     if (!entry) return false;
+    *entry->discard = true;
     m_registry.RequestStop(*entry->worker);
+    if (TargetFile::RemoveUnlocked(entry->strPartPath)) PartValidators::Remove(entry->strPartPath);
     *entry = {};
     return true;
 }
 
 void DownloadSlots::CancelAll() {
     for (int32_t slot = 0; slot < kSlotCount; ++slot) Cancel(slot);
+}
+
+std::vector<int32_t> DownloadSlots::ResumeAll() {
+    std::vector<int32_t> resumed;
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        if (Resume(slot)) resumed.push_back(slot);
+    }
+    return resumed;
+}
+
+std::vector<KeptDownload> DownloadSlots::Unfinished() const {
+    std::vector<KeptDownload> kept;
+    for (const DownloadSlot& entry : m_aDownloadSlots) {
+        if (!entry.worker) continue;
+        std::error_code error;
+        const auto size = std::filesystem::file_size(entry.strPartPath, error);
+        const auto validators = PartValidators::Load(entry.strPartPath);
+        kept.push_back({entry.strUrl, entry.strFileName, entry.strMusicDir, entry.strPartPath,
+                        error ? 0 : static_cast<int64_t>(size),
+                        validators ? validators->etag : std::string(),
+                        validators ? validators->lastModified : std::string(),
+                        !entry.bRunning && !entry.bPaused, entry.strError});
+    }
+    return kept;
 }
 
 std::vector<int32_t> DownloadSlots::ClearAll() {
@@ -86,6 +134,7 @@ void DownloadSlots::Finished(const TransferRequest& request, const std::string& 
     }
     entry.bRunning = false;
     entry.bPaused = false;
+    entry.strError = errorText;
 }
 
 bool DownloadSlots::IsCurrent(const TransferRequest& request) const {
@@ -115,6 +164,19 @@ bool DownloadSlots::IsHeld(int32_t slot) const {
 std::string DownloadSlots::FileNameFromUrl(const std::string& url) {
     const auto slash = url.rfind('/');
     return DecodeFileNameEscapes(slash == std::string::npos ? url : url.substr(slash + 1));
+}
+
+bool DownloadSlots::IsDownloadAddress(const std::string& text) {
+    std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return false;
+    char* scheme = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
+    const std::string lower = scheme;
+    curl_free(scheme);
+    const auto query = text.find_first_of("?#");
+    const std::string path = text.substr(0, query);
+    return (lower == "http" || lower == "https") && path.find("://") != std::string::npos &&
+           path.rfind('/') > path.find("://") + 2 && !FileNameFromUrl(path).empty();
 }
 
 DownloadSlots::DownloadSlot* DownloadSlots::Taken(int32_t slot) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/app/worker_registry.h"
+#include "core/transfer/kept_downloads.h"
 #include "core/transfer/pause_gate.h"
 #include "core/transfer/transfer_context.h"
 #include "core/transfer/transfer_request.h"
@@ -30,23 +32,30 @@ public:
     // and transfer id, and starts its download into `musicDir`. When
     // every slot is taken, shows the refusal and returns nothing; nothing either once the
     // program closes.
-    [[nodiscard]] std::optional<int32_t> Start(TransferRequest request,
-                                               const std::string& musicDir);
+    // With `paused`, the worker waits for Resume before it does anything.
+    [[nodiscard]] std::optional<int32_t> Start(TransferRequest request, const std::string& musicDir,
+                                               bool paused = false);
 
     // Pauses a running download between two reads; false when there was nothing to pause.
     bool Cancel(int32_t slot);
     // Lets a paused download go on; false when it was not paused.
     bool Resume(int32_t slot);
-    // Stops the download (its worker deletes the unfinished file) and frees the slot. False
-    // when the slot was free: the row, if any, stays.
+    // Stops the download and frees the slot; the unfinished file goes, whether the worker still
+    // runs (it deletes the file) or has ended. False when the slot was free: the row, if any,
+    // stays.
     bool Clear(int32_t slot);
     void CancelAll();
+    // The slots that were paused and now run.
+    std::vector<int32_t> ResumeAll();
     // The slots that were cleared.
     std::vector<int32_t> ClearAll();
 
     // The worker of the request has ended: a completed or declined download frees its slot, a
     // failed one keeps it (its row shows the error) until cleared.
     void Finished(const TransferRequest& request, const std::string& errorText);
+
+    // Every download that has not finished, in slot order, as the next start restores it.
+    [[nodiscard]] std::vector<KeptDownload> Unfinished() const;
 
     // False for a notification of a download that has been cleared since.
     [[nodiscard]] bool IsCurrent(const TransferRequest& request) const;
@@ -59,11 +68,20 @@ public:
     // The file name the download of `url` is saved under: the text after its last '/', its
     // percent-escapes decoded as DecodeFileNameEscapes does.
     [[nodiscard]] static std::string FileNameFromUrl(const std::string& url);
+    // True for an absolute http or https address with a host and a file name after its last
+    // '/': something a download can fetch and name.
+    [[nodiscard]] static bool IsDownloadAddress(const std::string& text);
 
 private:
     struct DownloadSlot {
         std::optional<WorkerId> worker;  // empty: the slot is free
         std::shared_ptr<PauseGate> gate;
+        std::shared_ptr<std::atomic<bool>> discard;  // set before a stop that clears
+        std::string strPartPath;                     // the written file named after the address
+        std::string strUrl;
+        std::string strFileName;
+        std::string strMusicDir;
+        std::string strError;  // why it failed
         uint64_t nTransferId = 0;
         bool bRunning = false;
         bool bPaused = false;

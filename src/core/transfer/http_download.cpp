@@ -1,21 +1,40 @@
 #include "core/transfer/http_download.h"
 
+#include <cerrno>
+#include <ctime>
+#include <random>
+#include <utility>
+
 #include "core/app/error_reason.h"
 #include "core/language/string_table.h"
+#include "core/transfer/retry_policy.h"
 
 namespace vantrel {
+namespace {
+
+double Jitter() {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
+
+}  // namespace
 
 CHttpDownload::CHttpDownload(const TransferRequest& request, const std::string& musicDir,
-                             const TransferContext& context, PauseGate& gate, std::stop_token stop)
+                             const TransferContext& context, PauseGate& gate,
+                             const std::atomic<bool>& discard, std::stop_token stop)
     : m_request(request),
       m_context(context),
       m_gate(gate),
+      m_bDiscard(discard),
       m_stop(stop),
       m_reporter(context.events, m_request, stop),
       m_strUrl(request.strUrl),
       m_file(musicDir, request.strFileName) {}
 
 void CHttpDownload::Download() {
+    // A download restored paused waits here, before it asks or opens anything.
+    m_gate.Pass(m_stop);
+    if (m_reporter.Stopped()) return;
     if (m_file.Exists()) {
         m_bReplace = m_reporter.AskYesNo(
             FormatText(m_context.texts.LoadLangString(ids::kReplaceQuestion), {m_file.Path()}));
@@ -25,17 +44,46 @@ void CHttpDownload::Download() {
             return;
         }
     }
-    if (const int error = m_file.Create(); error != 0) {
+    if (const int error = m_file.Create(m_strUrl); error != 0) {
         const std::string text = SystemError(ids::kErrorOpeningFile, error);
         m_reporter.ShowMessage(text);
         m_reporter.DownloadFinished(text);
         return;
     }
-    const std::optional<std::string> error = TransferFile();
-    if (!m_bComplete) m_file.Discard();
-    if (error) return m_reporter.DownloadFinished(*error);
-    m_reporter.DownloadDone();
-    m_reporter.DownloadFinished({});
+    TakeUpPart();
+    Finish(TransferFile());
+}
+
+// What an earlier attempt or run wrote counts only with the validators of its file; without
+// them the written file starts again from the first byte.
+void CHttpDownload::TakeUpPart() {
+    m_nHave = m_file.Named() ? m_file.Size() : 0;
+    if (m_nHave <= 0) return;
+    const std::optional<PartValidators> kept = PartValidators::Load(m_file.PartPath());
+    if (kept && kept->url == m_strUrl) {
+        m_validators = *kept;
+        return;
+    }
+    (void)Restart();
+}
+
+// A stop keeps the written file for later unless the download was cleared; a failure keeps it
+// when it holds bytes to go on with and a later attempt might succeed.
+void CHttpDownload::Finish(const std::optional<std::string>& error) {
+    if (m_bComplete) {
+        m_reporter.DownloadDone();
+        m_reporter.DownloadFinished({});
+        return;
+    }
+    const bool keep =
+        m_file.Named() && (m_reporter.Stopped() ? !m_bDiscard.load() : m_nHave > 0 && m_bTransient);
+    if (!keep && m_file.Named()) PartValidators::Remove(m_file.PartPath());
+    if (keep) {
+        m_file.Keep();
+    } else {
+        m_file.Discard();
+    }
+    if (error) m_reporter.DownloadFinished(*error);
 }
 
 std::optional<std::string> CHttpDownload::TransferFile() {
@@ -48,65 +96,178 @@ std::optional<std::string> CHttpDownload::TransferFile() {
     handlers.headers = [this](const HttpHead& head) { return OnHeaders(head); };
     handlers.body = [this](const char* data, size_t size) { return OnBody(data, size); };
 
+    int retry = 0;
+    int64_t furthest = m_nHave;
+    for (;;) {
+        const Attempt attempt = TryOnce(session, handlers);
+        m_bTransient = attempt.transient;
+        if (m_reporter.Stopped() || !attempt.error) return std::nullopt;
+        if (std::exchange(m_bRestart, false)) {
+            if (const int error = Restart(); error != 0)
+                return SystemError(ids::kErrorDownloading, error);
+            continue;
+        }
+        // An attempt that got further than any before starts the count of retries afresh.
+        if (m_nHave > furthest) {
+            furthest = m_nHave;
+            retry = 0;
+        }
+        if (!attempt.transient || retry == RetryPolicy::kMaxRetries) return attempt.error;
+        if (!WaitToRetry(++retry, attempt)) return std::nullopt;
+    }
+}
+
+// One GET, with the user name and password rounds the server asks for.
+CHttpDownload::Attempt CHttpDownload::TryOnce(HttpSession& session,
+                                              const HttpSession::Handlers& handlers) {
+    m_bRanged = m_nHave > 0;
+    m_strRefusal.reset();
+    if (const CURLcode code = session.SetRequestHeaders(RangeHeaders()); code != CURLE_OK)
+        return {CurlError(ids::kErrorDownloadStart, code)};
     std::string url = m_strUrl;
     for (;;) {
         const HttpAnswer answer = session.Get(url, handlers);
-        if (m_reporter.Stopped()) return std::nullopt;
+        if (m_reporter.Stopped()) return {};
         const long status = answer.head.status;
         if (answer.code != CURLE_OK || (status != 401 && status != 407)) return Outcome(answer);
         // The server (or proxy) wants a user name and password: ask, and try again with them.
         // Without them the server's refusal page is not the file: the download fails.
         if (!m_reporter.AskCredentials(m_strUserName, m_strPassword)) {
-            return Text(ids::kCredentialsRefused);
+            return {Text(ids::kCredentialsRefused)};
         }
         session.SetCredentials(answer.url, m_strUserName, m_strPassword, status == 407);
         url = answer.url;
     }
 }
 
-std::optional<std::string> CHttpDownload::Outcome(const HttpAnswer& answer) {
-    if (answer.stalled) return CurlError(ids::kErrorDownloading, CURLE_OPERATION_TIMEDOUT);
-    if (answer.writeError != 0) return SystemError(ids::kErrorDownloading, answer.writeError);
+// "Range" asks for the bytes after those written; "If-Range" makes the server send the whole
+// file instead when it has changed since they were written.
+std::vector<std::string> CHttpDownload::RangeHeaders() const {
+    if (!m_bRanged) return {};
+    std::vector<std::string> lines{"Range: bytes=" + std::to_string(m_nHave) + "-"};
+    if (const std::string validator = m_validators.IfRange(); !validator.empty())
+        lines.push_back("If-Range: " + validator);
+    return lines;
+}
+
+// Says when and which retry comes, waits as long as the server asked or the back-off says, and
+// stays paused while the user paused the download meanwhile. False when stopped.
+bool CHttpDownload::WaitToRetry(int retry, const Attempt& attempt) {
+    std::optional<std::chrono::milliseconds> wait;
+    if (!attempt.retryAfter.empty())
+        wait = RetryPolicy::RetryAfter(attempt.retryAfter, std::time(nullptr));
+    if (!wait) wait = RetryPolicy::BackOff(retry, Jitter());
+    const auto seconds = (wait->count() + 500) / 1000;
+    m_reporter.DownloadRetrying(
+        Text(ids::kRetryingIn, {std::to_string(seconds), std::to_string(retry),
+                                std::to_string(RetryPolicy::kMaxRetries)}));
+    if (!m_context.options.wait(*wait, m_stop)) return false;
+    m_gate.Pass(m_stop);
+    return !m_stop.stop_requested();
+}
+
+CHttpDownload::Attempt CHttpDownload::Outcome(const HttpAnswer& answer) {
+    if (m_bRestart) return {std::string()};  // not the rest of this file: the loop starts again
+    if (answer.stalled) return {CurlError(ids::kErrorDownloading, CURLE_OPERATION_TIMEDOUT), true};
+    if (answer.writeError != 0) return {SystemError(ids::kErrorDownloading, answer.writeError)};
     if (!answer.headersSeen) {
         const bool noAnswer =
             answer.code == CURLE_GOT_NOTHING || answer.code == CURLE_WEIRD_SERVER_REPLY;
-        return noAnswer ? Text(ids::kErrorNoResponse)
-                        : CurlError(ids::kErrorConnecting, answer.code);
+        return {
+            noAnswer ? Text(ids::kErrorNoResponse) : CurlError(ids::kErrorConnecting, answer.code),
+            RetryPolicy::IsTransient(answer.code)};
     }
     const long status = answer.head.status;
-    if (status / 100 != 2) return StatusError(ids::kErrorNoHttpResponse, status);
-    if (m_strRefusal) return m_strRefusal;
-    if (answer.code != CURLE_OK) return CurlError(ids::kErrorDownloading, answer.code);
-    // Only these answers carry the file itself; any other 2xx without a body holds no file.
-    if (status != 200 && status != 203 && m_nTotal == 0)
-        return Text(ids::kAnswerWithoutFile, {ErrorReason::HttpStatus(status)});
-    if (const int error = m_file.Commit(m_bReplace); error != 0) {
-        return error == EEXIST ? Text(ids::kFileNowExists, {m_file.Path()})
-                               : SystemError(ids::kErrorDownloading, error);
+    if (status / 100 != 2) {
+        return {StatusError(ids::kErrorNoHttpResponse, status), RetryPolicy::IsTransient(status),
+                answer.head.retryAfter};
     }
+    if (m_strRefusal) return {*m_strRefusal};
+    if (answer.code != CURLE_OK) {
+        return {CurlError(ids::kErrorDownloading, answer.code),
+                RetryPolicy::IsTransient(answer.code)};
+    }
+    // Only these answers carry the file itself; any other 2xx without a body holds no file.
+    if (status != 200 && status != 203 && status != 206 && m_nAnswer == 0)
+        return {Text(ids::kAnswerWithoutFile, {ErrorReason::HttpStatus(status)})};
+    const std::string part = m_file.PartPath();
+    if (const int error = m_file.Commit(m_bReplace); error != 0) {
+        return {error == EEXIST ? Text(ids::kFileNowExists, {m_file.Path()})
+                                : SystemError(ids::kErrorDownloading, error)};
+    }
+    PartValidators::Remove(part);
     m_bComplete = true;
-    return std::nullopt;
+    return {};
 }
 
-// Answers that cannot hold the whole file end the download at their headers, before a byte of
-// them is written: no range was asked for, so a part is never the file, and 204 and 205 never
-// have a body at all.
+// Answers that cannot hold the whole file (or its rest, when the rest was asked for) end the
+// download at their headers, before a byte of them is written, and 204 and 205 never have a
+// body at all. A range the server cannot give, or gives from another file, starts again.
 bool CHttpDownload::OnHeaders(const HttpHead& head) {
-    if (head.status / 100 != 2) return false;
-    if (head.status == 206) {
-        m_strRefusal = Text(ids::kPartOfFileOnly, {PartText(head)});
+    m_nAnswer = 0;
+    if (m_bRanged && head.status == 416) {
+        m_bRestart = true;
         return false;
     }
+    if (head.status / 100 != 2) return false;
+    if (head.status == 206) return OnRest(head);
     if (head.status == 204 || head.status == 205) {
         m_strRefusal = Text(ids::kAnswerWithoutFile, {ErrorReason::HttpStatus(head.status)});
         return false;
     }
-    m_reporter.Status(m_context.texts.LoadLangString(ids::kGettingFileInformation));
-    if (head.contentLength) m_reporter.DownloadSize(*head.contentLength);
-    m_reporter.Status(m_context.texts.LoadLangString(ids::kRetrievingFile));
-    m_statistics.emplace(m_context.texts, m_context.options.now, head.contentLength);
-    m_nTotal = 0;
+    return OnWholeFile(head);
+}
+
+// The whole file: from the first byte, whatever was written before. Its validators go beside
+// the written file before a byte of it is written.
+bool CHttpDownload::OnWholeFile(const HttpHead& head) {
+    if (m_bRanged) {
+        if (const int error = Restart(); error != 0) {
+            m_strRefusal = SystemError(ids::kErrorDownloading, error);
+            return false;
+        }
+    }
+    m_validators = PartValidators::FromHead(m_strUrl, head);
+    if (m_file.Named() && !m_validators.Save(m_file.PartPath())) {
+        m_strRefusal = SystemError(ids::kErrorDownloading, errno);
+        return false;
+    }
+    StartFigures(head.contentLength);
     return true;
+}
+
+// The rest of the file, exactly from the first byte not written, of the length first announced.
+bool CHttpDownload::OnRest(const HttpHead& head) {
+    const auto& range = head.contentRange;
+    const bool rest =
+        m_bRanged && range && range->first == m_nHave &&
+        (!range->total || range->last + 1 == *range->total) &&
+        (!m_validators.length || !range->total || *m_validators.length == *range->total);
+    if (rest) {
+        StartFigures(range->total);
+        if (range->total) m_reporter.DownloadProgress(m_nHave);
+        return true;
+    }
+    if (m_bRanged) {
+        m_bRestart = true;
+    } else {
+        m_strRefusal = Text(ids::kPartOfFileOnly, {PartText(head)});
+    }
+    return false;
+}
+
+int CHttpDownload::Restart() {
+    m_nHave = 0;
+    m_validators = {};
+    if (m_file.Named()) PartValidators::Remove(m_file.PartPath());
+    return m_file.Restart();
+}
+
+void CHttpDownload::StartFigures(std::optional<int64_t> length) {
+    m_reporter.Status(m_context.texts.LoadLangString(ids::kGettingFileInformation));
+    if (length) m_reporter.DownloadSize(*length);
+    m_reporter.Status(m_context.texts.LoadLangString(ids::kRetrievingFile));
+    m_statistics.emplace(m_context.texts, m_context.options.now, length, m_nHave);
 }
 
 // "bytes 0-999/5000" as the server sent it, or the status when it sent no readable range.
@@ -119,8 +280,9 @@ std::string CHttpDownload::PartText(const HttpHead& head) {
 
 int CHttpDownload::OnBody(const char* data, size_t size) {
     if (const int error = m_file.Write(data, size); error != 0) return error;
-    m_nTotal += static_cast<int64_t>(size);
-    const TransferStatistics::Update update = m_statistics->UpdateStatistics(m_nTotal);
+    m_nHave += static_cast<int64_t>(size);
+    m_nAnswer += static_cast<int64_t>(size);
+    const TransferStatistics::Update update = m_statistics->UpdateStatistics(m_nHave);
     if (update.progress) m_reporter.DownloadProgress(*update.progress);
     if (update.rate) m_reporter.DownloadRate(*update.rate);
     if (update.timeLeft) m_reporter.DownloadTimeLeft(*update.timeLeft);
@@ -144,8 +306,9 @@ std::string CHttpDownload::StatusError(int id, long status) const {
 }
 
 void DownloadThreadProc(TransferRequest request, const std::string& musicDir,
-                        const TransferContext& context, PauseGate& gate, std::stop_token stop) {
-    CHttpDownload download(request, musicDir, context, gate, stop);
+                        const TransferContext& context, PauseGate& gate,
+                        const std::atomic<bool>& discard, std::stop_token stop) {
+    CHttpDownload download(request, musicDir, context, gate, discard, stop);
     download.Download();
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <initializer_list>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/transfer/http_session.h"
+#include "core/transfer/part_validators.h"
 #include "core/transfer/pause_gate.h"
 #include "core/transfer/target_file.h"
 #include "core/transfer/transfer_context.h"
@@ -19,22 +23,49 @@ namespace vantrel {
 // One download into the music folder: asks before replacing a file, writes the body as it
 // arrives and reports the size, progress, rate and remaining time. A file takes its name only
 // when the whole file has arrived (never from a part of it or from an answer without one), and
-// never in place of a file the user did not agree to replace; a failure or a stop deletes what
-// this download wrote and keeps any existing file.
+// never in place of a file the user did not agree to replace.
+//
+// A broken, stalled or refused attempt is tried again after a back-off; once bytes are written,
+// the next attempt (also in a later run) asks only for the rest, on condition that the file is
+// still the one they came from, and starts again from the first byte when it is not. A stop
+// keeps what was written for a later run, unless `discard` was set before it (the user cleared
+// the download); a failure keeps it when there is something to go on with.
 class CHttpDownload {
 public:
     CHttpDownload(const TransferRequest& request, const std::string& musicDir,
-                  const TransferContext& context, PauseGate& gate, std::stop_token stop);
+                  const TransferContext& context, PauseGate& gate, const std::atomic<bool>& discard,
+                  std::stop_token stop);
     CHttpDownload(const CHttpDownload&) = delete;
     CHttpDownload& operator=(const CHttpDownload&) = delete;
 
     void Download();
 
 private:
+    // How one attempt ended: nothing in `error` when the file is complete or the download stopped.
+    struct Attempt {
+        Attempt() = default;
+        Attempt(std::string text, bool again = false, std::string after = {})
+            : error(std::move(text)), transient(again), retryAfter(std::move(after)) {}
+
+        std::optional<std::string> error;
+        bool transient = false;  // worth another attempt
+        std::string retryAfter;  // the server's Retry-After
+    };
+
+    void TakeUpPart();
+    void Finish(const std::optional<std::string>& error);
     // The error text, or nothing when the file is complete (or the download was stopped).
     [[nodiscard]] std::optional<std::string> TransferFile();
-    [[nodiscard]] std::optional<std::string> Outcome(const HttpAnswer& answer);
+    [[nodiscard]] Attempt TryOnce(HttpSession& session, const HttpSession::Handlers& handlers);
+    [[nodiscard]] bool WaitToRetry(int retry, const Attempt& attempt);
+    [[nodiscard]] std::vector<std::string> RangeHeaders() const;
+    [[nodiscard]] Attempt Outcome(const HttpAnswer& answer);
     [[nodiscard]] bool OnHeaders(const HttpHead& head);
+    [[nodiscard]] bool OnWholeFile(const HttpHead& head);
+    [[nodiscard]] bool OnRest(const HttpHead& head);
+    // Empties the written file; 0 or the error number.
+    [[nodiscard]] int Restart();
+    void StartFigures(std::optional<int64_t> length);
     [[nodiscard]] int OnBody(const char* data, size_t size);
     [[nodiscard]] static std::string PartText(const HttpHead& head);
     // The language file's text; the error forms add the reason in words.
@@ -46,21 +77,28 @@ private:
     const TransferRequest m_request;  // the worker's own copy; every notification carries it
     const TransferContext& m_context;
     PauseGate& m_gate;
+    const std::atomic<bool>& m_bDiscard;
     std::stop_token m_stop;
     TransferReporter m_reporter;
     std::string m_strUrl;
     std::string m_strUserName;
     std::string m_strPassword;
     TargetFile m_file;
+    PartValidators m_validators;
     std::optional<TransferStatistics> m_statistics;
-    int64_t m_nTotal = 0;
-    bool m_bReplace = false;  // the user agreed to replace the file that existed at the start
+    int64_t m_nHave = 0;        // bytes in the written file
+    int64_t m_nAnswer = 0;      // bytes of the current answer's body
+    bool m_bRanged = false;     // the current attempt asks for the rest only
+    bool m_bRestart = false;    // the answer showed the written bytes belong to another file
+    bool m_bTransient = false;  // the last attempt failed in a way that may pass
+    bool m_bReplace = false;    // the user agreed to replace the file that existed at the start
     std::optional<std::string> m_strRefusal;  // why the answer's body was refused
     bool m_bComplete = false;
 };
 
 // The body of a download worker.
 void DownloadThreadProc(TransferRequest request, const std::string& musicDir,
-                        const TransferContext& context, PauseGate& gate, std::stop_token stop);
+                        const TransferContext& context, PauseGate& gate,
+                        const std::atomic<bool>& discard, std::stop_token stop);
 
 }  // namespace vantrel

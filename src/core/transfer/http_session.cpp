@@ -140,6 +140,20 @@ void HttpSession::SetCredentials(const std::string& url, const std::string& user
     m_strPassword = password;
 }
 
+CURLcode HttpSession::SetRequestHeaders(const std::vector<std::string>& lines) {
+    if (m_setup != CURLE_OK) return m_setup;
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> list(nullptr, curl_slist_free_all);
+    for (const std::string& line : lines) {
+        curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+        if (!longer) return CURLE_OUT_OF_MEMORY;
+        (void)list.release();
+        list.reset(longer);
+    }
+    const CURLcode code = curl_easy_setopt(m_curl.Get(), CURLOPT_HTTPHEADER, list.get());
+    if (code == CURLE_OK) m_requestHeaders = std::move(list);
+    return code;
+}
+
 // The server credentials go only to the origin they were given for; the library itself would
 // send them to whatever address the handle is given next. Without a user name it sends none.
 void HttpSession::ApplyServerCredentials(const std::string& origin) {

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "core/app/curl_easy.h"
 #include "core/language/language_pack.h"
@@ -56,6 +58,9 @@ public:
     // (scheme, host and port) of `url` only, never to another one a redirect leads to.
     void SetCredentials(const std::string& url, const std::string& user,
                         const std::string& password, bool proxy);
+    // Extra request header lines ("Range: bytes=10-") sent with every GET from now on; an empty
+    // list sends none.
+    [[nodiscard]] CURLcode SetRequestHeaders(const std::vector<std::string>& lines);
     [[nodiscard]] HttpAnswer Get(const std::string& url, Handlers handlers);
 
 private:
@@ -91,6 +96,8 @@ private:
     std::stop_callback<std::function<void()>> m_stopCallback;
     CurlEasy m_curl;  // after the sockets: closing the handle closes its sockets through them
     CURLcode m_setup = CURLE_OK;
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> m_requestHeaders{nullptr,
+                                                                        curl_slist_free_all};
     bool m_bHasCredentials = false;  // credentials go with the GET in progress
     bool m_bProxyCredentials = false;
     std::string m_strCredentialsOrigin;  // empty: no server credentials

@@ -32,11 +32,18 @@ bool IsControl(char c) {
     return byte < 0x20 || byte == 0x7F;
 }
 
+// A value that goes back to the server in a request header or into a file of lines must not
+// carry control characters; such a value counts as absent.
+std::string_view Printable(std::string_view value) {
+    return std::any_of(value.begin(), value.end(), IsControl) ? std::string_view() : value;
+}
+
 }  // namespace
 
 ResponseHead::Line ResponseHead::Add(std::string_view line) {
     if (line.starts_with("HTTP/")) {
-        m_head = {ParseStatusLine(line), std::nullopt, std::nullopt, {}};
+        m_head = HttpHead{};
+        m_head.status = ParseStatusLine(line);
         return Line::StatusLine;
     }
     if (Trim(line).empty()) return Line::End;
@@ -50,6 +57,12 @@ ResponseHead::Line ResponseHead::Add(std::string_view line) {
         m_head.location = std::any_of(location.begin(), location.end(), IsControl)
                               ? std::string_view()
                               : location;
+    } else if (StartsWithNoCase(line, "etag:")) {
+        m_head.etag = Printable(Trim(line.substr(5)));
+    } else if (StartsWithNoCase(line, "last-modified:")) {
+        m_head.lastModified = Printable(Trim(line.substr(14)));
+    } else if (StartsWithNoCase(line, "retry-after:")) {
+        m_head.retryAfter = Printable(Trim(line.substr(12)));
     }
     return Line::Field;
 }

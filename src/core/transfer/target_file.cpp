@@ -1,14 +1,18 @@
 #include "core/transfer/target_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <string_view>
+
+#include "core/app/text_file.h"
 
 namespace vantrel {
 namespace {
@@ -33,13 +37,43 @@ std::string RandomPart() {
     return part;
 }
 
+// 16 hexadecimal digits of the address's 64-bit FNV-1a hash: the same address gives the same
+// written file in every run and in both programs.
+std::string AddressKey(const std::string& url) {
+    uint64_t hash = 14695981039346656037ULL;
+    for (const char c : url) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    std::string key(16, '0');
+    for (auto it = key.rbegin(); it != key.rend(); ++it, hash >>= 4)
+        *it = "0123456789abcdef"[hash & 0xf];
+    return key;
+}
+
+std::string PartPrefix(const std::string& folder, const std::string& name) {
+    return TargetFile::JoinPath(folder, "." + name.substr(0, kMaxNameInPartFile) + ".");
+}
+
+// A regular file of our own that no other download holds; closed and -1 otherwise.
+int LockedRegularFile(int fd) {
+    struct stat status {};
+    if (fd < 0) return -1;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 TargetFile::TargetFile(const std::string& folder, const std::string& name)
     : m_strFolder(folder),
       m_strName(name),
       m_strPath(JoinPath(folder, name)),
-      m_strPartPrefix(JoinPath(folder, "." + name.substr(0, kMaxNameInPartFile) + ".")) {}
+      m_strPartPrefix(PartPrefix(folder, name)) {}
 
 TargetFile::~TargetFile() {
     Discard();
@@ -57,9 +91,36 @@ bool TargetFile::Exists() const {
     return ::lstat(m_strPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-int TargetFile::Create() {
+std::string TargetFile::PartPath(const std::string& folder, const std::string& name,
+                                 const std::string& url) {
+    return PartPrefix(folder, name) + AddressKey(url) + ".part";
+}
+
+bool TargetFile::RemoveUnlocked(const std::string& partPath) {
+    const int fd = LockedRegularFile(::open(partPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd < 0) return false;
+    const bool removed = ::unlink(partPath.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+int TargetFile::Create(const std::string& url) {
     if (const int error = CheckTarget(); error != 0) return error;
-    return CreatePartFile();
+    return OpenNamedPart(url) ? 0 : CreatePartFile();
+}
+
+// The named file as an earlier attempt or run left it; never through a link.
+bool TargetFile::OpenNamedPart(const std::string& url) {
+    std::string path = m_strPartPrefix + AddressKey(url) + ".part";
+    m_fd = LockedRegularFile(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (m_fd < 0) return false;
+    if (::lseek(m_fd, 0, SEEK_END) < 0) {
+        (void)Close();
+        return false;
+    }
+    m_strPartPath = std::move(path);
+    m_bNamed = true;
+    return true;
 }
 
 // A symbolic link or a folder in the target's place is refused before anything is fetched, and
@@ -86,12 +147,24 @@ int TargetFile::CreatePartFile() {
         std::string path = m_strPartPrefix + RandomPart() + ".part";
         m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (m_fd >= 0) {
+            (void)::flock(m_fd, LOCK_EX | LOCK_NB);
             m_strPartPath = std::move(path);
             return 0;
         }
         if (errno != EEXIST) return errno;
     }
     return EEXIST;
+}
+
+int64_t TargetFile::Size() const {
+    struct stat status {};
+    if (m_fd < 0 || ::fstat(m_fd, &status) != 0) return -1;
+    return static_cast<int64_t>(status.st_size);
+}
+
+int TargetFile::Restart() {
+    if (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) return errno;
+    return 0;
 }
 
 int TargetFile::Write(const char* data, size_t size) {
@@ -111,10 +184,11 @@ int TargetFile::Write(const char* data, size_t size) {
 // the user agreed to replace the file, a file that appeared under the name meanwhile (another
 // download of the same name that finished first) is kept and the commit fails with EEXIST.
 int TargetFile::Commit(bool replace) {
-    if (const int error = Close(); error != 0) return error;
+    if (::fsync(m_fd) != 0) return errno;
     if (const int error = replace ? Replace() : RenameNoReplace(); error != 0) return error;
     m_strPartPath.clear();
-    return 0;
+    (void)SyncFolder(std::filesystem::path(m_strPath).parent_path());
+    return Close();
 }
 
 int TargetFile::Replace() const {
@@ -140,11 +214,16 @@ int TargetFile::Close() {
     return result == 0 ? 0 : errno;
 }
 
+// The file is deleted while its lock is held, so no other download has taken it up meanwhile.
 void TargetFile::Discard() {
-    (void)Close();
-    if (m_strPartPath.empty()) return;
-    ::unlink(m_strPartPath.c_str());
+    if (!m_strPartPath.empty()) ::unlink(m_strPartPath.c_str());
     m_strPartPath.clear();
+    (void)Close();
+}
+
+void TargetFile::Keep() {
+    m_strPartPath.clear();
+    (void)Close();
 }
 
 }  // namespace vantrel

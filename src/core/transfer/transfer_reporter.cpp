@@ -26,6 +26,10 @@ void TransferReporter::DownloadTimeLeft(const std::string& text) {
     if (!Stopped()) m_events.DownloadTimeLeft(m_request, text);
 }
 
+void TransferReporter::DownloadRetrying(const std::string& text) {
+    if (!Stopped()) m_events.DownloadRetrying(m_request, text);
+}
+
 void TransferReporter::DownloadDone() {
     if (!Stopped()) m_events.DownloadDone(m_request);
 }

@@ -25,6 +25,7 @@ public:
     void DownloadProgress(int64_t received);
     void DownloadRate(const std::string& text);
     void DownloadTimeLeft(const std::string& text);
+    void DownloadRetrying(const std::string& text);
     void DownloadDone();
     void DownloadDeclined();
     void DownloadFinished(const std::string& errorText);

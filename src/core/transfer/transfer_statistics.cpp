@@ -17,9 +17,16 @@ double Milliseconds(std::chrono::steady_clock::duration span) {
 }  // namespace
 
 TransferStatistics::TransferStatistics(const LanguagePack& texts, SteadyNow now,
-                                       std::optional<int64_t> length)
-    : m_texts(texts), m_now(std::move(now)), m_length(length) {
+                                       std::optional<int64_t> length, int64_t start)
+    : m_texts(texts),
+      m_now(std::move(now)),
+      m_length(length),
+      m_nStart(start),
+      m_nBytesAtLastTime(start) {
     m_start = m_lastTime = m_now();
+    if (m_length && *m_length > 0)
+        m_nLastPercent = static_cast<int64_t>(static_cast<double>(start) * 100.0 /
+                                              static_cast<double>(*m_length));
 }
 
 TransferStatistics::Update TransferStatistics::UpdateStatistics(int64_t total) {
@@ -33,7 +40,7 @@ TransferStatistics::Update TransferStatistics::UpdateStatistics(int64_t total) {
     update.rate = FormatRate(m_texts, rate);
     m_lastTime = now;
     m_nBytesAtLastTime = total;
-    if (m_length && total != 0) update.timeLeft = TimeLeft(now, total);
+    if (m_length && total > m_nStart) update.timeLeft = TimeLeft(now, total);
     return update;
 }
 
@@ -49,7 +56,7 @@ std::optional<int64_t> TransferStatistics::Progress(int64_t total) {
 // From the average speed since the start, not from the last rate, so the estimate stays calm.
 std::string TransferStatistics::TimeLeft(TimePoint now, int64_t total) const {
     const int64_t left = std::max<int64_t>(*m_length - total, 0);
-    const double seconds = Milliseconds(now - m_start) / static_cast<double>(total) *
+    const double seconds = Milliseconds(now - m_start) / static_cast<double>(total - m_nStart) *
                            static_cast<double>(left) * 0.001;
     return FormatTimeLeft(m_texts, static_cast<int64_t>(seconds), static_cast<uint64_t>(total),
                           static_cast<uint64_t>(*m_length));

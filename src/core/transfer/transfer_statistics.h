@@ -21,8 +21,11 @@ public:
         std::optional<std::string> timeLeft;
     };
 
-    // `length` is the announced size of the body, when known. Starts the clock.
-    TransferStatistics(const LanguagePack& texts, SteadyNow now, std::optional<int64_t> length);
+    // `length` is the size of the whole file, when known, and `start` the bytes already there
+    // when this answer began: the rate and remaining time count only what arrives from now on.
+    // Starts the clock.
+    TransferStatistics(const LanguagePack& texts, SteadyNow now, std::optional<int64_t> length,
+                       int64_t start = 0);
 
     [[nodiscard]] Update UpdateStatistics(int64_t total);
 
@@ -37,6 +40,7 @@ private:
     std::optional<int64_t> m_length;
     TimePoint m_start;
     TimePoint m_lastTime;
+    int64_t m_nStart = 0;
     int64_t m_nBytesAtLastTime = 0;
     int64_t m_nLastPercent = 0;
 };

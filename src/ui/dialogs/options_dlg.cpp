@@ -13,6 +13,7 @@
 
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/settings/profile.h"
 #include "core/settings/settings_store.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
@@ -23,6 +24,8 @@ namespace vantrel::ui {
 namespace {
 
 constexpr int kFolderWidth = 260;
+constexpr std::string_view kNoticesSection = "Notices";
+constexpr std::string_view kShowNoticesEntry = "Show";
 
 }  // namespace
 
@@ -36,6 +39,7 @@ COptionsDlg::COptionsDlg(Values values, const LanguagePack& language,
     CreateControls();
     m_pMusicDir->setText(QString::fromStdString(m_values.strMusicDir));
     m_pPlaySound->setChecked(m_values.bPlaySound);
+    m_pShowNotices->setChecked(m_values.bShowNotices);
     m_pMaxHistoryItems->setValue(m_values.nMaxHistoryItems);
     TranslateDialog(*this, dlg::kOptionsTemplate, language);
 }
@@ -50,6 +54,9 @@ void COptionsDlg::CreateControls() {
     m_pPlaySound = new QCheckBox(QStringLiteral("Play Sounds"), general);
     SetControlId(*m_pPlaySound, dlg::kPlaySounds);
     generalLayout->addWidget(m_pPlaySound);
+    m_pShowNotices = new QCheckBox(QStringLiteral("Show notices"), general);
+    SetControlId(*m_pShowNotices, dlg::kShowNotices);
+    generalLayout->addWidget(m_pShowNotices);
     layout->addWidget(general);
 
     auto* music = new QGroupBox(QStringLiteral("Music Download Directory"), this);
@@ -112,14 +119,16 @@ bool COptionsDlg::CheckMusicDir(const std::string& folder) {
 void COptionsDlg::accept() {
     const std::string folder = m_pMusicDir->text().toStdString();
     if (!CheckMusicDir(folder)) return;
-    m_values = {folder, m_pPlaySound->isChecked(), m_pMaxHistoryItems->value()};
+    m_values = {folder, m_pPlaySound->isChecked(), m_pMaxHistoryItems->value(),
+                m_pShowNotices->isChecked()};
     QDialog::accept();
 }
 
-void COptionsDlg::OnOptions(Settings& settings, CHistoryComboBox& artist, CHistoryComboBox& song,
-                            const LanguagePack& language, std::function<void()> clearHistory,
-                            QWidget* parent) {
-    COptionsDlg dialog({settings.m_strMusicDir, settings.m_bPlaySound, settings.m_nMaxHistoryItems},
+void COptionsDlg::OnOptions(Settings& settings, Profile& profile, CHistoryComboBox& artist,
+                            CHistoryComboBox& song, const LanguagePack& language,
+                            std::function<void()> clearHistory, QWidget* parent) {
+    COptionsDlg dialog({settings.m_strMusicDir, settings.m_bPlaySound, settings.m_nMaxHistoryItems,
+                        ShowNotices(profile)},
                        language, std::move(clearHistory), parent);
     if (dialog.exec() != QDialog::Accepted) return;
     const Values& values = dialog.GetValues();
@@ -129,6 +138,11 @@ void COptionsDlg::OnOptions(Settings& settings, CHistoryComboBox& artist, CHisto
     artist.SetMaxHistoryItems(values.nMaxHistoryItems);
     song.SetMaxHistoryItems(values.nMaxHistoryItems);
     settings.m_bPlaySound = values.bPlaySound;
+    profile.WriteProfileString(kNoticesSection, kShowNoticesEntry, values.bShowNotices ? "1" : "0");
+}
+
+bool COptionsDlg::ShowNotices(const Profile& profile) {
+    return profile.GetProfileString(kNoticesSection, kShowNoticesEntry, "1") != "0";
 }
 
 }  // namespace vantrel::ui

@@ -11,6 +11,7 @@ class QSpinBox;
 
 namespace vantrel {
 class LanguagePack;
+class Profile;
 struct Settings;
 }  // namespace vantrel
 
@@ -30,6 +31,7 @@ public:
         std::string strMusicDir;
         bool bPlaySound = true;
         int32_t nMaxHistoryItems = 10;
+        bool bShowNotices = true;
     };
 
     COptionsDlg(Values values, const LanguagePack& language, std::function<void()> clearHistory,
@@ -39,10 +41,14 @@ public:
     [[nodiscard]] const Values& GetValues() const { return m_values; }
 
     // The Options command: shows the settings and, on OK, gives the music folder its trailing
-    // '/', stores the values and trims both key-word boxes to the new length.
-    static void OnOptions(Settings& settings, CHistoryComboBox& artist, CHistoryComboBox& song,
-                          const LanguagePack& language, std::function<void()> clearHistory,
-                          QWidget* parent);
+    // '/', stores the values and trims both key-word boxes to the new length. "Show notices"
+    // is the user's own, kept in the per-user profile.
+    static void OnOptions(Settings& settings, Profile& profile, CHistoryComboBox& artist,
+                          CHistoryComboBox& song, const LanguagePack& language,
+                          std::function<void()> clearHistory, QWidget* parent);
+
+    // Whether the user wants desktop notices; yes unless the profile says otherwise.
+    [[nodiscard]] static bool ShowNotices(const Profile& profile);
 
     void accept() override;
 
@@ -57,6 +63,7 @@ private:
     Values m_values;
     QLineEdit* m_pMusicDir = nullptr;
     QCheckBox* m_pPlaySound = nullptr;
+    QCheckBox* m_pShowNotices = nullptr;
     QSpinBox* m_pMaxHistoryItems = nullptr;
 };
 

@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <set>
 #include <utility>
 
 #include "core/app/music_folder.h"
 #include "core/language/string_table.h"
+#include "core/transfer/part_file_sweep.h"
+#include "ui/dialogs/options_dlg.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/qt_text.h"
@@ -24,6 +28,8 @@ constexpr int kSizeColumn = 1;
 constexpr int kReceivedColumn = 2;
 constexpr int kTimeLeftColumn = 4;
 constexpr int kRateColumn = 5;
+// A pasted text that is no address is shown only this far in the message.
+constexpr int kLongestShownText = 200;
 
 }  // namespace
 
@@ -34,7 +40,44 @@ DownloadPage::DownloadPage(AppServices& services, const Settings& settings, CLis
       m_downloads(downloads),
       m_results(results),
       m_repaints(repaints),
-      m_slots(services.workers, services.transfers) {}
+      m_slots(services.workers, services.transfers) {
+    Restore();
+}
+
+void DownloadPage::Restore() {
+    const std::vector<KeptDownload> list = m_services.keptDownloads.Load();
+    std::set<std::string> partFiles;
+    std::set<std::string> folders = {
+        ResolveMusicFolder(m_settings.m_strMusicDir, m_services.folder).strPath};
+    for (const KeptDownload& kept : list) {
+        partFiles.insert(kept.partPath);
+        folders.insert(kept.musicDir);
+        TransferRequest request;
+        request.strUrl = kept.url;
+        const std::optional<int32_t> slot = m_slots.Start(request, kept.musicDir, true);
+        if (!slot) break;
+        ShowState(AddRow(*slot, ToQt(kept.fileName), QStringLiteral("0"), kept.bytes));
+    }
+    for (const std::string& folder : folders) PartFileSweep::Sweep(folder, partFiles);
+}
+
+int DownloadPage::AddRow(int32_t slot, const QString& name, const QString& size, int64_t received) {
+    m_downloads.SetProgressRange(slot, CListCtrlEx::kDefaultRange);
+    return m_downloads.InsertRow(m_downloads.rowCount(), ImageList::kBusy,
+                                 {name, size, QString::number(received), QStringLiteral("0%"),
+                                  QStringLiteral("0"), QStringLiteral("0"), QString::number(slot)});
+}
+
+// Only while the user looks elsewhere: in the window the row itself says how it ended.
+void DownloadPage::Notice(const std::string& text) const {
+    if (m_downloads.window()->isActiveWindow() || !COptionsDlg::ShowNotices(m_services.profile))
+        return;
+    m_services.notifier->Notify(ToQt(StringTable::Get(ids::kAppTitle)), ToQt(text));
+}
+
+void DownloadPage::SaveList() const {
+    (void)m_services.keptDownloads.Save(m_slots.Unfinished());
+}
 
 void DownloadPage::ShowMessage(int textId) const {
     QMessageBox::warning(m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
@@ -87,18 +130,42 @@ void DownloadPage::CopyToClipboard(const QString& text) const {
 
 // A new row with the results row's name and size and zero figures; the slot is its hidden ID.
 void DownloadPage::StartDownload(int resultRow) {
+    StartUrl(m_results.ItemText(resultRow, kResultUrl).toStdString(), resultRow,
+             m_results.ItemText(resultRow, kResultName),
+             m_results.ItemText(resultRow, kResultSize));
+}
+
+void DownloadPage::StartUrl(const std::string& url, int resultRow, const QString& name,
+                            const QString& size) {
     TransferRequest request;
     request.nListItem = resultRow;
-    request.strUrl = m_results.ItemText(resultRow, kResultUrl).toStdString();
+    request.strUrl = url;
     const std::optional<int32_t> slot = m_slots.Start(request, MusicDir());
     if (!slot) return;
-    m_downloads.SetProgressRange(*slot, CListCtrlEx::kDefaultRange);
-    const int row = m_downloads.InsertRow(
-        m_downloads.rowCount(), ImageList::kBusy,
-        {m_results.ItemText(resultRow, kResultName), m_results.ItemText(resultRow, kResultSize),
-         QStringLiteral("0"), QStringLiteral("0%"), QStringLiteral("0"), QStringLiteral("0"),
-         QString::number(*slot)});
-    ShowState(row);
+    ShowState(AddRow(*slot, name, size, 0));
+    SaveList();
+}
+
+void DownloadPage::OnDownloadLink(bool ask) {
+    QString text = QApplication::clipboard()->text().trimmed();
+    if (ask && !DownloadSlots::IsDownloadAddress(text.toStdString())) {
+        bool given = false;
+        text = QInputDialog::getText(
+                   m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
+                   ToQt(m_services.language.LoadLangString(ids::kDownloadAddressPrompt)),
+                   QLineEdit::Normal, {}, &given)
+                   .trimmed();
+        if (!given) return;
+    }
+    const std::string url = text.toStdString();
+    if (!DownloadSlots::IsDownloadAddress(url)) {
+        const std::string shown = text.left(kLongestShownText).toStdString();
+        QMessageBox::warning(
+            m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
+            ToQt(FormatText(m_services.language.LoadLangString(ids::kNoDownloadAddress), {shown})));
+        return;
+    }
+    StartUrl(url, -1, ToQt(DownloadSlots::FileNameFromUrl(url)), QStringLiteral("0"));
 }
 
 std::string DownloadPage::MusicDir() {
@@ -145,12 +212,14 @@ void DownloadPage::OnCancelSelected() {
     const int row = m_downloads.SelectedRow();
     if (row < 0) return ShowMessage(ids::kNoFileToCancel);
     if (m_slots.Cancel(m_downloads.GetRowId(row))) ShowState(row);
+    SaveList();
 }
 
 void DownloadPage::OnResumeSelected() {
     const int row = m_downloads.SelectedRow();
     if (row < 0) return ShowMessage(ids::kNoFileToResume);
     if (m_slots.Resume(m_downloads.GetRowId(row))) ShowState(row);
+    SaveList();
 }
 
 // The worker stops and deletes its unfinished file; the slot is free at once.
@@ -158,16 +227,30 @@ void DownloadPage::OnClearSelected() {
     const int row = m_downloads.SelectedRow();
     if (row < 0) return ShowMessage(ids::kNoFileToCancel);
     if (m_slots.Clear(m_downloads.GetRowId(row))) m_downloads.removeRow(row);
+    SaveList();
 }
 
 void DownloadPage::OnCancelAll() {
     m_slots.CancelAll();
     for (int row = 0; row < m_downloads.rowCount(); ++row) ShowState(row);
+    SaveList();
+}
+
+void DownloadPage::OnResumeAll() {
+    m_slots.ResumeAll();
+    for (int row = 0; row < m_downloads.rowCount(); ++row) ShowState(row);
+    SaveList();
+}
+
+void DownloadPage::PauseAllForClose() {
+    m_slots.CancelAll();
+    SaveList();
 }
 
 void DownloadPage::OnClearAll() {
     for (int32_t slot : m_slots.ClearAll())
         if (const int row = FindRowBySlot(slot); row >= 0) m_downloads.removeRow(row);
+    SaveList();
 }
 
 void DownloadPage::DownloadSize(const TransferRequest& request, int64_t size) {
@@ -198,9 +281,23 @@ void DownloadPage::DownloadTimeLeft(const TransferRequest& request, const std::s
         m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(text));
 }
 
+// The wait before the next attempt shows in place of the remaining time.
+void DownloadPage::DownloadRetrying(const TransferRequest& request, const std::string& text) {
+    m_repaints.Touch();
+    if (const int row = RowOf(request); row >= 0)
+        m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(text));
+}
+
+// The file is in place: the row and the slot go at once, so the download is never listed as
+// unfinished, however late its worker's end is reported.
 void DownloadPage::DownloadDone(const TransferRequest& request) {
     m_repaints.Touch();
+    if (!m_slots.IsCurrent(request)) return;
+    Notice(FormatText(m_services.language.LoadLangString(ids::kNoticeFinished),
+                      {request.strFileName}));
     if (const int row = RowOf(request); row >= 0) m_downloads.removeRow(row);
+    m_slots.Finished(request, {});
+    SaveList();
 }
 
 // The declined download's own row goes, found by its slot: another download may have started
@@ -213,9 +310,13 @@ void DownloadPage::DownloadDeclined(const TransferRequest& request) {
 // row's tip, until the user clears it.
 void DownloadPage::DownloadFinished(const TransferRequest& request, const std::string& errorText) {
     m_repaints.Touch();
+    const bool current = m_slots.IsCurrent(request);
     const int row = RowOf(request);
     m_slots.Finished(request, errorText);
+    if (current) SaveList();
     if (row < 0 || errorText.empty()) return;
+    Notice(FormatText(m_services.language.LoadLangString(ids::kNoticeFailed),
+                      {request.strFileName, errorText}));
     m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(errorText));
     ShowState(row);
 }

@@ -43,11 +43,19 @@ public:
     void OnClearSelected();
     void OnCancelAll();
     void OnClearAll();
+    void OnResumeAll();
+    // Downloads the http or https address on the clipboard; without one, asks for it when
+    // `ask` (the menu), and says why nothing starts when the text is no such address.
+    void OnDownloadLink(bool ask);
+    // Pauses every running download and writes the list, so the next start shows them all
+    // paused; the workers stop afterwards and keep their files.
+    void PauseAllForClose();
 
     void DownloadSize(const TransferRequest& request, int64_t size);
     void DownloadProgress(const TransferRequest& request, int64_t received);
     void DownloadRate(const TransferRequest& request, const std::string& text);
     void DownloadTimeLeft(const TransferRequest& request, const std::string& text);
+    void DownloadRetrying(const TransferRequest& request, const std::string& text);
     void DownloadDone(const TransferRequest& request);
     void DownloadDeclined(const TransferRequest& request);
     void DownloadFinished(const TransferRequest& request, const std::string& errorText);
@@ -56,6 +64,17 @@ public:
 
 private:
     void StartDownload(int resultRow);
+    void StartUrl(const std::string& url, int resultRow, const QString& name, const QString& size);
+    // The downloads the last run left unfinished, as paused rows; part files of downloads no
+    // longer listed go, unless a running program holds them.
+    void Restore();
+    [[nodiscard]] int AddRow(int32_t slot, const QString& name, const QString& size,
+                             int64_t received);
+    // A desktop notice of a download that ended, when the window is not active and the user
+    // wants notices.
+    void Notice(const std::string& text) const;
+    // Writes the list of unfinished downloads.
+    void SaveList() const;
     // The folder downloads go to; says once when the setting cannot be used.
     [[nodiscard]] std::string MusicDir();
     void CopyToClipboard(const QString& text) const;

@@ -1,0 +1,70 @@
+#include "core/transfer/kept_downloads.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<KeptDownload> kList = {
+    {"http://a.example/x%20y.mp3", "x y.mp3", "/music/", "/music/.x y.mp3.0123.part", 400000,
+     "\"v1\"", "Sun, 06 Nov 1994 08:49:37 GMT", false, ""},
+    {"http://b.example/t.mp3", "t\tab.mp3", "/music/", "/music/.t.part", 0, "", "", true,
+     "An error occurred\nwith 100% certainty"},
+};
+
+TEST(KeptDownloadsTest, ListComesBackAsWritten) {
+    test::TempDir dir;
+    const KeptDownloads kept(dir.Path() / "state" / "downloads");
+    EXPECT_TRUE(kept.Load().empty());  // none yet
+    ASSERT_TRUE(kept.Save(kList));
+    EXPECT_EQ(kept.Load(), kList);
+    ASSERT_TRUE(kept.Save({}));
+    EXPECT_TRUE(kept.Load().empty());
+    EXPECT_FALSE(fs::exists(dir.Path() / "state" / "downloads.bad"));
+}
+
+// A list cut short anywhere, or spoilt, starts empty and is kept aside for a look.
+TEST(KeptDownloadsTest, DamagedListStartsEmptyAndIsKeptAside) {
+    const std::string whole = KeptDownloads::Format(kList);
+    const std::string damaged[] = {
+        whole.substr(0, whole.size() - 3),          // last line cut
+        whole.substr(0, whole.find('\n', 30) + 1),  // only the first download
+        whole + "more\n",
+        "vantrel downloads 9\nend 0\n",
+        "\x01\x02garbage",
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        test::TempDir dir;
+        const fs::path file = dir.Path() / "downloads";
+        std::ofstream(file, std::ios::binary) << text;
+        const KeptDownloads kept(file);
+        EXPECT_TRUE(kept.Load().empty());
+        EXPECT_FALSE(fs::exists(file));
+        std::ifstream bad(file.string() + ".bad", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), text);
+    }
+}
+
+TEST(KeptDownloadsTest, DefaultFileFollowsXdgStateHome) {
+    const char* saved = std::getenv("XDG_STATE_HOME");
+    const std::string before = saved ? saved : "";
+    ::setenv("XDG_STATE_HOME", "/tmp/state-here", 1);
+    EXPECT_EQ(KeptDownloads::DefaultFile(), fs::path("/tmp/state-here/vantrel/downloads"));
+    ::setenv("XDG_STATE_HOME", "relative", 1);
+    EXPECT_TRUE(KeptDownloads::DefaultFile().string().ends_with("/.local/state/vantrel/downloads"));
+    if (saved) {
+        ::setenv("XDG_STATE_HOME", before.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_STATE_HOME");
+    }
+}
+
+}  // namespace
+}  // namespace vantrel
