@@ -175,6 +175,32 @@ TEST(RegFileTest, LargeHivesComeBackWhole) {
     EXPECT_EQ(parsed->Keys().back().path, "Software\\K19999");
 }
 
+// A key path is read only within the registry's limits: a file with an empty key name, a name
+// over 255 characters or more than 512 levels is no hive, however long it is, instead of a read
+// and a save whose cost grows with the square of the path.
+TEST(RegFileTest, KeyPathsOutsideTheRegistrysLimitsMakeTheFileUnreadable) {
+    std::string deepest = "Software";
+    for (int level = 1; level < 512; ++level) deepest += "\\k";
+    const struct {
+        std::string path;
+        bool read;
+    } cases[] = {
+        {"Software\\" + std::string(255, 'n'), true},
+        {deepest, true},
+        {"Software\\" + std::string(256, 'n'), false},
+        {deepest + "\\k", false},
+        {"Software\\\\Vantrel", false},
+        {"Software\\", false},
+        {"Software" + std::string(300'000, '\\') + "x", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\" +
+                                 c.path + "]\n\"V\"=\"x\"\n";
+        EXPECT_EQ(RegFile::Parse(text, "HKEY_LOCAL_MACHINE").has_value(), c.read)
+            << c.path.substr(0, 40) << " (" << c.path.size() << ")";
+    }
+}
+
 TEST(RegistryStoreTest, KeyNamesIgnoreCaseAndKeepTheirFirstSpelling) {
     test::TempDir dir;
     RegistryStore registry(dir.Path());

@@ -7,6 +7,9 @@ namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// The registry's own limits: a key name of at most 255 characters, at most 512 levels of keys.
+constexpr size_t kMaxKeyName = 255;
+constexpr size_t kMaxKeyDepth = 512;
 
 std::string Quote(std::string_view text) {
     std::string out = "\"";
@@ -88,6 +91,19 @@ std::string_view NextLine(std::string_view text, size_t& pos) {
     return line;
 }
 
+// A key path the registry can hold: no empty name, no name or depth over the limits. Every level
+// of a path is a key of its own, written out in full, so a path of thousands of levels would cost
+// time and memory with the square of its length when the hive is read and saved.
+bool IsKeyPath(std::string_view path) {
+    size_t levels = 0;
+    for (size_t start = 0;; ++levels) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        if (end == start || end - start > kMaxKeyName || levels == kMaxKeyDepth) return false;
+        if (end == path.size()) return true;
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 std::optional<RegistryHive> RegFile::Parse(std::string_view text, std::string_view rootName) {
@@ -104,7 +120,7 @@ std::optional<RegistryHive> RegFile::Parse(std::string_view text, std::string_vi
             const std::string_view name = line.substr(1, line.size() - 1);
             if (!name.ends_with(']') || !name.starts_with(prefix)) return std::nullopt;
             current = name.substr(prefix.size(), name.size() - prefix.size() - 1);
-            if (current.empty()) return std::nullopt;
+            if (!IsKeyPath(current)) return std::nullopt;
             hive.CreateKey(current);
         } else if (current.empty() || !ParseValueLine(line, current, hive)) {
             return std::nullopt;
