@@ -31,7 +31,11 @@ for target in "${targets[@]}"; do
     result=clean
     (cd "$work" && "./${target}_fuzz" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$root/tests/fuzz/corpus/$target" \
-        >"$log" 2>&1) || { result="CRASH (see $log, input under $crashes)"; failed=1; }
+        >"$log" 2>&1) || {
+        failed=1
+        result="CRASH (see $log, input under $crashes)"
+        grep -q 'run interrupted' "$log" && result="interrupted"
+    }
     took=$(($(date +%s) - started))
     executed=$(awk '/stat::number_of_executed_units/ { print $NF }' "$log")
     # The last status line: "#N  DONE  cov: C ft: F corp: K/..."
