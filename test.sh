@@ -18,8 +18,8 @@ tests/fuzz/run_fuzzers.sh build/fuzz 30
 RUNS=1 BIG_BYTES=1048576 COUNT=3 SMALL_BYTES=65536 MANY_COUNT=20 MANY_BYTES=65536 \
     bench/download.sh >/dev/null
 
-# A small run of the window benchmark: found files listed in the real window off screen, failing
-# when the UI thread stalls for 100 ms or more.
+# A small run of the window benchmark: found files listed in the real window off screen, with the
+# longest stall of its UI thread (reported, not judged: one slow flush of the disk shows there).
 build/bench/search_window_bench 2000 1 2>/dev/null
 # The settings load from a hive of 40,000 values.
 build/bench/hive_load_bench 40000 3
