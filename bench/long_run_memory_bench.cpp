@@ -22,22 +22,10 @@
 #include "ui_fixture.h"
 
 using namespace vantrel;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr auto kDeadline = std::chrono::minutes(5);
-
-// Waits, with the event loop running, until `done` holds; false after the deadline.
-template <typename Done>
-bool RunUntil(Done done) {
-    const auto deadline = Clock::now() + kDeadline;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -81,7 +69,8 @@ int main(int argc, char** argv) {
         QTest::keyClick(artist, Qt::Key_Delete);
         QTest::keyClicks(artist, QStringLiteral("Long Run"));
         QTest::mouseClick(findIt, Qt::LeftButton);
-        if (!RunUntil([&] { return found.rowCount() == results && idle(); })) {
+        if (!test::RunEventsUntil([&] { return found.rowCount() == results && idle(); },
+                                  kDeadline)) {
             std::fprintf(stderr, "round %d: %d of %d results\n", round, found.rowCount(), results);
             return 1;
         }
@@ -90,7 +79,8 @@ int main(int argc, char** argv) {
             found.selectRow(row);
             frame.OnCommand(ui::cmd::kDownloadFile);
         }
-        if (!RunUntil([&] { return list.rowCount() == 0 && idle(); })) return 1;
+        if (!test::RunEventsUntil([&] { return list.rowCount() == 0 && idle(); }, kDeadline))
+            return 1;
         for (const auto& entry : std::filesystem::directory_iterator(music))
             std::filesystem::remove(entry.path());
         std::printf("%d %ld\n", round, ResidentKiB());

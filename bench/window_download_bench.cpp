@@ -26,17 +26,6 @@ namespace {
 
 constexpr auto kDeadline = std::chrono::minutes(10);
 
-// Waits, with the event loop running, until `done` holds; false after the deadline.
-template <typename Done>
-bool RunUntil(Done done) {
-    const auto deadline = Clock::now() + kDeadline;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +48,8 @@ int main(int argc, char** argv) {
 
     // The files are listed as a search lists them; their probes end before the clock starts.
     for (int i = 2; i < argc; ++i) frame.Mp3LinkFound(argv[i]);
-    if (!RunUntil([&] { return fixture.Services().workers.Running() == 0; })) return 1;
+    if (!test::RunEventsUntil([&] { return fixture.Services().workers.Running() == 0; }, kDeadline))
+        return 1;
     pages.ShowDownloadPage();
 
     double longestStallMs = 0;
@@ -81,10 +71,12 @@ int main(int argc, char** argv) {
             ++started;
         });
     }
-    const bool done = RunUntil([&] {
-        return started == results.rowCount() && downloads.rowCount() == 0 &&
-               fixture.Services().workers.Running() == 0;
-    });
+    const bool done = test::RunEventsUntil(
+        [&] {
+            return started == results.rowCount() && downloads.rowCount() == 0 &&
+                   fixture.Services().workers.Running() == 0;
+        },
+        kDeadline);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     ticker.stop();
     fixture.CloseFrame();

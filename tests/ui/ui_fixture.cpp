@@ -63,6 +63,15 @@ MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : m_a
     m_timer.start(5);
 }
 
+bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
 int RunUiTest(int argc, char** argv, QObject& test) {
     QApplication application(argc, argv);
     InitResources();

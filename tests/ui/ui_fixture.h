@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,10 @@ void WhenModal(std::function<void(T&)> act) {
     });
     poll->start(5);
 }
+
+// Runs the event loop until `done` holds, without sleeping between turns, so a benchmark that
+// times the loop's stalls sees none of its own; false once `bound` has passed.
+bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
 
 // Runs the test object with a QApplication whose compiled-in pictures are loaded.
 int RunUiTest(int argc, char** argv, QObject& test);
