@@ -125,16 +125,16 @@ int RunDownload(const Args& args) {
     const TransferContext context{events, texts, {}};
     WorkerRegistry workers;
     DownloadSlots slots(workers, context);
+    // The lock is taken per download, not around them all: the downloads started first would
+    // otherwise wait for the last to start before they could report anything.
     std::vector<std::optional<int32_t>> started;
-    {
+    for (const std::string& url : parsed->urls) {
+        TransferRequest request;
+        request.strUrl = url;
         std::lock_guard lock(events.Mutex());
-        for (const std::string& url : parsed->urls) {
-            TransferRequest request;
-            request.strUrl = url;
-            started.push_back(slots.Start(request, musicDir));
-            const std::string name = DownloadSlots::FileNameFromUrl(url);
-            if (started.back()) events.Add(*started.back(), name, musicDir + name);
-        }
+        started.push_back(slots.Start(request, musicDir));
+        const std::string name = DownloadSlots::FileNameFromUrl(url);
+        if (started.back()) events.Add(*started.back(), name, musicDir + name);
     }
 
     ProgressView view(events);

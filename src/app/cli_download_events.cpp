@@ -18,11 +18,7 @@ void CliDownloadEvents::Add(int32_t slot, std::string name, std::string path) {
 
 bool CliDownloadEvents::WaitAllEnded(std::chrono::milliseconds bound) {
     std::unique_lock lock(m_mutex);
-    return m_ended.wait_for(lock, bound, [this] {
-        for (const auto& [slot, row] : m_rows)
-            if (!row.ended) return false;
-        return true;
-    });
+    return m_ended.wait_for(lock, bound, [this] { return m_nEnded == m_rows.size(); });
 }
 
 std::vector<std::string> CliDownloadEvents::ProgressLines(bool onlyChanged) {
@@ -112,8 +108,9 @@ void CliDownloadEvents::DownloadFinished(const TransferRequest& request,
                                          const std::string& errorText) {
     std::lock_guard lock(m_mutex);
     Row* row = Find(request);
-    if (!row) return;
+    if (!row || row->ended) return;
     row->ended = true;
+    ++m_nEnded;
     row->outcome.error = errorText.empty() ? row->declined : errorText;
     row->outcome.done = row->outcome.done && row->outcome.error.empty();
     m_ended.notify_all();

@@ -80,6 +80,7 @@ private:
     std::condition_variable_any m_ended;
     std::map<int32_t, Row> m_rows;
     std::vector<int32_t> m_order;
+    size_t m_nEnded = 0;  // rows whose download has ended
 };
 
 }  // namespace vantrel::cli

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "core/app/folder_sync.h"
+
 namespace vantrel {
 
 namespace {
@@ -81,27 +83,16 @@ bool WriteAll(int fd, std::string_view content) {
         if (written < 0) return false;
         content.remove_prefix(static_cast<size_t>(written));
     }
-    return ::fsync(fd) == 0;
+    return true;
 }
 
-}  // namespace
-
-bool SyncFolder(const std::filesystem::path& folder) {
-    const std::string name = folder.empty() ? "." : folder.string();
-    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view content) {
+bool ReplaceFile(const std::filesystem::path& path, std::string_view content, bool flush) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     std::string temporary = path.string() + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, content);
+    const bool written = WriteAll(fd, content) && (!flush || ::fsync(fd) == 0);
     if (::close(fd) != 0 || !written) {
         ::unlink(temporary.c_str());
         return false;
@@ -112,8 +103,22 @@ bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view
         return false;
     }
     // The rename lasts through a crash only once the folder holding it is on the disk.
-    (void)SyncFolder(path.parent_path());
+    if (flush) (void)SyncFolder(path.parent_path());
     return true;
+}
+
+}  // namespace
+
+bool SyncFolder(const std::filesystem::path& folder) {
+    return FolderSync::Instance().Sync(folder.empty() ? "." : folder.string());
+}
+
+bool WriteTextFileAtomically(const std::filesystem::path& path, std::string_view content) {
+    return ReplaceFile(path, content, true);
+}
+
+bool ReplaceTextFile(const std::filesystem::path& path, std::string_view content) {
+    return ReplaceFile(path, content, false);
 }
 
 }  // namespace vantrel

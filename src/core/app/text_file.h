@@ -28,11 +28,18 @@ struct FileRead {
 [[nodiscard]] std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 
 // Flushes a folder's entries (a rename or a new name in it) to the disk; false when it could not.
+// Threads asking for the same folder at once share one flush (see FolderSync).
 [[nodiscard]] bool SyncFolder(const std::filesystem::path& folder);
 
-// Writes a temporary file beside `path` and renames it over `path`, creating the folder when
-// needed, so readers see either the old or the new content and never a part.
+// Writes a temporary file beside `path`, flushes it to the disk and renames it over `path`,
+// creating the folder when needed, so readers see either the old or the new content and never a
+// part, also after a crash.
 [[nodiscard]] bool WriteTextFileAtomically(const std::filesystem::path& path,
                                            std::string_view content);
+
+// The same without waiting for the disk: for files that only spare work, such as the validators
+// beside a part file. Readers still never see a part, but after a crash the name may hold the
+// old content or a shortened new one.
+[[nodiscard]] bool ReplaceTextFile(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace vantrel

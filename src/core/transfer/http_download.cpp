@@ -12,6 +12,11 @@
 namespace vantrel {
 namespace {
 
+// The validators go beside the written file once it holds this much, or when it is kept for
+// later. A crash before that costs at most these bytes fetched again, and a small file that
+// arrives at once writes no validators at all.
+constexpr int64_t kValidatorsAfter = int64_t{1} << 20;
+
 double Jitter() {
     thread_local std::mt19937 generator{std::random_device{}()};
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
@@ -62,6 +67,7 @@ void CHttpDownload::TakeUpPart() {
     const std::optional<PartValidators> kept = PartValidators::Load(m_file.PartPath());
     if (kept && kept->url == m_strUrl) {
         m_validators = *kept;
+        m_bValidatorsWritten = true;
         return;
     }
     (void)Restart();
@@ -79,6 +85,7 @@ void CHttpDownload::Finish(const std::optional<std::string>& error) {
         m_file.Named() && (m_reporter.Stopped() ? !m_bDiscard.load() : m_nHave > 0 && m_bTransient);
     if (!keep && m_file.Named()) PartValidators::Remove(m_file.PartPath());
     if (keep) {
+        if (m_nHave > 0) WriteValidators();
         m_file.Keep();
     } else {
         m_file.Discard();
@@ -218,8 +225,7 @@ bool CHttpDownload::OnHeaders(const HttpHead& head) {
     return OnWholeFile(head);
 }
 
-// The whole file: from the first byte, whatever was written before. Its validators go beside
-// the written file before a byte of it is written.
+// The whole file: from the first byte, whatever was written before.
 bool CHttpDownload::OnWholeFile(const HttpHead& head) {
     if (m_bRanged) {
         if (const int error = Restart(); error != 0) {
@@ -228,10 +234,7 @@ bool CHttpDownload::OnWholeFile(const HttpHead& head) {
         }
     }
     m_validators = PartValidators::FromHead(m_strUrl, head);
-    if (m_file.Named() && !m_validators.Save(m_file.PartPath())) {
-        m_strRefusal = SystemError(ids::kErrorDownloading, errno);
-        return false;
-    }
+    m_bValidatorsWritten = false;
     StartFigures(head.contentLength);
     return true;
 }
@@ -259,6 +262,7 @@ bool CHttpDownload::OnRest(const HttpHead& head) {
 int CHttpDownload::Restart() {
     m_nHave = 0;
     m_validators = {};
+    m_bValidatorsWritten = false;
     if (m_file.Named()) PartValidators::Remove(m_file.PartPath());
     return m_file.Restart();
 }
@@ -282,11 +286,20 @@ int CHttpDownload::OnBody(const char* data, size_t size) {
     if (const int error = m_file.Write(data, size); error != 0) return error;
     m_nHave += static_cast<int64_t>(size);
     m_nAnswer += static_cast<int64_t>(size);
+    if (!m_bValidatorsWritten && m_nHave >= kValidatorsAfter) WriteValidators();
     const TransferStatistics::Update update = m_statistics->UpdateStatistics(m_nHave);
     if (update.progress) m_reporter.DownloadProgress(*update.progress);
     if (update.rate) m_reporter.DownloadRate(*update.rate);
     if (update.timeLeft) m_reporter.DownloadTimeLeft(*update.timeLeft);
     return 0;
+}
+
+// Only the file named after the address is looked for again. Without its validators the written
+// bytes are fetched again, so a failure to write them costs the resume, not the download.
+void CHttpDownload::WriteValidators() {
+    if (m_bValidatorsWritten || !m_file.Named()) return;
+    m_bValidatorsWritten = true;
+    (void)m_validators.Save(m_file.PartPath());
 }
 
 std::string CHttpDownload::Text(int id, std::initializer_list<std::string_view> args) const {

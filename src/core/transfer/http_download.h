@@ -67,6 +67,7 @@ private:
     [[nodiscard]] int Restart();
     void StartFigures(std::optional<int64_t> length);
     [[nodiscard]] int OnBody(const char* data, size_t size);
+    void WriteValidators();
     [[nodiscard]] static std::string PartText(const HttpHead& head);
     // The language file's text; the error forms add the reason in words.
     [[nodiscard]] std::string Text(int id, std::initializer_list<std::string_view> args = {}) const;
@@ -94,6 +95,7 @@ private:
     bool m_bReplace = false;    // the user agreed to replace the file that existed at the start
     std::optional<std::string> m_strRefusal;  // why the answer's body was refused
     bool m_bComplete = false;
+    bool m_bValidatorsWritten = false;  // those of this written file are beside it, or failed to be
 };
 
 // The body of a download worker.

@@ -53,7 +53,7 @@ std::optional<PartValidators> PartValidators::Load(const std::string& partPath) 
 bool PartValidators::Save(const std::string& partPath) const {
     std::string text = "url=" + url + "\netag=" + etag + "\nlast-modified=" + lastModified + "\n";
     if (length) text += "length=" + std::to_string(*length) + "\n";
-    return WriteTextFileAtomically(SidecarPath(partPath), text);
+    return ReplaceTextFile(SidecarPath(partPath), text);
 }
 
 void PartValidators::Remove(const std::string& partPath) {

@@ -24,7 +24,8 @@ struct PartValidators {
     // The file beside the part `partPath`.
     [[nodiscard]] static std::string SidecarPath(const std::string& partPath);
     [[nodiscard]] static std::optional<PartValidators> Load(const std::string& partPath);
-    // Written atomically and flushed to the disk; false when it could not be.
+    // Replaced atomically but not flushed: a crash costs at most the resume, as a part without
+    // readable validators starts again from its first byte. False when it could not be written.
     [[nodiscard]] bool Save(const std::string& partPath) const;
     static void Remove(const std::string& partPath);
 };
