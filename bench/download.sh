@@ -7,8 +7,12 @@
 #   - one large file (1 GiB, beside `curl -o`) and many large files at once (100 of 8 MiB, beside
 #     `curl --parallel --parallel-max 100`), from the demo web and from nginx.
 # nginx is started on 127.0.0.1 with a configuration of its own and stopped at the end.
+# vantrel flushes every finished file to the disk before it takes its name, which curl does not:
+# a third peer, "curl+sync", runs the same curl command followed by `sync` of the files it wrote,
+# so the cost of that flush shows beside the plain curl. Every run starts after a `sync`, so no
+# run pays for the writing back of the one before.
 # Prints median, minimum and maximum of wall time, CPU time and peak memory of each tool and the
-# ratios of the medians vantrel/curl.
+# ratios of the medians vantrel/curl and vantrel/curl+sync.
 # Builds nothing: it runs the executables of an existing build (BUILD_DIR, default ./build).
 # RUNS, BIG_BYTES, COUNT, SMALL_BYTES, MANY_COUNT and MANY_BYTES change the sizes; small values
 # make a quick smoke run. CASES picks comparisons by name (many one big_demo big_nginx
@@ -128,7 +132,7 @@ TIMEFORMAT='%3R %3U %3S'
 measure() {
     local into=$1 dir=$2 times
     shift 2
-    rm -rf "$dir" && mkdir -p "$dir"
+    rm -rf "$dir" && mkdir -p "$dir" && sync
     times=$({ time (cd "$dir" && /usr/bin/time -o "$work/peak" -f '%M' "$@" >/dev/null 2>&1); } 2>&1) ||
         { echo "failed: $* (in $dir)" >&2; exit 1; }
     awk -v peak="$(cat "$work/peak")" '{ printf "%s %.3f %d\n", $1, $2 + $3, peak }' <<<"$times" \
@@ -169,6 +173,9 @@ run_curl() {
     # shellcheck disable=SC2086
     measure "$1.curl" "$work/c-$1" ${curl_cmd[$1]}
 }
+run_curl_sync() {
+    measure "$1.curlsync" "$work/s-$1" sh -c "${curl_cmd[$1]} && sync -- ./*"
+}
 run_vantrel() {
     # shellcheck disable=SC2086
     measure "$1.vantrel" "$work/v-$1" "$cli" download --dir "$work/v-$1" ${vantrel_urls[$1]}
@@ -177,9 +184,9 @@ run_vantrel() {
 for run in $(seq "$runs"); do
     for name in "${cases[@]}"; do
         if ((run % 2)); then
-            run_curl "$name" && run_vantrel "$name"
+            run_curl "$name" && run_curl_sync "$name" && run_vantrel "$name"
         else
-            run_vantrel "$name" && run_curl "$name"
+            run_vantrel "$name" && run_curl_sync "$name" && run_curl "$name"
         fi
     done
 done
@@ -197,16 +204,17 @@ stats() {
 }
 # One line per tool and figure: median [min..max], then the ratio of the medians.
 report() {
-    local name=$1 column figure c v
+    local name=$1 column figure c s v
     echo "${label[$name]}"
     for column in 1 2 3; do
         case $column in 1) figure="wall s" ;; 2) figure="cpu s " ;; 3) figure="peak KiB" ;; esac
         read -r -a c < <(stats "$name.curl" "$column")
+        read -r -a s < <(stats "$name.curlsync" "$column")
         read -r -a v < <(stats "$name.vantrel" "$column")
-        awk -v f="$figure" -v cm="${c[0]}" -v cl="${c[1]}" -v ch="${c[2]}" -v vm="${v[0]}" \
-            -v vl="${v[1]}" -v vh="${v[2]}" 'BEGIN {
-            printf "  %-9s curl %10.3f [%10.3f..%10.3f] | vantrel %10.3f [%10.3f..%10.3f] | ratio %.2f\n",
-                f, cm, cl, ch, vm, vl, vh, (cm > 0 ? vm / cm : 0) }'
+        awk -v f="$figure" -v cm="${c[0]}" -v cl="${c[1]}" -v ch="${c[2]}" -v sm="${s[0]}" \
+            -v vm="${v[0]}" -v vl="${v[1]}" -v vh="${v[2]}" 'BEGIN {
+            printf "  %-9s curl %10.3f [%10.3f..%10.3f] | curl+sync %10.3f | vantrel %10.3f [%10.3f..%10.3f] | ratio %.2f, to curl+sync %.2f\n",
+                f, cm, cl, ch, sm, vm, vl, vh, (cm > 0 ? vm / cm : 0), (sm > 0 ? vm / sm : 0) }'
     done
 }
 echo "median [min..max] of $runs runs"

@@ -22,6 +22,9 @@ constexpr size_t kMaxNameInPartFile = 200;
 constexpr int kCreateAttempts = 100;
 // The longest file name of the usual Linux file systems, when the folder cannot tell its own.
 constexpr size_t kDefaultNameMax = 255;
+// Written bytes are sent on to the disk in steps of this size while the download goes on, so
+// the flush before the rename waits for the last step only instead of the whole file.
+constexpr int64_t kWriteBackStep = int64_t{8} << 20;
 
 // One generator for the process, seeded once: a random device opened in every download's thread
 // showed in the profile of many small downloads at once.
@@ -163,6 +166,7 @@ int64_t TargetFile::Size() const {
 }
 
 int TargetFile::Restart() {
+    m_nUnsent = 0;
     if (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) return errno;
     return 0;
 }
@@ -176,8 +180,19 @@ int TargetFile::Write(const char* data, size_t size) {
         }
         data += written;
         size -= static_cast<size_t>(written);
+        m_nUnsent += written;
     }
+    if (m_nUnsent >= kWriteBackStep) StartWriteBack();
     return 0;
+}
+
+// Starts writing the bytes written since the last step without waiting for them; only a
+// file system that cannot does nothing here, and the flush before the rename sends them all.
+void TargetFile::StartWriteBack() {
+    const off_t end = ::lseek(m_fd, 0, SEEK_CUR);
+    if (end >= m_nUnsent)
+        (void)::sync_file_range(m_fd, end - m_nUnsent, m_nUnsent, SYNC_FILE_RANGE_WRITE);
+    m_nUnsent = 0;
 }
 
 // Renaming replaces the target's own directory entry, never writes where a link points. Unless

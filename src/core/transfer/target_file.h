@@ -61,6 +61,7 @@ private:
     [[nodiscard]] bool OpenNamedPart(const std::string& url);
     [[nodiscard]] int CreatePartFile();
     [[nodiscard]] int Close();
+    void StartWriteBack();
 
     std::string m_strFolder;
     std::string m_strName;
@@ -68,6 +69,7 @@ private:
     std::string m_strPartPrefix;  // the written file's path before its random part
     std::string m_strPartPath;    // empty when there is no written file to delete
     int m_fd = -1;
+    int64_t m_nUnsent = 0;  // written bytes not yet sent on to the disk
     bool m_bNamed = false;
 };
 
