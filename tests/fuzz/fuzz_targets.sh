@@ -14,7 +14,7 @@ declare -A fuzz_sources=(
            $search/found_file.cpp $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
     [reg_file]="$settings/reg_file.cpp $settings/registry_hive.cpp"
     [ini_file]="$root/src/core/language/ini_file.cpp $settings/registry_hive.cpp
-                $root/src/core/app/text_file.cpp"
+                $root/src/core/app/text_file.cpp $root/src/core/app/folder_sync.cpp"
     [response_head]="$root/src/core/transfer/response_head.cpp"
 )
 
