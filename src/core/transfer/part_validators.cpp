@@ -56,8 +56,12 @@ bool PartValidators::Save(const std::string& partPath) const {
     return ReplaceTextFile(SidecarPath(partPath), text);
 }
 
+// Most parts never had validators beside them. Looking first costs no lock on the folder, where
+// an unlink of a missing name takes it like any change would, in the way of every download
+// creating or renaming its file there at the same time.
 void PartValidators::Remove(const std::string& partPath) {
-    ::unlink(SidecarPath(partPath).c_str());
+    const std::string sidecar = SidecarPath(partPath);
+    if (::access(sidecar.c_str(), F_OK) == 0) ::unlink(sidecar.c_str());
 }
 
 }  // namespace vantrel
