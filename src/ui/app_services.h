@@ -10,6 +10,7 @@
 #include "core/settings/profile.h"
 #include "core/settings/registry_store.h"
 #include "core/transfer/kept_downloads.h"
+#include "core/transfer/kept_downloads_writer.h"
 #include "core/transfer/transfer_context.h"
 #include "ui/desktop_notifier.h"
 #include "ui/event_sounds.h"
@@ -45,6 +46,8 @@ struct AppServices {
     SearchSites sites = SearchSites::Defaults();
     // Where the unfinished downloads are kept across runs.
     KeptDownloads keptDownloads{KeptDownloads::DefaultFile()};
+    // Saves that list off the UI thread, which never waits for the disk.
+    KeptDownloadsWriter keptWriter{keptDownloads};
     // The workers run below the UI thread, so a hundred busy downloads never keep the window
     // from answering the user.
     WorkerRegistry workers{kWorkerNiceness};

@@ -102,6 +102,8 @@ void CMainFrame::CloseSequence() {
     m_pPages->PurgeTempFolder();
     m_settings.m_strLanguage = m_services.language.Language();
     SettingsStore(m_services.registry).SaveSettings(m_settings);
+    // The list of kept downloads is on the disk before the window is gone.
+    m_services.keptWriter.Flush();
 }
 
 void CMainFrame::OnLanguageChanged() {

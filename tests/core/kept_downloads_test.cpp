@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/transfer/kept_downloads_writer.h"
 #include "support/temp_dir.h"
 
 namespace vantrel {
@@ -64,6 +65,22 @@ TEST(KeptDownloadsTest, DefaultFileFollowsXdgStateHome) {
     } else {
         ::unsetenv("XDG_STATE_HOME");
     }
+}
+
+// Lists handed over in a burst end with the last one on the disk, whether the writer is flushed
+// or destroyed with the list still pending.
+TEST(KeptDownloadsTest, WriterLeavesTheLastListHandedOver) {
+    test::TempDir dir;
+    const KeptDownloads kept(dir.Path() / "state" / "downloads");
+    {
+        KeptDownloadsWriter writer(kept);
+        for (size_t i = 0; i < 50; ++i) writer.Save({kList[i % 2]});
+        writer.Save(kList);
+        writer.Flush();
+        EXPECT_EQ(kept.Load(), kList);
+        writer.Save({kList[1]});
+    }
+    EXPECT_EQ(kept.Load(), std::vector<KeptDownload>{kList[1]});
 }
 
 }  // namespace

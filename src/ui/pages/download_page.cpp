@@ -76,7 +76,7 @@ void DownloadPage::Notice(const std::string& text) const {
 }
 
 void DownloadPage::SaveList() const {
-    (void)m_services.keptDownloads.Save(m_slots.Unfinished());
+    m_services.keptWriter.Save(m_slots.Unfinished());
 }
 
 void DownloadPage::ShowMessage(int textId) const {
