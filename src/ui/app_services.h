@@ -25,7 +25,7 @@ namespace vantrel::ui {
 // stopped and joined before anything they use goes away. Built on the UI thread; tests replace
 // the sites, the transfer limits and the sounds before the frame is created.
 struct AppServices {
-    static constexpr int kWorkerNiceness = 10;
+    static constexpr int kDownloadNiceness = 10;
 
     AppServices(ProgramFolder programFolder, const std::filesystem::path& configDir)
         : folder(std::move(programFolder)),
@@ -48,9 +48,10 @@ struct AppServices {
     KeptDownloads keptDownloads{KeptDownloads::DefaultFile()};
     // Saves that list off the UI thread, which never waits for the disk.
     KeptDownloadsWriter keptWriter{keptDownloads};
-    // The workers run below the UI thread, so a hundred busy downloads never keep the window
-    // from answering the user.
-    WorkerRegistry workers{kWorkerNiceness};
+    // Downloads run below the UI thread, so a hundred busy downloads never keep the window from
+    // answering the user. Crawls and probes, few and waiting on the window, keep its priority:
+    // lowered, another program's load would slow a search many times over.
+    WorkerRegistry workers{kDownloadNiceness};
 };
 
 // How the window starts: the splash and the start sound belong to an interactive start.

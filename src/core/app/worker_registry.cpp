@@ -29,19 +29,19 @@ void WorkerRegistry::ReapLocked(std::vector<std::jthread>& reaped) {
     m_finished.clear();
 }
 
-std::optional<WorkerId> WorkerRegistry::Start(Work work) {
+std::optional<WorkerId> WorkerRegistry::Start(Work work, Priority priority) {
     std::vector<std::jthread> reaped;  // joined outside the lock, when this scope ends
     std::lock_guard lock(m_mutex);
     if (m_bClosed) return std::nullopt;
     ReapLocked(reaped);
     const WorkerId id = m_nextId++;
     try {
-        m_workers.emplace(id,
-                          std::jthread([this, id, work = std::move(work)](std::stop_token stop) {
-                              if (m_nNiceness != 0) LowerPriority();
-                              work(stop);
-                              Finished(id);
-                          }));
+        m_workers.emplace(
+            id, std::jthread([this, id, priority, work = std::move(work)](std::stop_token stop) {
+                if (priority == Priority::Lowered && m_nNiceness != 0) LowerPriority();
+                work(stop);
+                Finished(id);
+            }));
     } catch (const std::system_error&) {
         return std::nullopt;  // the system has no thread to spare: the work is refused
     }

@@ -21,9 +21,11 @@ using WorkerId = uint64_t;
 class WorkerRegistry {
 public:
     using Work = std::function<void(std::stop_token)>;
+    // Lowered workers run with the registry's niceness added to the program's.
+    enum class Priority { Normal, Lowered };
 
     WorkerRegistry() = default;
-    // Workers run with this niceness added to the program's (0 keeps the program's priority).
+    // The niceness of lowered workers (0 keeps the program's priority for them too).
     explicit WorkerRegistry(int niceness) : m_nNiceness(niceness) {}
     WorkerRegistry(const WorkerRegistry&) = delete;
     WorkerRegistry& operator=(const WorkerRegistry&) = delete;
@@ -31,7 +33,7 @@ public:
     ~WorkerRegistry();
 
     // Null when the registry is closed or no thread can be created.
-    [[nodiscard]] std::optional<WorkerId> Start(Work work);
+    [[nodiscard]] std::optional<WorkerId> Start(Work work, Priority priority = Priority::Normal);
     void RequestStop(WorkerId id);
     void RequestStopAll();
     // Refuses new workers from now on.
