@@ -4,7 +4,9 @@
 # tests/fuzz/corpus/. A crash input is saved under tests/fuzz/crashes/TARGET/, where
 # run_fuzzers.sh (and so ./test.sh) replays it from then on; the campaign then goes on with the
 # next target. Prints the runs, the coverage (covered edges and features) and the corpus size
-# of each target. Not part of ./test.sh: it takes hours on two cores.
+# of each target. Not part of ./test.sh: it takes hours on two cores. Run it on an otherwise idle
+# machine: the time-out of an input is taken on the wall clock, so a starved fuzzer reports a
+# time-out that is none (replay the saved input to tell).
 # usage: campaign.sh [RUNS_PER_TARGET] [TARGET...]
 # WORK_DIR (default build/fuzz-campaign) keeps the grown corpora, so a second campaign goes on
 # where the first stopped.
