@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/transfer/kept_downloads_writer.h"
+#include "core/transfer/part_validators.h"
 #include "support/temp_dir.h"
 
 namespace vantrel {
@@ -68,19 +69,30 @@ TEST(KeptDownloadsTest, DefaultFileFollowsXdgStateHome) {
 }
 
 // Lists handed over in a burst end with the last one on the disk, whether the writer is flushed
-// or destroyed with the list still pending.
+// or destroyed with the list still pending; the writer reads each part file's figures itself.
 TEST(KeptDownloadsTest, WriterLeavesTheLastListHandedOver) {
     test::TempDir dir;
     const KeptDownloads kept(dir.Path() / "state" / "downloads");
+    std::vector<KeptDownload> handed = kList;
+    for (KeptDownload& download : handed) {
+        download.partPath = (dir.Path() / fs::path(download.partPath).filename()).string();
+        download.bytes = 0;
+        download.etag = download.lastModified = "";
+    }
+    std::ofstream(handed[0].partPath) << std::string(400000, 'x');
+    ASSERT_TRUE((PartValidators{kList[0].url, kList[0].etag, kList[0].lastModified, 400000})
+                    .Save(handed[0].partPath));
+    std::vector<KeptDownload> expected = kList;
+    for (size_t i = 0; i < expected.size(); ++i) expected[i].partPath = handed[i].partPath;
     {
         KeptDownloadsWriter writer(kept);
-        for (size_t i = 0; i < 50; ++i) writer.Save({kList[i % 2]});
-        writer.Save(kList);
+        for (size_t i = 0; i < 50; ++i) writer.Save({handed[i % 2]});
+        writer.Save(handed);
         writer.Flush();
-        EXPECT_EQ(kept.Load(), kList);
-        writer.Save({kList[1]});
+        EXPECT_EQ(kept.Load(), expected);
+        writer.Save({handed[1]});
     }
-    EXPECT_EQ(kept.Load(), std::vector<KeptDownload>{kList[1]});
+    EXPECT_EQ(kept.Load(), std::vector<KeptDownload>{expected[1]});
 }
 
 }  // namespace

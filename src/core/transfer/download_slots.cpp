@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "core/app/file_name_escapes.h"
@@ -107,14 +106,8 @@ std::vector<KeptDownload> DownloadSlots::Unfinished() const {
     std::vector<KeptDownload> kept;
     for (const DownloadSlot& entry : m_aDownloadSlots) {
         if (!entry.worker) continue;
-        std::error_code error;
-        const auto size = std::filesystem::file_size(entry.strPartPath, error);
-        const auto validators = PartValidators::Load(entry.strPartPath);
-        kept.push_back({entry.strUrl, entry.strFileName, entry.strMusicDir, entry.strPartPath,
-                        error ? 0 : static_cast<int64_t>(size),
-                        validators ? validators->etag : std::string(),
-                        validators ? validators->lastModified : std::string(),
-                        !entry.bRunning && !entry.bPaused, entry.strError});
+        kept.push_back({entry.strUrl, entry.strFileName, entry.strMusicDir, entry.strPartPath, 0,
+                        "", "", !entry.bRunning && !entry.bPaused, entry.strError});
     }
     return kept;
 }

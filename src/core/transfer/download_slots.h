@@ -54,7 +54,8 @@ public:
     // failed one keeps it (its row shows the error) until cleared.
     void Finished(const TransferRequest& request, const std::string& errorText);
 
-    // Every download that has not finished, in slot order, as the next start restores it.
+    // Every download that has not finished, in slot order, as the next start restores it; the
+    // figures of its part file are left for ReadPartFigures, so the table touches no file.
     [[nodiscard]] std::vector<KeptDownload> Unfinished() const;
 
     // False for a notification of a download that has been cleared since.

@@ -6,6 +6,7 @@
 
 #include "core/app/text_file.h"
 #include "core/app/user_folders.h"
+#include "core/transfer/part_validators.h"
 #include "core/transfer/response_head.h"
 
 namespace vantrel {
@@ -80,6 +81,15 @@ bool ParseLine(const std::string& line, KeptDownload& download) {
 }
 
 }  // namespace
+
+void ReadPartFigures(KeptDownload& download) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(download.partPath, error);
+    download.bytes = error ? 0 : static_cast<int64_t>(size);
+    const auto validators = PartValidators::Load(download.partPath);
+    download.etag = validators ? validators->etag : std::string();
+    download.lastModified = validators ? validators->lastModified : std::string();
+}
 
 std::filesystem::path KeptDownloads::DefaultFile() {
     const char* state = std::getenv("XDG_STATE_HOME");

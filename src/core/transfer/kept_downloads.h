@@ -22,6 +22,10 @@ struct KeptDownload {
     bool operator==(const KeptDownload&) const = default;
 };
 
+// Fills in the bytes of the download's part file and the validators kept beside it; 0 and empty
+// for a part that is not there (yet).
+void ReadPartFigures(KeptDownload& download);
+
 // The window's list of unfinished downloads, in one file written atomically and flushed to the
 // disk. A file that cannot be read back whole (cut short by a crash of the disk, or edited by
 // hand) gives an empty list and is kept aside as "<file>.bad".

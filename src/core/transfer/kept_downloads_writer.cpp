@@ -29,10 +29,11 @@ void KeptDownloadsWriter::Flush() {
 void KeptDownloadsWriter::Run(std::stop_token stop) {
     std::unique_lock lock(m_mutex);
     while (m_changed.wait(lock, stop, [this] { return m_pending.has_value(); })) {
-        const std::vector<KeptDownload> downloads = std::move(*m_pending);
+        std::vector<KeptDownload> downloads = std::move(*m_pending);
         m_pending.reset();
         m_bSaving = true;
         lock.unlock();
+        for (KeptDownload& download : downloads) ReadPartFigures(download);
         (void)m_file.Save(downloads);
         lock.lock();
         m_bSaving = false;

@@ -11,8 +11,10 @@
 namespace vantrel {
 
 // Puts the list of unfinished downloads on the disk off the caller's thread. The window hands
-// over every new list and goes on at once; a thread of this writer saves the newest one, which
-// is flushed to the disk and may wait long for a disk busy with downloads. A list handed over
+// over every new list and goes on at once; a thread of this writer reads the figures of each
+// part file (ReadPartFigures) and saves the newest list, which is flushed to the disk and may
+// wait long for a disk busy with downloads. So the UI thread touches no file for the list, and
+// a burst of starts or ends reads the part files once, not once per list. A list handed over
 // while another is being saved replaces any not yet started, so the file always ends with the
 // last list handed over. The destructor saves what is still pending before its thread ends.
 class KeptDownloadsWriter {
