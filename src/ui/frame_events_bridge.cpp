@@ -45,10 +45,12 @@ bool FrameEventsBridge::Deliver(Handler&& handler, bool whenClosed) {
     using Stage = PendingCall::Stage;
     auto call = std::make_shared<PendingCall>();
     bool result = whenClosed;
+    std::list<PendingCall*> entry{call.get()};  // spliced into m_pending and back, never copied
+    const auto position = entry.begin();
     {
         std::lock_guard lock(m_mutex);
         if (m_bClosed) return whenClosed;
-        m_pending.insert(call.get());
+        m_pending.splice(m_pending.end(), entry, position);
     }
     // The queued call touches the worker's arguments only while the worker still waits: once
     // the bridge is closed a pending call is dropped and the worker has returned.
@@ -74,7 +76,7 @@ bool FrameEventsBridge::Deliver(Handler&& handler, bool whenClosed) {
         return call->stage == Stage::kDone || (m_bClosed && call->stage == Stage::kPending);
     });
     if (call->stage == Stage::kPending) call->stage = Stage::kAbandoned;
-    m_pending.erase(call.get());
+    entry.splice(entry.end(), m_pending, position);
     return result;
 }
 
@@ -104,18 +106,29 @@ void FrameEventsBridge::DownloadSize(const TransferRequest& request, int64_t siz
 
 void FrameEventsBridge::Post(const TransferRequest& request,
                              const std::function<void(Reports&)>& update) {
+    std::map<TransferKey, Reports> fresh;
+    Reports& report =
+        fresh.try_emplace({request.nTransferId, request.nListItem, request.strUrl}).first->second;
+    report.request = request;
+    update(report);
     {
         std::lock_guard lock(m_mutex);
         if (m_bClosed) return;
-        const TransferKey key{request.nTransferId, request.nListItem, request.strUrl};
-        auto [it, added] = m_reports.try_emplace(key);
-        if (added) it->second.request = request;
-        update(it->second);
+        m_reports.merge(fresh);  // moves the entry in unless the transfer has one already
+        if (!fresh.empty()) m_reports.find(fresh.begin()->first)->second.Take(report);
         if (std::exchange(m_bReportsQueued, true)) return;
     }
     // Queued behind everything the worker sent before, and ahead of all it sends after.
     QMetaObject::invokeMethod(
         &m_context, [this] { ShowReports(); }, Qt::QueuedConnection);
+}
+
+void FrameEventsBridge::Reports::Take(Reports& newer) {
+    if (newer.status) std::swap(status, newer.status);
+    if (newer.probeSize) probeSize = newer.probeSize;
+    if (newer.received) received = newer.received;
+    if (newer.rate) std::swap(rate, newer.rate);
+    if (newer.timeLeft) std::swap(timeLeft, newer.timeLeft);
 }
 
 void FrameEventsBridge::ShowReports() {

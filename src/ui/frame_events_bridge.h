@@ -2,11 +2,11 @@
 
 #include <QObject>
 #include <condition_variable>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <tuple>
-#include <unordered_set>
 
 #include "core/events/frame_events.h"
 
@@ -68,6 +68,10 @@ private:
         std::optional<int64_t> received;
         std::optional<std::string> rate;
         std::optional<std::string> timeLeft;
+
+        // Takes the reports set in `newer`, leaving the replaced ones there: nothing is
+        // allocated or freed, so it may run under the lock.
+        void Take(Reports& newer);
     };
     // A transfer: a download by its transfer id; a probe, which has none, by its row and URL.
     using TransferKey = std::tuple<uint64_t, int32_t, std::string>;
@@ -78,10 +82,13 @@ private:
     [[nodiscard]] bool OnUiThread() const;
 
     QObject m_context;  // queued calls run in its thread, the UI thread
+    // The UI thread takes it too, so nothing allocates or frees memory while holding it: a
+    // lowered worker that waited on the allocator, or was put aside by the scheduler, while it
+    // held the lock would stall the window. Entries are made outside and moved in.
     mutable std::mutex m_mutex;
     // The calls whose workers wait; each has its own wake-up, so a handled call wakes only its
     // own worker, not every worker that waits.
-    std::unordered_set<PendingCall*> m_pending;
+    std::list<PendingCall*> m_pending;
     std::map<TransferKey, Reports> m_reports;
     bool m_bReportsQueued = false;
     bool m_bClosed = true;

@@ -86,6 +86,8 @@ private slots:
             const vantrel::TransferRequest request{3, 0, 3, "http://h/a.mp3", "a.mp3"};
             const std::string link = "http://h/b.mp3";
             bridge.Mp3LinkFound(link);
+            bridge.TransferStatus(request, "Connecting");
+            bridge.DownloadProgress(request, 256);
             bridge.DownloadProgress(request, 512);
             bridge.TransferStatus(request, "Avaliable");
             bridge.FetchStep();
@@ -93,7 +95,8 @@ private slots:
             (void)bridge.AskCredentials(request, user, password);
         });
         QVERIFY(handlers.bAllOnUiThread);
-        // The reports that need no answer arrive before the next call the worker waits for.
+        // The reports that need no answer arrive, the latest of each kind, before the next call
+        // the worker waits for.
         QCOMPARE(handlers.calls, (std::vector<std::string>{"http://h/b.mp3", "a.mp3:Avaliable",
                                                            "a.mp3:512", "step", "Replace?"}));
         QVERIFY(answer);
