@@ -41,6 +41,9 @@ DownloadPage::DownloadPage(AppServices& services, const Settings& settings, CLis
       m_results(results),
       m_repaints(repaints),
       m_slots(services.workers, services.transfers) {
+    m_saveSoon.setSingleShot(true);
+    m_saveSoon.setInterval(0);
+    QObject::connect(&m_saveSoon, &QTimer::timeout, [this] { SaveListNow(); });
     Restore();
 }
 
@@ -75,7 +78,12 @@ void DownloadPage::Notice(const std::string& text) const {
     m_services.notifier->Notify(ToQt(StringTable::Get(ids::kAppTitle)), ToQt(text));
 }
 
-void DownloadPage::SaveList() const {
+void DownloadPage::SaveList() {
+    m_saveSoon.start();
+}
+
+void DownloadPage::SaveListNow() {
+    m_saveSoon.stop();
     m_services.keptWriter.Save(m_slots.Unfinished());
 }
 
@@ -244,7 +252,7 @@ void DownloadPage::OnResumeAll() {
 
 void DownloadPage::PauseAllForClose() {
     m_slots.CancelAll();
-    SaveList();
+    SaveListNow();
 }
 
 void DownloadPage::OnClearAll() {

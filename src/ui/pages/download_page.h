@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <string>
 
 #include "core/settings/settings_store.h"
@@ -73,8 +74,10 @@ private:
     // A desktop notice of a download that ended, when the window is not active and the user
     // wants notices.
     void Notice(const std::string& text) const;
-    // Writes the list of unfinished downloads.
-    void SaveList() const;
+    // Writes the list of unfinished downloads at the end of this turn of the event loop, once
+    // for every start, end or click of the turn: a burst of them builds the list once.
+    void SaveList();
+    void SaveListNow();
     // The folder downloads go to; says once when the setting cannot be used.
     [[nodiscard]] std::string MusicDir();
     void CopyToClipboard(const QString& text) const;
@@ -93,6 +96,7 @@ private:
     DownloadSlots m_slots;
     int m_nMenuResultRow = -1;     // the results row whose context menu was opened last
     bool m_bToldFallback = false;  // the music folder's fallback has been shown
+    QTimer m_saveSoon;             // runs SaveListNow once the turn's events are handled
 };
 
 }  // namespace vantrel::ui
