@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <latch>
 #include <thread>
 
 #include "ui/frame_events_bridge.h"
@@ -82,23 +83,29 @@ private slots:
         bool answer = false;
         std::string user;
         std::string password;
-        RunOnWorker([&] {
+        std::latch reported(1);
+        std::atomic<bool> done = false;
+        std::jthread worker([&] {
             const vantrel::TransferRequest request{3, 0, 3, "http://h/a.mp3", "a.mp3"};
-            const std::string link = "http://h/b.mp3";
-            bridge.Mp3LinkFound(link);
             bridge.TransferStatus(request, "Connecting");
             bridge.DownloadProgress(request, 256);
             bridge.DownloadProgress(request, 512);
             bridge.TransferStatus(request, "Avaliable");
+            reported.count_down();
+            const std::string link = "http://h/b.mp3";
+            bridge.Mp3LinkFound(link);
             bridge.FetchStep();
             answer = bridge.AskYesNo("Replace?");
             (void)bridge.AskCredentials(request, user, password);
+            done = true;
         });
+        reported.wait();  // the UI thread handles no event meanwhile: the reports wait together
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 20000);
         QVERIFY(handlers.bAllOnUiThread);
         // The reports that need no answer arrive, the latest of each kind, before the next call
         // the worker waits for.
-        QCOMPARE(handlers.calls, (std::vector<std::string>{"http://h/b.mp3", "a.mp3:Avaliable",
-                                                           "a.mp3:512", "step", "Replace?"}));
+        QCOMPARE(handlers.calls, (std::vector<std::string>{"a.mp3:Avaliable", "a.mp3:512",
+                                                           "http://h/b.mp3", "step", "Replace?"}));
         QVERIFY(answer);
         QCOMPARE(user, std::string("user"));
         QCOMPARE(password, std::string("secret"));
