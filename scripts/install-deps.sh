@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     qt6-base-dev libqt6svg6-dev qt6-qpa-plugins
-    libcurl4-openssl-dev libcanberra-dev libcpp-httplib-dev
+    libcurl4-openssl-dev libcanberra-dev libcpp-httplib-dev zlib1g-dev
     libgumbo-dev nlohmann-json3-dev libtag1-dev qt6-translations-l10n
     fonts-dejavu-core curl ripgrep nginx time
     dpkg-dev file desktop-file-utils appstream groff-base lintian

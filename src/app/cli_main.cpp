@@ -46,6 +46,9 @@ int RunCommand(const Command& command, const vantrel::cli::Args& args) {
 int main(int argc, char** argv) {
     using vantrel::cli::CliHelp;
     std::signal(SIGPIPE, SIG_IGN);
+    // Under a file-size limit a write past it fails with EFBIG, which a download reports like a
+    // full disk, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::string_view name = argc > 1 ? argv[1] : "info";
     const vantrel::cli::Args args(argv + std::min(argc, 2), argv + argc);
     if (name == "--help" || name == "-h" || name == "help") {

@@ -10,6 +10,9 @@
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    // Under a file-size limit a write past it fails with EFBIG, which a download reports like a
+    // full disk, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         std::fputs("vantrel: the HTTP library could not start\n", stderr);
         return 1;

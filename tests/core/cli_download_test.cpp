@@ -199,5 +199,37 @@ TEST_F(CliDownloadTest, KilledHalfWayTheNextRunFetchesOnlyTheRest) {
     EXPECT_EQ(m_big[1]->served, kBig - kHalf);
 }
 
+// Under a file-size limit the download fails with its reason instead of the signal ending the
+// program, and the run after it, without the limit, goes on from what was kept.
+TEST_F(CliDownloadTest, FileSizeLimitFailsAndKeepsThePartForTheNextRun) {
+    m_valve.Open();
+    {
+        const std::vector<std::string> argv = {"/bin/sh",
+                                               "-c",
+                                               "ulimit -f 2048 && exec \"$@\"",
+                                               "sh",
+                                               VANTREL_CLI_PATH,
+                                               "download",
+                                               "--dir",
+                                               m_music.Str(),
+                                               m_server.Url("/big.mp3")};
+        test::ChildProcess cli(argv, {{"XDG_CONFIG_HOME", m_config.Str()}}, m_output.Path());
+        ASSERT_TRUE(cli.Started());
+        const int status = cli.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_TRUE(cli.Stdout().starts_with("failed\t")) << cli.Stdout();
+    }
+    EXPECT_GT(PartSize("big.mp3"), 0);
+    EXPECT_LT(PartSize("big.mp3"), kBig);
+
+    test::ChildProcess again = Run({"--dir", m_music.Str(), m_server.Url("/big.mp3")});
+    ASSERT_TRUE(again.Started());
+    EXPECT_EQ(again.Wait(), 0) << again.Stderr();
+    std::lock_guard lock(m_mutex);
+    ASSERT_EQ(m_big.size(), 2u);
+    EXPECT_TRUE(m_big[1]->range.starts_with("bytes=")) << m_big[1]->range;
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -18,6 +18,12 @@ TEST(FileNameEscapesTest, DecodesEscapesExceptThoseThatGiveSeparatorsOrControlBy
         {"line%0Abreak%1F%7F.mp3", "line%0Abreak%1F%7F.mp3"},
         {"bad%zz%4.mp3%", "bad%zz%4.mp3%"},
         {"%252F.mp3", "%2F.mp3"},
+        {"Caf%E9.mp3", "Caf%E9.mp3"},
+        {"Caf%e9%C3%A9.mp3", "Caf%e9\xC3\xA9.mp3"},
+        {"half%C3.mp3", "half%C3.mp3"},
+        {"overlong%C0%AF%ED%A0%80.mp3", "overlong%C0%AF%ED%A0%80.mp3"},
+        {"raw\xE9.mp3", "raw%E9.mp3"},
+        {"four%F0%9F%8E%B5.mp3", "four\xF0\x9F\x8E\xB5.mp3"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeFileNameEscapes(c.name), c.decoded) << c.name;

@@ -24,6 +24,8 @@ TEST(MusicFolderTest, AnUnusableSettingFallsBackToTheProgramsMusicFolder) {
         {file + "/below", program.MusicDir(), true},
         {own, own + "/", false},
         {own + "/new/", own + "/new/", false},
+        {"rel/music", program.MusicDir(), true},
+        {"./music", program.MusicDir(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
@@ -33,6 +35,18 @@ TEST(MusicFolderTest, AnUnusableSettingFallsBackToTheProgramsMusicFolder) {
         EXPECT_TRUE(std::filesystem::is_directory(music.strPath));
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_FALSE(std::filesystem::exists("rel"));
+}
+
+TEST(MusicFolderTest, OnlyAbsoluteFoldersOrTheHomeFolderCount) {
+    const struct {
+        std::string text;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"/srv/music", "/srv/music"},   {"~/Music", "/home/me/Music"}, {"~", "/home/me"},
+        {"~other/Music", std::nullopt}, {"rel/music", std::nullopt},   {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AbsoluteMusicDir(c.text, "/home/me"), c.path) << c.text;
 }
 
 }  // namespace

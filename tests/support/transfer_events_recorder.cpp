@@ -18,6 +18,11 @@ std::vector<TransferEventsRecorder::Event> TransferEventsRecorder::Events() cons
     return m_events;
 }
 
+void TransferEventsRecorder::Clear() {
+    std::lock_guard lock(m_mutex);
+    m_events.clear();
+}
+
 std::vector<TransferEventsRecorder::Event> TransferEventsRecorder::Of(Kind kind) const {
     std::vector<Event> out;
     for (const Event& event : Events())

@@ -50,6 +50,8 @@ public:
 
     [[nodiscard]] std::recursive_mutex& UiMutex() { return m_uiMutex; }
     [[nodiscard]] std::vector<Event> Events() const;
+    // Forgets the events so far.
+    void Clear();
     // The events of one kind, or of one kind for one download slot.
     [[nodiscard]] std::vector<Event> Of(Kind kind) const;
     [[nodiscard]] std::vector<Event> Of(Kind kind, int32_t slot) const;

@@ -180,6 +180,33 @@ private slots:
         QCOMPARE(frame.CurrentSettings().m_strMusicDir, before);
     }
 
+    // A relative folder would be a different one wherever the program starts: refused. A
+    // leading "~/" is the home folder.
+    void optionsRefusesARelativeFolderAndExpandsTheHomeFolder() {
+        TempDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QByteArray::fromStdString(home.Str()));
+        fs::create_directory(home.Path() / "Music");
+        UiFixture fixture;
+        CMainFrame& frame = fixture.StartFrame();
+        MessageBoxAnswerer answerer;
+        bool stayedOpen = false;
+        WithOptions(fixture, [&](COptionsDlg& dialog) {
+            TypeInto(Control<QLineEdit>(dialog, dlg::kMusicDir), "rel/music");
+            Click(dialog, dlg::kOk);
+            stayedOpen = dialog.isVisible();
+            TypeInto(Control<QLineEdit>(dialog, dlg::kMusicDir), "~/Music");
+            Click(dialog, dlg::kOk);
+        });
+        QVERIFY(stayedOpen);
+        QCOMPARE(answerer.texts,
+                 QStringList("The music folder must be a full path starting with / or ~/; "
+                             "'rel/music' is not."));
+        QVERIFY(!fs::exists("rel"));
+        QCOMPARE(frame.CurrentSettings().m_strMusicDir, home.Str() + "/Music/");
+        qputenv("HOME", oldHome);
+    }
+
     void clearLastSearchesHoldsEvenOnCancelAndALengthTrimsBothBoxes() {
         UiFixture fixture;
         StoreHistory(fixture, 5);

@@ -452,10 +452,11 @@ private slots:
         QCOMPARE(window.PartFiles(), 12);
         QCOMPARE(window.SongFiles(), QStringList{QStringLiteral("done.mp3")});
 
-        // A part file that no kept download names, left by a crash, goes at the next start.
+        // A file that merely looks like a part file, with nothing that says whose it is, is
+        // left alone at the next start.
         std::ofstream(window.MusicDir() / ".lost.mp3.Ab3dE9.part") << "lost";
         window.Fixture().RestartFrame();
-        QCOMPARE(window.PartFiles(), 12);
+        QCOMPARE(window.PartFiles(), 13);
         QCOMPARE(window.Downloads().rowCount(), 12);
         for (int i = 0; i < 12; ++i) {
             QCOMPARE(window.Downloads().ItemText(i, 0), QStringLiteral("f%1.mp3").arg(i));
@@ -467,7 +468,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
         for (int i = 0; i < 12; ++i)
             QVERIFY(window.Content("f" + std::to_string(i) + ".mp3") == Pattern(0, kPaced));
-        QCOMPARE(window.PartFiles(), 0);
+        QCOMPARE(window.PartFiles(), 1);
     }
 };
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/app/user_folders.h"
+
 namespace vantrel {
 namespace {
 
@@ -18,12 +20,22 @@ bool IsUsableFolder(const std::string& path) {
 }  // namespace
 
 MusicFolder ResolveMusicFolder(const std::string& setting, const ProgramFolder& folder) {
-    if (!IsUsableFolder(setting)) {
+    const std::optional<std::string> path =
+        AbsoluteMusicDir(setting, UserFolders::FromEnvironment().Home());
+    if (!path || !IsUsableFolder(*path)) {
         std::error_code ignored;
         std::filesystem::create_directories(folder.MusicDir(), ignored);
         return {folder.MusicDir(), true};
     }
-    return {setting.ends_with('/') ? setting : setting + '/', false};
+    return {path->ends_with('/') ? *path : *path + '/', false};
+}
+
+std::optional<std::string> AbsoluteMusicDir(const std::string& text, const std::string& home) {
+    std::string path = text;
+    if ((text == "~" || text.starts_with("~/")) && home.starts_with('/'))
+        path = home + text.substr(1);
+    if (!path.starts_with('/')) return std::nullopt;
+    return path;
 }
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/app/program_folder.h"
@@ -16,8 +17,14 @@ struct MusicFolder {
 
 // The "MusicDir" setting when it names a folder that exists or can be created and that the
 // program may write into; otherwise the default music folder beside the program. An empty
-// setting never means the root folder.
+// setting never means the root folder, and a relative one never means a folder below wherever
+// the program was started; a leading "~/" means the home folder.
 [[nodiscard]] MusicFolder ResolveMusicFolder(const std::string& setting,
                                              const ProgramFolder& folder);
+
+// The folder as typed, with a leading "~" or "~/" standing for `home`; null when it is not an
+// absolute path then.
+[[nodiscard]] std::optional<std::string> AbsoluteMusicDir(const std::string& text,
+                                                          const std::string& home);
 
 }  // namespace vantrel

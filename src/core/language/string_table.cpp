@@ -137,6 +137,13 @@ constexpr std::array kStrings = {
     Entry{61302, "Address of the file to download:"},
     Entry{61303, "Download finished: %1"},
     Entry{61304, "Download failed: %1 (%2)"},
+    Entry{61360, "The answer ended after %1 of the %2 bytes the server promised."},
+    Entry{61361, "The server sent fewer than %1 bytes a second for %2 seconds."},
+    Entry{61362, "The server did not send the headers of its answer within %1 seconds."},
+    Entry{61363,
+          "The secure address redirects to the unencrypted address %1; the redirect was refused."},
+    Entry{61364, "Found unfinished: Resume goes on from the byte where it stopped."},
+    Entry{61365, "The music folder must be a full path starting with / or ~/; '%1' is not."},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

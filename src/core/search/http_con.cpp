@@ -6,6 +6,7 @@
 #include "core/search/crawl_sink.h"
 #include "core/search/uri_reference.h"
 #include "core/search/url_resolver.h"
+#include "core/transfer/http_session.h"
 
 namespace vantrel {
 
@@ -81,6 +82,11 @@ bool CHTTPCon::FollowRedirect(const std::string& requestUrl) {
     const auto target = location->empty() ? std::nullopt : ResolveUrl(requestUrl, *location);
     if (!target) {
         Show(ids::kRedirectUnparsable);
+        return false;
+    }
+    // A page asked for over https is never read over plain http instead.
+    if (HttpSession::IsDowngrade(requestUrl, *target)) {
+        m_strFailure = FormatText(m_pack.LoadLangString(ids::kRedirectToHttpRefused), {*target});
         return false;
     }
     if (!Send(*target)) return false;

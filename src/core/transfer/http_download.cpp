@@ -1,5 +1,6 @@
 #include "core/transfer/http_download.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <random>
@@ -74,7 +75,7 @@ void CHttpDownload::TakeUpPart() {
 }
 
 // A stop keeps the written file for later unless the download was cleared; a failure keeps it
-// when it holds bytes to go on with and a later attempt might succeed.
+// when it holds bytes to go on with and a later attempt might succeed, or the disk was full.
 void CHttpDownload::Finish(const std::optional<std::string>& error) {
     if (m_bComplete) {
         m_reporter.DownloadDone();
@@ -82,7 +83,8 @@ void CHttpDownload::Finish(const std::optional<std::string>& error) {
         return;
     }
     const bool keep =
-        m_file.Named() && (m_reporter.Stopped() ? !m_bDiscard.load() : m_nHave > 0 && m_bTransient);
+        m_file.Named() && !m_bEncoded &&
+        (m_reporter.Stopped() ? !m_bDiscard.load() : m_nHave > 0 && (m_bTransient || m_bDiskFull));
     if (!keep && m_file.Named()) PartValidators::Remove(m_file.PartPath());
     if (keep) {
         if (m_nHave > 0) WriteValidators();
@@ -127,6 +129,10 @@ std::optional<std::string> CHttpDownload::TransferFile() {
 // One GET, with the user name and password rounds the server asks for.
 CHttpDownload::Attempt CHttpDownload::TryOnce(HttpSession& session,
                                               const HttpSession::Handlers& handlers) {
+    if (m_bEncoded) {
+        if (const int error = Restart(); error != 0)
+            return {SystemError(ids::kErrorDownloading, error)};
+    }
     m_bRanged = m_nHave > 0;
     m_strRefusal.reset();
     if (const CURLcode code = session.SetRequestHeaders(RangeHeaders()); code != CURLE_OK)
@@ -175,8 +181,9 @@ bool CHttpDownload::WaitToRetry(int retry, const Attempt& attempt) {
 
 CHttpDownload::Attempt CHttpDownload::Outcome(const HttpAnswer& answer) {
     if (m_bRestart) return {std::string()};  // not the rest of this file: the loop starts again
-    if (answer.stalled) return {CurlError(ids::kErrorDownloading, CURLE_OPERATION_TIMEDOUT), true};
-    if (answer.writeError != 0) return {SystemError(ids::kErrorDownloading, answer.writeError)};
+    if (!answer.downgrade.empty()) return {Text(ids::kRedirectToHttpRefused, {answer.downgrade})};
+    if (answer.stall != StallWatch::Verdict::Moving) return Stalled(answer.stall);
+    if (answer.writeError != 0) return WriteFailed(answer.writeError);
     if (!answer.headersSeen) {
         const bool noAnswer =
             answer.code == CURLE_GOT_NOTHING || answer.code == CURLE_WEIRD_SERVER_REPLY;
@@ -197,6 +204,13 @@ CHttpDownload::Attempt CHttpDownload::Outcome(const HttpAnswer& answer) {
     // Only these answers carry the file itself; any other 2xx without a body holds no file.
     if (status != 200 && status != 203 && status != 206 && m_nAnswer == 0)
         return {Text(ids::kAnswerWithoutFile, {ErrorReason::HttpStatus(status)})};
+    // An answer that ended early without the library noticing (no length to check, or a range
+    // whose body disagrees with it) leaves the rest to fetch.
+    if (m_nPromised && m_nHave != *m_nPromised) {
+        return {
+            Text(ids::kAnswerEndedShort, {std::to_string(m_nHave), std::to_string(*m_nPromised)}),
+            true};
+    }
     const std::string part = m_file.PartPath();
     if (const int error = m_file.Commit(m_bReplace); error != 0) {
         return {error == EEXIST ? Text(ids::kFileNowExists, {m_file.Path()})
@@ -212,6 +226,7 @@ CHttpDownload::Attempt CHttpDownload::Outcome(const HttpAnswer& answer) {
 // body at all. A range the server cannot give, or gives from another file, starts again.
 bool CHttpDownload::OnHeaders(const HttpHead& head) {
     m_nAnswer = 0;
+    m_nPromised.reset();
     if (m_bRanged && head.status == 416) {
         m_bRestart = true;
         return false;
@@ -233,9 +248,11 @@ bool CHttpDownload::OnWholeFile(const HttpHead& head) {
             return false;
         }
     }
-    m_validators = PartValidators::FromHead(m_strUrl, head);
-    m_bValidatorsWritten = false;
-    StartFigures(head.contentLength);
+    m_bEncoded = head.Encoded();
+    m_nPromised = m_bEncoded ? std::nullopt : head.contentLength;
+    m_validators = m_bEncoded ? PartValidators{} : PartValidators::FromHead(m_strUrl, head);
+    m_bValidatorsWritten = m_bEncoded;  // a decoded file is never taken up later
+    StartFigures(m_nPromised);
     return true;
 }
 
@@ -243,10 +260,11 @@ bool CHttpDownload::OnWholeFile(const HttpHead& head) {
 bool CHttpDownload::OnRest(const HttpHead& head) {
     const auto& range = head.contentRange;
     const bool rest =
-        m_bRanged && range && range->first == m_nHave &&
+        m_bRanged && !head.Encoded() && range && range->first == m_nHave &&
         (!range->total || range->last + 1 == *range->total) &&
         (!m_validators.length || !range->total || *m_validators.length == *range->total);
     if (rest) {
+        m_nPromised = range->total ? *range->total : range->last + 1;
         StartFigures(range->total);
         if (range->total) m_reporter.DownloadProgress(m_nHave);
         return true;
@@ -261,6 +279,7 @@ bool CHttpDownload::OnRest(const HttpHead& head) {
 
 int CHttpDownload::Restart() {
     m_nHave = 0;
+    m_bEncoded = false;
     m_validators = {};
     m_bValidatorsWritten = false;
     if (m_file.Named()) PartValidators::Remove(m_file.PartPath());
@@ -282,7 +301,10 @@ std::string CHttpDownload::PartText(const HttpHead& head) {
            (range.total ? std::to_string(*range.total) : std::string("*"));
 }
 
+// Bytes beyond the promised size are never written: the body ends at its promise.
 int CHttpDownload::OnBody(const char* data, size_t size) {
+    const bool beyond = m_nPromised && static_cast<int64_t>(size) > *m_nPromised - m_nHave;
+    if (beyond) size = static_cast<size_t>(std::max<int64_t>(*m_nPromised - m_nHave, 0));
     if (const int error = m_file.Write(data, size); error != 0) return error;
     m_nHave += static_cast<int64_t>(size);
     m_nAnswer += static_cast<int64_t>(size);
@@ -291,7 +313,7 @@ int CHttpDownload::OnBody(const char* data, size_t size) {
     if (update.progress) m_reporter.DownloadProgress(*update.progress);
     if (update.rate) m_reporter.DownloadRate(*update.rate);
     if (update.timeLeft) m_reporter.DownloadTimeLeft(*update.timeLeft);
-    return 0;
+    return beyond ? HttpSession::kEnough : 0;
 }
 
 // Only the file named after the address is looked for again. Without its validators the written
@@ -300,6 +322,31 @@ void CHttpDownload::WriteValidators() {
     if (m_bValidatorsWritten || !m_file.Named()) return;
     m_bValidatorsWritten = true;
     (void)m_validators.Save(m_file.PartPath());
+}
+
+// A full disk, a full quota and the process's file-size limit end the download at once, but
+// keep what was written: once there is room, a later run goes on from there.
+CHttpDownload::Attempt CHttpDownload::WriteFailed(int error) {
+    m_bDiskFull = error == ENOSPC || error == EFBIG || error == EDQUOT;
+    return {SystemError(ids::kErrorDownloading, error)};
+}
+
+// Stalls are worth another attempt, like a broken connection.
+CHttpDownload::Attempt CHttpDownload::Stalled(StallWatch::Verdict stall) const {
+    const auto seconds = [](std::chrono::milliseconds span) {
+        return std::to_string((span.count() + 999) / 1000);
+    };
+    const TransferOptions& options = m_context.options;
+    switch (stall) {
+        case StallWatch::Verdict::TooSlow:
+            return {Text(ids::kTooSlow,
+                         {std::to_string(options.lowSpeedLimit), seconds(options.lowSpeedTime)}),
+                    true};
+        case StallWatch::Verdict::NoHeaders:
+            return {Text(ids::kHeadersTooSlow, {seconds(options.headerTimeout)}), true};
+        default:
+            return {CurlError(ids::kErrorDownloading, CURLE_OPERATION_TIMEDOUT), true};
+    }
 }
 
 std::string CHttpDownload::Text(int id, std::initializer_list<std::string_view> args) const {

@@ -27,7 +27,10 @@ namespace vantrel {
 //
 // A broken, stalled or refused attempt is tried again after a back-off; once bytes are written,
 // the next attempt (also in a later run) asks only for the rest, on condition that the file is
-// still the one they came from, and starts again from the first byte when it is not. A stop
+// still the one they came from, and starts again from the first byte when it is not. A file is
+// complete only when it holds exactly the bytes the answers promised; the bytes of a body
+// longer than its promise are not written. A file decoded from an encoded answer is never taken
+// up by range: its written bytes are no part of what the server would send. A stop
 // keeps what was written for a later run, unless `discard` was set before it (the user cleared
 // the download); a failure keeps it when there is something to go on with.
 class CHttpDownload {
@@ -60,6 +63,8 @@ private:
     [[nodiscard]] bool WaitToRetry(int retry, const Attempt& attempt);
     [[nodiscard]] std::vector<std::string> RangeHeaders() const;
     [[nodiscard]] Attempt Outcome(const HttpAnswer& answer);
+    [[nodiscard]] Attempt Stalled(StallWatch::Verdict stall) const;
+    [[nodiscard]] Attempt WriteFailed(int error);
     [[nodiscard]] bool OnHeaders(const HttpHead& head);
     [[nodiscard]] bool OnWholeFile(const HttpHead& head);
     [[nodiscard]] bool OnRest(const HttpHead& head);
@@ -87,11 +92,15 @@ private:
     TargetFile m_file;
     PartValidators m_validators;
     std::optional<TransferStatistics> m_statistics;
-    int64_t m_nHave = 0;        // bytes in the written file
-    int64_t m_nAnswer = 0;      // bytes of the current answer's body
+    int64_t m_nHave = 0;    // bytes in the written file
+    int64_t m_nAnswer = 0;  // bytes of the current answer's body
+    // The size the written file must reach, as the answer promised it; null when it did not.
+    std::optional<int64_t> m_nPromised;
+    bool m_bEncoded = false;    // the written bytes came decoded from an encoded answer
     bool m_bRanged = false;     // the current attempt asks for the rest only
     bool m_bRestart = false;    // the answer showed the written bytes belong to another file
     bool m_bTransient = false;  // the last attempt failed in a way that may pass
+    bool m_bDiskFull = false;   // the disk (or the file-size limit) took no more bytes
     bool m_bReplace = false;    // the user agreed to replace the file that existed at the start
     std::optional<std::string> m_strRefusal;  // why the answer's body was refused
     bool m_bComplete = false;

@@ -20,13 +20,25 @@ void CHttpDownloadInfo::GetFileInfo() {
     QueryFileInfo(session);
 }
 
+// The probe asks for the first byte only, so a server that answers ranges sends one byte
+// instead of the file; one that ignores ranges is cut off at the end of its headers, as the
+// body is never read.
 void CHttpDownloadInfo::QueryFileInfo(HttpSession& session) {
+    if (const CURLcode code = session.SetRequestHeaders({"Range: bytes=0-0"}); code != CURLE_OK)
+        return ReportError(ids::kErrorDownloadStart, code);
     HttpSession::Handlers handlers;
     handlers.status = [this](const std::string& text) { m_reporter.Status(text); };
-    handlers.headers = [](const HttpHead&) { return false; };  // the body is never read
+    handlers.headers = [](const HttpHead&) { return false; };
     const HttpAnswer answer = session.Get(m_strUrl, std::move(handlers));
     if (m_reporter.Stopped()) return;
-    if (answer.stalled) return ReportError(ids::kErrorConnecting, CURLE_OPERATION_TIMEDOUT);
+    if (!answer.downgrade.empty()) {
+        m_strError = FormatText(m_context.texts.LoadLangString(ids::kRedirectToHttpRefused),
+                                {answer.downgrade});
+        m_reporter.Status(m_strError);
+        return Finish(m_strError);
+    }
+    if (answer.stall != StallWatch::Verdict::Moving)
+        return ReportError(ids::kErrorConnecting, CURLE_OPERATION_TIMEDOUT);
     if (answer.code != CURLE_OK) return ReportError(ids::kErrorConnecting, answer.code);
 
     const HttpHead& head = answer.head;
@@ -35,11 +47,19 @@ void CHttpDownloadInfo::QueryFileInfo(HttpSession& session) {
         m_reporter.Status(m_strError);
         return Finish(m_strError);
     }
-    if (head.contentLength) {
-        m_reporter.ProbeSize(*head.contentLength);
+    if (const auto size = FileSize(head)) {
+        m_reporter.ProbeSize(*size);
         m_reporter.Status(m_context.texts.LoadLangString(ids::kAvailable));
     }
     Finish({});
+}
+
+// The size of the file itself: the total of a range, the length of a whole answer, and nothing
+// for an encoded answer, whose lengths are those of its encoding.
+std::optional<int64_t> CHttpDownloadInfo::FileSize(const HttpHead& head) {
+    if (head.Encoded()) return std::nullopt;
+    if (head.status == 206) return head.contentRange ? head.contentRange->total : std::nullopt;
+    return head.contentLength;
 }
 
 void CHttpDownloadInfo::ReportError(int id, CURLcode code) {

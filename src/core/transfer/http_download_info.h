@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -26,6 +28,7 @@ public:
 
 private:
     void QueryFileInfo(HttpSession& session);
+    [[nodiscard]] static std::optional<int64_t> FileSize(const HttpHead& head);
     void ReportError(int id, CURLcode code);
     void Finish(const std::string& errorText);
 

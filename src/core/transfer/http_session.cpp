@@ -101,6 +101,9 @@ CURLcode HttpSession::Setup() {
     const CURLcode codes[] = {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 0L),
         curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L),
+        // Sends "Accept-Encoding: identity", and decodes an answer that is encoded all the same
+        // instead of saving its compressed bytes as the song.
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "identity"),
         curl_easy_setopt(curl, CURLOPT_USERAGENT, StringTable::Get(ids::kAppTitle).c_str()),
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer),
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, HeaderThunk),
@@ -184,28 +187,44 @@ HttpAnswer HttpSession::Get(const std::string& url, Handlers handlers) {
         answer = PerformOnce(parsed->full);
         const std::string target = RedirectTarget(answer.url);
         if (answer.code != CURLE_OK || target.empty() || redirects == kMaxRedirects) break;
+        if (IsDowngrade(answer.url, target)) {
+            answer.downgrade = target;
+            break;
+        }
         Status(ids::kRedirectingTo, target);
         answer.url = target;
     }
     return answer;
 }
 
+bool HttpSession::IsDowngrade(const std::string& from, const std::string& to) {
+    const auto scheme = [](const std::string& url) {
+        UrlHandle parsed(curl_url(), curl_url_cleanup);
+        if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+            return std::string();
+        return UrlPart(parsed, CURLUPART_SCHEME).value_or("");
+    };
+    return scheme(from) == "https" && scheme(to) != "https";
+}
+
 HttpAnswer HttpSession::PerformOnce(const std::string& url) {
     m_head.Reset();
-    m_bHeadersSeen = m_bWantBody = m_bStoppedAtHeaders = false;
-    m_bResolving = m_bStalled = false;
+    m_bHeadersSeen = m_bWantBody = m_bStoppedAtHeaders = m_bStoppedAtEnd = false;
+    m_bResolving = false;
+    m_stall = StallWatch::Verdict::Moving;
     m_nWriteError = 0;
     m_nReceived = 0;
-    TouchStallTimer();
+    m_watch.Start(m_options.now());
 
     HttpAnswer answer;
     answer.url = url;
     answer.code = curl_easy_setopt(m_curl.Get(), CURLOPT_URL, url.c_str());
     if (answer.code == CURLE_OK) answer.code = curl_easy_perform(m_curl.Get());
-    if (m_bStoppedAtHeaders && answer.code == CURLE_WRITE_ERROR) answer.code = CURLE_OK;
+    if ((m_bStoppedAtHeaders || m_bStoppedAtEnd) && answer.code == CURLE_WRITE_ERROR)
+        answer.code = CURLE_OK;
     answer.head = m_head.Head();
     answer.headersSeen = m_bHeadersSeen;
-    answer.stalled = m_bStalled;
+    answer.stall = m_stall;
     answer.writeError = m_nWriteError;
     return answer;
 }
@@ -221,12 +240,12 @@ void HttpSession::Status(int id, const std::string& detail) {
     if (m_handlers.status) m_handlers.status(FormatText(m_texts.LoadLangString(id), {detail}));
 }
 
-void HttpSession::TouchStallTimer() {
-    m_lastByte = m_options.now();
+void HttpSession::Resumed() {
+    m_watch.Resumed(m_options.now(), m_nReceived);
 }
 
 size_t HttpSession::OnHeader(const char* data, size_t size) {
-    TouchStallTimer();
+    m_watch.HeaderLine(m_options.now());
     switch (m_head.Add(std::string_view(data, size))) {
         case ResponseHead::Line::StatusLine:
             m_bWantBody = false;
@@ -245,6 +264,7 @@ bool HttpSession::OnHeadersEnd() {
     const long status = head.status;
     if (status / 100 == 1) return true;  // an interim answer; the real one follows
     m_bHeadersSeen = true;
+    m_watch.HeadersDone(m_options.now(), m_nReceived);
     const bool authentication = status == 401 || status == 407;
     if (authentication && m_bHasCredentials) return true;  // the library answers; body unread
     if ((status / 100 == 3 && !head.location.empty()) || authentication) {
@@ -258,23 +278,23 @@ bool HttpSession::OnHeadersEnd() {
 
 size_t HttpSession::OnBody(const char* data, size_t size) {
     if (!m_bWantBody) return size;  // the body of an authentication round
-    if (m_pGate && m_pGate->Pass(m_stop)) TouchStallTimer();
+    if (m_pGate && m_pGate->Pass(m_stop)) Resumed();
     if (m_stop.stop_requested()) return 0;
     m_nWriteError = m_handlers.body ? m_handlers.body(data, size) : 0;
+    if (m_nWriteError == kEnough) {
+        m_nWriteError = 0;
+        m_bStoppedAtEnd = true;
+        return 0;
+    }
     return m_nWriteError == 0 ? size : 0;
 }
 
 int HttpSession::OnProgress(curl_off_t received) {
-    if (m_pGate && m_pGate->Pass(m_stop)) TouchStallTimer();
+    if (m_pGate && m_pGate->Pass(m_stop)) Resumed();
     if (m_stop.stop_requested()) return 1;
-    if (received != m_nReceived) {
-        m_nReceived = received;
-        TouchStallTimer();
-    } else if (m_options.now() - m_lastByte > m_options.stallTimeout) {
-        m_bStalled = true;
-        return 1;
-    }
-    return 0;
+    m_nReceived = received;
+    m_stall = m_watch.Check(m_options.now(), received);
+    return m_stall == StallWatch::Verdict::Moving ? 0 : 1;
 }
 
 curl_socket_t HttpSession::OnOpenSocket(const curl_sockaddr& address) {

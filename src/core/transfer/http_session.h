@@ -16,6 +16,7 @@
 #include "core/transfer/open_sockets.h"
 #include "core/transfer/pause_gate.h"
 #include "core/transfer/response_head.h"
+#include "core/transfer/stall_watch.h"
 #include "core/transfer/transfer_options.h"
 
 namespace vantrel {
@@ -25,25 +26,30 @@ struct HttpAnswer {
     CURLcode code = CURLE_OK;  // CURLE_OK also when the session stopped at the headers on purpose
     HttpHead head;             // status 0 when no answer arrived
     bool headersSeen = false;  // a complete header block arrived
-    bool stalled = false;      // ended by the stall time-out
-    int writeError = 0;        // error number the body sink returned
-    std::string url;           // the address that gave the answer, after redirects
+    StallWatch::Verdict stall = StallWatch::Verdict::Moving;  // how a stalled answer stalled
+    std::string downgrade;  // an https address redirected here to this http one: refused
+    int writeError = 0;     // error number the body sink returned
+    std::string url;        // the address that gave the answer, after redirects
 };
 
 // One worker's connection to the file servers: a libcurl easy handle used by that worker's
-// thread only. A GET reports the connection texts, follows a few redirects itself, stops at
-// the headers unless the body is wanted, and hands the body on as it arrives. The stop token
-// ends it at once; the pause gate, when given, holds it between reads; a server that sends
-// nothing for the stall time-out while not paused ends it.
+// thread only. A GET reports the connection texts, follows a few redirects itself (never from
+// https to http), stops at the headers unless the body is wanted, and hands the body on as it
+// arrives. It asks for the file itself, not an encoding of it; an answer encoded all the same is
+// decoded on the way. The stop token ends it at once; the pause gate, when given, holds it
+// between reads; the stall watch ends a transfer that stalls while not paused.
 class HttpSession {
 public:
+    static constexpr int kEnough = -1;
+
     struct Handlers {
         // A connection text: "Resolving name: ...", "Connected to ...", "Redirecting to ...".
         std::function<void(const std::string&)> status;
         // At the end of the final headers (not a redirect, not an authentication round):
         // true when the body is wanted.
         std::function<bool(const HttpHead&)> headers;
-        // A piece of the body; 0 or an error number that ends the transfer.
+        // A piece of the body; 0, kEnough when the body wanted is complete (the rest is not
+        // read), or an error number that ends the transfer.
         std::function<int(const char*, size_t)> body;
     };
 
@@ -58,6 +64,8 @@ public:
     // (scheme, host and port) of `url` only, never to another one a redirect leads to.
     void SetCredentials(const std::string& url, const std::string& user,
                         const std::string& password, bool proxy);
+    // True when a redirect from `from` to `to` would leave https for plain http.
+    [[nodiscard]] static bool IsDowngrade(const std::string& from, const std::string& to);
     // Extra request header lines ("Range: bytes=10-") sent with every GET from now on; an empty
     // list sends none.
     [[nodiscard]] CURLcode SetRequestHeaders(const std::vector<std::string>& lines);
@@ -71,7 +79,7 @@ private:
     [[nodiscard]] std::string RedirectTarget(const std::string& url) const;
     void ApplyServerCredentials(const std::string& origin);
     void Status(int id, const std::string& detail);
-    void TouchStallTimer();
+    void Resumed();
 
     size_t OnHeader(const char* line, size_t size);
     bool OnHeadersEnd();
@@ -112,10 +120,11 @@ private:
     bool m_bWantBody = false;
     bool m_bStoppedAtHeaders = false;
     bool m_bResolving = false;
-    bool m_bStalled = false;
+    bool m_bStoppedAtEnd = false;
+    StallWatch::Verdict m_stall = StallWatch::Verdict::Moving;
     int m_nWriteError = 0;
     curl_off_t m_nReceived = 0;
-    TimePoint m_lastByte;
+    StallWatch m_watch{m_options};
 };
 
 }  // namespace vantrel

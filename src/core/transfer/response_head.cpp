@@ -63,6 +63,10 @@ ResponseHead::Line ResponseHead::Add(std::string_view line) {
         m_head.lastModified = Printable(Trim(line.substr(14)));
     } else if (StartsWithNoCase(line, "retry-after:")) {
         m_head.retryAfter = Printable(Trim(line.substr(12)));
+    } else if (StartsWithNoCase(line, "content-encoding:")) {
+        std::string encoding(Trim(line.substr(17)));
+        std::transform(encoding.begin(), encoding.end(), encoding.begin(), LowerAscii);
+        m_head.contentEncoding = encoding == "identity" ? std::string() : encoding;
     }
     return Line::Field;
 }

@@ -22,10 +22,15 @@ struct HttpHead {
     long status = 0;
     std::optional<int64_t> contentLength;
     std::optional<ContentRange> contentRange;
-    std::string location;      // empty when absent or holding control characters
-    std::string etag;          // as sent, quotes and a weak "W/" included; empty when absent
-    std::string lastModified;  // the HTTP date as sent; empty when absent
-    std::string retryAfter;    // seconds or an HTTP date, as sent; empty when absent
+    std::string location;         // empty when absent or holding control characters
+    std::string etag;             // as sent, quotes and a weak "W/" included; empty when absent
+    std::string lastModified;     // the HTTP date as sent; empty when absent
+    std::string retryAfter;       // seconds or an HTTP date, as sent; empty when absent
+    std::string contentEncoding;  // lower case; empty when absent or "identity"
+
+    // The body is an encoding (gzip, deflate, br...) of the file, not the file's bytes: its
+    // lengths and ranges are those of the encoding.
+    [[nodiscard]] bool Encoded() const { return !contentEncoding.empty(); }
 };
 
 // Reads an answer's header block line by line, as the HTTP library hands the lines over. Every

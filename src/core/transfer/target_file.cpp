@@ -58,12 +58,14 @@ std::string PartPrefix(const std::string& folder, const std::string& name) {
     return TargetFile::JoinPath(folder, "." + name.substr(0, kMaxNameInPartFile) + ".");
 }
 
-// A regular file of our own that no other download holds; closed and -1 otherwise.
+// A regular file of our own with no other name, that no other download holds; closed and -1
+// otherwise. A second name (a hard link) could be a file anywhere, which the download would
+// otherwise empty and overwrite.
 int LockedRegularFile(int fd) {
     struct stat status {};
     if (fd < 0) return -1;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+        status.st_uid != ::geteuid() || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return -1;
     }
@@ -112,10 +114,12 @@ int TargetFile::Create(const std::string& url) {
     return OpenNamedPart(url) ? 0 : CreatePartFile();
 }
 
-// The named file as an earlier attempt or run left it; never through a link.
+// The named file as an earlier attempt or run left it, or a new one; never through a link.
 bool TargetFile::OpenNamedPart(const std::string& url) {
     std::string path = m_strPartPrefix + AddressKey(url) + ".part";
-    m_fd = LockedRegularFile(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    m_fd = LockedRegularFile(fd);
     if (m_fd < 0) return false;
     if (::lseek(m_fd, 0, SEEK_END) < 0) {
         (void)Close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <stop_token>
 
@@ -21,6 +22,13 @@ struct TransferOptions {
     std::chrono::milliseconds connectTimeout{15'000};
     // No byte received for this long while not paused ends the transfer.
     std::chrono::milliseconds stallTimeout{60'000};
+    // The whole header block of an answer must arrive within this span of its request, however
+    // steadily its lines trickle in.
+    std::chrono::milliseconds headerTimeout{60'000};
+    // A body that brings fewer than `lowSpeedLimit` bytes a second over `lowSpeedTime` has
+    // stalled too, as curl's --speed-limit and --speed-time have it; 0 turns the rule off.
+    int64_t lowSpeedLimit = 1024;
+    std::chrono::milliseconds lowSpeedTime{60'000};
     SteadyNow now = [] { return std::chrono::steady_clock::now(); };
     // The wait between two attempts of a download.
     StopWait wait = WaitUnlessStopped;

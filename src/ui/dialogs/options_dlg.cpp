@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/app/music_folder.h"
+#include "core/app/user_folders.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/settings/profile.h"
@@ -116,8 +118,19 @@ bool COptionsDlg::CheckMusicDir(const std::string& folder) {
     return false;
 }
 
+// A folder typed as "~/Music" means the one in the home folder; a relative one is refused, as
+// it would mean a different folder for every place the program is started from.
 void COptionsDlg::accept() {
-    const std::string folder = m_pMusicDir->text().toStdString();
+    const std::string typed = m_pMusicDir->text().trimmed().toStdString();
+    const std::optional<std::string> absolute =
+        AbsoluteMusicDir(typed, UserFolders::FromEnvironment().Home());
+    if (!typed.empty() && !absolute) {
+        ShowWarning(this,
+                    FormatText(m_language.LoadLangString(ids::kMusicDirNotAbsolute), {typed}));
+        return;
+    }
+    const std::string folder = absolute.value_or(typed);
+    if (absolute) m_pMusicDir->setText(QString::fromStdString(folder));
     if (!CheckMusicDir(folder)) return;
     m_values = {folder, m_pPlaySound->isChecked(), m_pMaxHistoryItems->value(),
                 m_pShowNotices->isChecked()};

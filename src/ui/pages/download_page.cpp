@@ -4,12 +4,13 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <cstdio>
 #include <set>
 #include <utility>
 
 #include "core/app/music_folder.h"
 #include "core/language/string_table.h"
-#include "core/transfer/part_file_sweep.h"
+#include "core/transfer/unfinished_parts.h"
 #include "ui/dialogs/options_dlg.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
@@ -47,21 +48,45 @@ DownloadPage::DownloadPage(AppServices& services, const Settings& settings, CLis
     Restore();
 }
 
+// The kept downloads come back paused, and so do unfinished downloads found in the music
+// folder (a `vantrel-cli download` that was killed, a list lost in a crash), so the user
+// decides: Resume or Clear. Nothing is deleted at start. A kept download that would write
+// outside the music folder is dropped with a note in the log.
 void DownloadPage::Restore() {
-    const std::vector<KeptDownload> list = m_services.keptDownloads.Load();
+    const std::string musicDir =
+        ResolveMusicFolder(m_settings.m_strMusicDir, m_services.folder).strPath;
     std::set<std::string> partFiles;
-    std::set<std::string> folders = {
-        ResolveMusicFolder(m_settings.m_strMusicDir, m_services.folder).strPath};
-    for (const KeptDownload& kept : list) {
+    for (const KeptDownload& kept : m_services.keptDownloads.Load()) {
+        if (!IsWithinMusicFolder(kept, musicDir)) {
+            std::fprintf(stderr,
+                         "vantrel: a kept download outside the music folder %s was "
+                         "dropped: %s\n",
+                         musicDir.c_str(), kept.partPath.c_str());
+            continue;
+        }
         partFiles.insert(kept.partPath);
-        folders.insert(kept.musicDir);
-        TransferRequest request;
-        request.strUrl = kept.url;
-        const std::optional<int32_t> slot = m_slots.Start(request, kept.musicDir, true);
-        if (!slot) break;
-        ShowState(AddRow(*slot, ToQt(kept.fileName), QStringLiteral("0"), kept.bytes));
+        if (!RestoreRow(kept, false)) return;
     }
-    for (const std::string& folder : folders) PartFileSweep::Sweep(folder, partFiles);
+    const std::vector<KeptDownload> found = UnfinishedParts::Find(musicDir, partFiles);
+    for (const KeptDownload& download : found)
+        if (!RestoreRow(download, true)) break;
+    if (!found.empty()) SaveList();
+}
+
+bool DownloadPage::RestoreRow(const KeptDownload& download, bool found) {
+    TransferRequest request;
+    request.strUrl = download.url;
+    const std::optional<int32_t> slot = m_slots.Start(request, download.musicDir, true);
+    if (!slot) return false;
+    if (found) m_foundSlots.insert(*slot);
+    const int row = AddRow(*slot, ToQt(download.fileName), QStringLiteral("0"), download.bytes);
+    if (found) m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(FoundText()));
+    ShowState(row);
+    return true;
+}
+
+std::string DownloadPage::FoundText() const {
+    return m_services.language.LoadLangString(ids::kFoundUnfinished);
 }
 
 int DownloadPage::AddRow(int32_t slot, const QString& name, const QString& size, int64_t received) {
@@ -150,6 +175,7 @@ void DownloadPage::StartUrl(const std::string& url, int resultRow, const QString
     request.strUrl = url;
     const std::optional<int32_t> slot = m_slots.Start(request, MusicDir());
     if (!slot) return;
+    m_foundSlots.erase(*slot);
     ShowState(AddRow(*slot, name, size, 0));
     SaveList();
 }
@@ -206,7 +232,9 @@ void DownloadPage::ShowState(int row) {
     QString tip;
     if (m_slots.IsPaused(slot)) {
         image = ImageList::kIdle;
-        tip = ToQt(m_services.language.LoadLangString(ids::kDownloadPaused));
+        tip = ToQt(m_foundSlots.contains(slot)
+                       ? FoundText()
+                       : m_services.language.LoadLangString(ids::kDownloadPaused));
     } else if (!m_slots.IsRunning(slot)) {
         image = ImageList::kFailed;
         tip = m_downloads.ItemText(row, kTimeLeftColumn);
@@ -226,6 +254,7 @@ void DownloadPage::OnCancelSelected() {
 void DownloadPage::OnResumeSelected() {
     const int row = m_downloads.SelectedRow();
     if (row < 0) return ShowMessage(ids::kNoFileToResume);
+    m_foundSlots.erase(m_downloads.GetRowId(row));
     if (m_slots.Resume(m_downloads.GetRowId(row))) ShowState(row);
     SaveList();
 }
@@ -245,6 +274,7 @@ void DownloadPage::OnCancelAll() {
 }
 
 void DownloadPage::OnResumeAll() {
+    m_foundSlots.clear();
     m_slots.ResumeAll();
     for (int row = 0; row < m_downloads.rowCount(); ++row) ShowState(row);
     SaveList();

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTimer>
+#include <set>
 #include <string>
 
 #include "core/settings/settings_store.h"
@@ -69,6 +70,9 @@ private:
     // The downloads the last run left unfinished, as paused rows; part files of downloads no
     // longer listed go, unless a running program holds them.
     void Restore();
+    // A paused row for a kept or found download; false when no slot is free.
+    bool RestoreRow(const KeptDownload& download, bool found);
+    [[nodiscard]] std::string FoundText() const;
     [[nodiscard]] int AddRow(int32_t slot, const QString& name, const QString& size,
                              int64_t received);
     // A desktop notice of a download that ended, when the window is not active and the user
@@ -94,9 +98,10 @@ private:
     CListCtrlEx& m_results;
     UpdateThrottle& m_repaints;
     DownloadSlots m_slots;
-    int m_nMenuResultRow = -1;     // the results row whose context menu was opened last
-    bool m_bToldFallback = false;  // the music folder's fallback has been shown
-    QTimer m_saveSoon;             // runs SaveListNow once the turn's events are handled
+    int m_nMenuResultRow = -1;       // the results row whose context menu was opened last
+    bool m_bToldFallback = false;    // the music folder's fallback has been shown
+    std::set<int32_t> m_foundSlots;  // paused rows of downloads found at start, not yet resumed
+    QTimer m_saveSoon;               // runs SaveListNow once the turn's events are handled
 };
 
 }  // namespace vantrel::ui

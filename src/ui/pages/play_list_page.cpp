@@ -1,9 +1,10 @@
 #include "ui/pages/play_list_page.h"
 
-#include <QFile>
+#include <ctime>
 #include <filesystem>
 
 #include "core/app/music_folder.h"
+#include "core/app/trash.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/settings/settings_store.h"
@@ -16,6 +17,30 @@ namespace vantrel::ui {
 namespace {
 
 constexpr int kNameColumn = 1;
+// The name's bytes as the folder has them: the text shown replaces bytes that are not UTF-8.
+constexpr int kNameBytesRole = Qt::UserRole;
+
+bool IsUtf8(const std::string& text) {
+    return QString::fromStdString(text).toStdString() == text;
+}
+
+// The path for printf's %b, every byte outside a few safe ones as a "\0ooo" octal escape: the
+// shell turns it back into the very bytes, which a QString argument cannot carry when they are
+// not UTF-8.
+QString OctalEscaped(const std::string& path) {
+    QString out;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= '0' && byte <= '9') || byte == '/' || byte == '.' || byte == '_' ||
+            byte == '-') {
+            out += QChar(byte);
+        } else {
+            out += QStringLiteral("\\0%1").arg(static_cast<uint>(byte), 3, 8, QChar('0'));
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -39,10 +64,14 @@ void PlayListPage::ShowMessage(const std::string& text) const {
 // Each file goes to the top, so the list ends in the reverse of the folder's order.
 void PlayListPage::RefreshPlayList() {
     m_list.setRowCount(0);
-    for (const MusicFile& file : Folder().ListMp3Files())
-        (void)m_list.InsertRow(0, ImageList::kAudio,
-                               {QStringLiteral("Audio"), QString::fromStdString(file.strName),
-                                QString::number(file.nSize)});
+    for (const MusicFile& file : Folder().ListMp3Files()) {
+        const int row =
+            m_list.InsertRow(0, ImageList::kAudio,
+                             {QStringLiteral("Audio"), QString::fromStdString(file.strName),
+                              QString::number(file.nSize)});
+        if (QTableWidgetItem* cell = m_list.item(row, kNameColumn))
+            cell->setData(kNameBytesRole, QByteArray::fromStdString(file.strName));
+    }
 }
 
 std::string PlayListPage::SelectedName(int noneMessage) const {
@@ -51,7 +80,8 @@ std::string PlayListPage::SelectedName(int noneMessage) const {
         ShowMessage(Text(noneMessage));
         return {};
     }
-    return m_list.ItemText(row, kNameColumn).toStdString();
+    const QTableWidgetItem* cell = m_list.item(row, kNameColumn);
+    return cell ? cell->data(kNameBytesRole).toByteArray().toStdString() : std::string();
 }
 
 void PlayListPage::OnPlayFile() {
@@ -64,7 +94,14 @@ void PlayListPage::OnPlayFile() {
     connect(opener, &QProcess::errorOccurred, this, [this, opener, path](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) OnOpenerEnded(*opener, path);
     });
-    opener->start(QString::fromLatin1(kOpener), {QString::fromStdString(path)});
+    if (IsUtf8(path)) {
+        opener->start(QString::fromLatin1(kOpener), {QString::fromStdString(path)});
+    } else {
+        opener->start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec %1 \"$(printf '%b' \"$1\")\"").arg(kOpener),
+             QStringLiteral("sh"), OctalEscaped(path)});
+    }
 }
 
 void PlayListPage::OnOpenerEnded(QProcess& opener, const std::string& path) {
@@ -82,7 +119,7 @@ void PlayListPage::OnOpenerEnded(QProcess& opener, const std::string& path) {
 void PlayListPage::OnDeleteFile() {
     const std::string name = SelectedName(ids::kNoSuchFileToDelete);
     if (name.empty()) return;
-    if (!QFile::moveToTrash(QString::fromStdString(Folder().PathOf(name)))) DeleteForGood(name);
+    if (Trash::Home().Move(Folder().PathOf(name), std::time(nullptr))) DeleteForGood(name);
     RefreshPlayList();
 }
 
