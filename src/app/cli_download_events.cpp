@@ -41,12 +41,16 @@ CliDownloadEvents::Outcome CliDownloadEvents::OutcomeOf(int32_t slot) {
 std::string CliDownloadEvents::Line(const Row& row) const {
     std::string line = row.name;
     if (row.length) {
-        line += "  " + FormatSize(m_texts, static_cast<uint64_t>(*row.length));
-        line += "  " + FormatSize(m_texts, static_cast<uint64_t>(row.received));
+        // Both figures in the unit of the length, never "832.0 KB of 1.91 MB".
+        const auto length = static_cast<uint64_t>(*row.length);
+        const std::string copied =
+            FormatSizeIn(m_texts, static_cast<uint64_t>(row.received), length);
+        line += "  " + FormatText(m_texts.LoadLangString(ids::kSizeOfSize),
+                                  {copied, FormatSize(m_texts, length)});
         if (*row.length > 0) line += "  " + std::to_string(row.received * 100 / *row.length) + "%";
     }
     if (!row.rate.empty()) line += "  " + row.rate;
-    if (!row.timeLeft.empty()) line += "  " + row.timeLeft;
+    if (!row.retrying.empty()) line += "  " + row.retrying;
     if (!row.length && row.rate.empty() && !row.status.empty()) line += "  " + row.status;
     if (row.ended) line += "  " + (row.outcome.done ? std::string("done") : row.outcome.error);
     return line;
@@ -79,15 +83,16 @@ void CliDownloadEvents::DownloadRate(const TransferRequest& request, const std::
     if (Row* row = Find(request)) row->rate = text;
 }
 
-void CliDownloadEvents::DownloadTimeLeft(const TransferRequest& request, const std::string& text) {
+// The window's time-left text also repeats the copied bytes, each in its own unit; the line
+// shows those itself. A new time left means the transfer moves again after a wait.
+void CliDownloadEvents::DownloadTimeLeft(const TransferRequest& request, const std::string&) {
     std::lock_guard lock(m_mutex);
-    if (Row* row = Find(request)) row->timeLeft = text;
+    if (Row* row = Find(request)) row->retrying.clear();
 }
 
-// The wait before the next attempt shows where the remaining time would.
 void CliDownloadEvents::DownloadRetrying(const TransferRequest& request, const std::string& text) {
     std::lock_guard lock(m_mutex);
-    if (Row* row = Find(request)) row->timeLeft = text;
+    if (Row* row = Find(request)) row->retrying = text;
 }
 
 void CliDownloadEvents::DownloadDone(const TransferRequest& request) {

@@ -64,7 +64,7 @@ private:
         std::optional<int64_t> length;
         int64_t received = 0;
         std::string rate;
-        std::string timeLeft;
+        std::string retrying;  // the wait before the next attempt, while it lasts
         std::string declined;
         Outcome outcome;
         bool ended = false;

@@ -24,10 +24,14 @@ std::string Text(const LanguagePack& texts, int id, std::string_view first,
 }  // namespace
 
 std::string FormatSize(const LanguagePack& texts, uint64_t bytes) {
+    return FormatSizeIn(texts, bytes, bytes);
+}
+
+std::string FormatSizeIn(const LanguagePack& texts, uint64_t bytes, uint64_t scale) {
     constexpr uint64_t kKilo = 1024;
     constexpr uint64_t kMega = 1024 * 1024;
-    if (bytes < kKilo) return Text(texts, ids::kBytes, std::to_string(bytes));
-    if (bytes < kMega) {
+    if (scale < kKilo) return Text(texts, ids::kBytes, std::to_string(bytes));
+    if (scale < kMega) {
         return Text(texts, ids::kKiloBytes, Fixed(static_cast<double>(bytes) / kKilo, 1));
     }
     return Text(texts, ids::kMegaBytes, Fixed(static_cast<double>(bytes) / kMega, 2));
