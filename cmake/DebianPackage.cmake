@@ -23,6 +23,8 @@ add_custom_command(
 add_custom_target(vantrel_debian_changelog ALL DEPENDS ${VANTREL_DEBIAN_DOC}/changelog.Debian.gz)
 install(FILES ${VANTREL_DEBIAN_DOC}/copyright ${VANTREL_DEBIAN_DOC}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vantrel)
 # The help pages stay in /usr/share/vantrel/Help/, where the program opens them from: Debian
 # lets an administrator leave /usr/share/doc out (dpkg's path-exclude), and a package must not
 # need it to work. A link makes them easy to find among the documentation.
@@ -41,10 +43,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VANTREL_HOMEPAGE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find MP3 files on web search sites and download them")
 # Lines of at most 79 characters: lintian counts the leading space dpkg adds.
 set(CPACK_PACKAGE_DESCRIPTION
-    "${VANTREL_NAME} searches music search sites for an artist and a song, lists every
-MP3 file it finds with its size and downloads the chosen files side by side into
-the user's music folder, with a play list of the downloaded songs. The package
-holds the window program, vantrel, and its command-line companion, vantrel-cli.")
+    "${VANTREL_NAME} searches music search sites for an artist and a song, lists
+every MP3 file it finds with its size and downloads the chosen files side by
+side into the user's music folder, with a play list of the downloaded songs.
+The package holds the window program, vantrel, and its command-line
+companion, vantrel-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

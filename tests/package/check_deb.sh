@@ -30,6 +30,7 @@ expected=$(
     find icons/hicolor -type f | sed 's|^|/usr/share/|'
     printf '/usr/share/man/man1/%s.1.gz\n' vantrel vantrel-cli
     printf '/usr/share/doc/vantrel/%s\n' copyright changelog.Debian.gz html
+    echo /usr/share/lintian/overrides/vantrel
 )
 actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|')
 difference=$(diff <(sort <<<"$expected") <(sort <<<"$actual")) ||
@@ -51,7 +52,9 @@ for program in vantrel vantrel-cli; do
     binary=$unpacked/usr/bin/$program
     readelf -h "$binary" | grep -q 'DYN (Position-Independent Executable' || fail "$program is no PIE"
     readelf -d "$binary" | grep -q 'FLAGS.*BIND_NOW' || fail "$program lacks -z now"
-    readelf --dyn-syms "$binary" | grep -q '__[a-z]*_chk@' || fail "$program is not fortified"
-    readelf --dyn-syms "$binary" | grep -q '__stack_chk_fail@' || fail "$program has no stack protector"
+    symbols=$(readelf --dyn-syms -W "$binary")
+    fortified=$(grep -v __stack_chk_fail <<<"$symbols" | grep -c '__[a-z]*_chk@' || true)
+    [[ $fortified -gt 0 ]] || fail "$program is not fortified"
+    grep -q '__stack_chk_fail@' <<<"$symbols" || fail "$program has no stack protector"
 done
 echo "package $(basename "$deb"): $(wc -l <<<"$actual") files, lintian clean, ok"
