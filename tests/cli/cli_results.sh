@@ -70,5 +70,19 @@ notes=$("$cli" search --site1 "$closed" --site2 "${closed/index/other}" a b 2>&1
     grep -c 'could not be read')
 [[ $notes -eq 2 ]] || fail "a reason for each unreachable site expected, $notes given"
 
+# Progress lines give the bytes received and the length in one unit: a 2 MB file let out at
+# 700 KB/s shows its first lines while less than 1 MB has arrived.
+mkfifo "$root/slow"
+"$demo" --port 0 --file-size 2000000 --bandwidth 700000 >"$root/slow" &
+slow_pid=$!
+exec {slow}<"$root/slow"
+read -r -t 30 line <&"$slow"
+progress=$("$cli" download --dir "$root/out" "http://${line#listening }/mp3host1.example/big.mp3" 2>&1 >/dev/null)
+kill "$slow_pid"
+wait "$slow_pid" 2>/dev/null
+mixed=$(grep -E ' [0-9.]+ ([A-Za-z]+) of [0-9.]+ ([A-Za-z]+) ' <<<"$progress" |
+    grep -vE ' [0-9.]+ ([A-Za-z]+) of [0-9.]+ \1 ')
+[[ -z $mixed && $progress == *"1.91 MB of 1.91 MB  100%"* ]] || fail "progress lines: $progress"
+
 [[ $failures -eq 0 ]] && echo "vantrel-cli results: ok"
 exit $((failures > 0))

@@ -56,6 +56,7 @@ TEST_F(TransferFiguresTest, SizeRateAndTimeTexts) {
         {FormatRate(m_texts, 9.994), "9.99 KB/Sec"},
         {FormatRate(m_texts, 10.0), "10 KB/Sec"},
         {FormatRate(m_texts, 1234.6), "1235 KB/Sec"},
+        {FormatDuration(m_texts, 125), "2 min 5 sec"},
         {FormatTimeLeft(m_texts, 0, 0, 100), "0 sec (0 Bytes of 100 Bytes copied)"},
         {FormatTimeLeft(m_texts, 59, 1024, 2048), "59 sec (1.0 KB of 2.0 KB copied)"},
         {FormatTimeLeft(m_texts, 60, 1024, 2048), "1 min (1.0 KB of 2.0 KB copied)"},

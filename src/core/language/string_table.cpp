@@ -137,6 +137,7 @@ constexpr std::array kStrings = {
     Entry{61302, "Address of the file to download:"},
     Entry{61303, "Download finished: %1"},
     Entry{61304, "Download failed: %1 (%2)"},
+    Entry{61380, "%1 left"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -76,6 +76,7 @@ inline constexpr int kNoDownloadAddress = 61301;
 inline constexpr int kDownloadAddressPrompt = 61302;
 inline constexpr int kNoticeFinished = 61303;
 inline constexpr int kNoticeFailed = 61304;
+inline constexpr int kDurationLeft = 61380;  // the remaining time of a download, alone
 inline constexpr int kMusicDirFallback = 61240;
 inline constexpr int kPartOfFileOnly = 61241;
 inline constexpr int kAnswerWithoutFile = 61242;
