@@ -44,7 +44,7 @@ done
 cmake --build build-asan --target core_tests resources_tests "${ui_tests[@]}"
 ctest --test-dir build-asan --output-on-failure
 
-# The Debian package: a valid desktop entry and AppStream metadata, and the package's files.
-desktop-file-validate resources/vantrel.desktop
-appstreamcli validate --no-net resources/org.vantrel.Vantrel.metainfo.xml
+# The Debian package: lintian clean (no error, no warning), its desktop entry and AppStream
+# metadata valid (appstreamcli --pedantic, without a note), its files, dependencies, version and
+# hardening as they should be.
 tests/package/check_deb.sh "$(scripts/make-deb.sh | tail -n 1)"

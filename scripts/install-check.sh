@@ -15,6 +15,9 @@ if dpkg-query -W -f='${Status}' vantrel 2>/dev/null | grep -q "install ok instal
 fi
 
 deb=$(scripts/make-deb.sh | tail -n 1)
+# The demo web of the development build stands in for the sites and the file hosts.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target vantrel-demo-web >/dev/null
 user=nobody
 group=$(id -gn "$user")
 home=$(mktemp -d /tmp/vantrel-home.XXXXXX)
@@ -29,8 +32,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 step() { printf '\n== %s\n' "$*"; }
 
-step "apt-get install ./$deb"
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "./$deb" 2>&1 |
+step "apt-get install $deb"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" 2>&1 |
     grep -vE '^(\(Reading database|Selecting previously|Preparing to unpack)' || true
 installed=1
 dpkg-query -W -f='${Package} ${Version} ${Architecture}\n' vantrel
@@ -48,7 +51,8 @@ as_user() {
 }
 $sudo chown "$user:$group" "$home"
 
-step "as $user, HOME=$home: $(command -v vantrel-cli) --version"
+step "as $user, HOME=$home, no display: $(command -v vantrel) --version; vantrel-cli --version"
+as_user vantrel --version
 as_user vantrel-cli --version
 step "vantrel-cli info"
 info=$(as_user vantrel-cli info)
@@ -57,7 +61,9 @@ step "vantrel-cli search 'Pink Floyd' Money (demo web $proxy as the HTTP proxy)"
 rows=$(as_user vantrel-cli search "Pink Floyd" Money)
 echo "$rows"
 step "vantrel-cli download http://mp3host1.example/music/Pink_Floyd-Money-1-1.mp3"
-as_user vantrel-cli download http://mp3host1.example/music/Pink_Floyd-Money-1-1.mp3 2>/dev/null
+url=http://mp3host1.example/music/Pink_Floyd-Money-1-1.mp3
+result=$(as_user vantrel-cli download "$url" 2>/dev/null)
+echo "$result"
 
 step "checks"
 music=$(sed -n 's/^MusicDir\t//p' <<<"$info")
@@ -66,6 +72,7 @@ music=$(sed -n 's/^MusicDir\t//p' <<<"$info")
 [[ $(wc -l <<<"$rows") -eq 12 ]] || fail "12 result rows expected"
 [[ $(grep -c $'^Avaliable\t5000\t' <<<"$rows") -eq 12 ]] || fail "every row available"
 [[ $(stat -c %s "$music/Pink_Floyd-Money-1-1.mp3") -eq 5000 ]] || fail "downloaded file"
+[[ $result == "done"$'\t'"${music}Pink_Floyd-Money-1-1.mp3"$'\t'"$url" ]] || fail "download line: $result"
 echo "files in the fresh home:"
 (cd "$home" && find . -mindepth 1 | sort | sed 's/^/  /')
 written=$(find /usr \( -newer "$marker" -o -cnewer "$marker" \) -print 2>/dev/null)
@@ -73,6 +80,9 @@ written=$(find /usr \( -newer "$marker" -o -cnewer "$marker" \) -print 2>/dev/nu
 echo "nothing written under /usr since the installation"
 man -w vantrel-cli >/dev/null || fail "no manual page"
 echo "manual page: $(man -w vantrel-cli)"
+[[ -f /usr/share/doc/vantrel/copyright && -f /usr/share/doc/vantrel/html/English.html ]] ||
+    fail "no copyright or help pages under /usr/share/doc/vantrel"
+echo "documents: $(ls /usr/share/doc/vantrel | tr '\n' ' ')"
 
 step "apt-get remove --purge vantrel"
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq vantrel 2>&1 |

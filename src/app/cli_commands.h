@@ -1,16 +1,18 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "app/cli_args.h"
 
 namespace vantrel::cli {
 
-using Args = std::vector<std::string>;
+// The options of each subcommand (--help is every command's). A subcommand is one row in the
+// command table of cli_main.cpp: its name, these options and its Run function, which gets
+// the words after the command already parsed and returns the exit status.
+inline constexpr OptionSpec kSearchOptions[] = {{"site1", true}, {"site2", true}};
+inline constexpr OptionSpec kDownloadOptions[] = {{"dir", true}, {"replace", false}};
 
-// Each subcommand returns the process exit status.
-int RunInfo(const Args& args);
-int RunSearch(const Args& args);
-int RunLinks(const Args& args);
-int RunDownload(const Args& args);
+int RunInfo(const CliArgs& args);
+int RunSearch(const CliArgs& args);
+int RunLinks(const CliArgs& args);
+int RunDownload(const CliArgs& args);
 
 }  // namespace vantrel::cli

@@ -11,6 +11,8 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_download_events.h"
+#include "app/cli_help.h"
+#include "app/cli_output.h"
 #include "core/app/music_folder.h"
 #include "core/app/program_folder.h"
 #include "core/app/worker_registry.h"
@@ -32,31 +34,6 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnInterrupt(int) {
     g_bInterrupted = true;
-}
-
-struct DownloadArgs {
-    std::optional<std::string> dir;
-    bool replace = false;
-    std::vector<std::string> urls;
-};
-
-std::optional<DownloadArgs> ParseArgs(const Args& args) {
-    DownloadArgs parsed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--dir" && i + 1 < args.size()) {
-            // An empty folder would mean the root folder: refused like a missing one.
-            if (args[++i].empty()) return std::nullopt;
-            parsed.dir = args[i];
-        } else if (args[i] == "--replace") {
-            parsed.replace = true;
-        } else if (args[i].starts_with("--")) {
-            return std::nullopt;
-        } else {
-            parsed.urls.push_back(args[i]);
-        }
-    }
-    if (parsed.urls.empty()) return std::nullopt;
-    return parsed;
 }
 
 // The folder the files go to, ending in a separator, created when missing: the one asked for,
@@ -106,12 +83,12 @@ private:
 
 }  // namespace
 
-int RunDownload(const Args& args) {
-    const std::optional<DownloadArgs> parsed = ParseArgs(args);
-    if (!parsed) {
-        std::fputs("usage: vantrel-cli download [--dir DIR] [--replace] URL...\n", stderr);
-        return 2;
-    }
+int RunDownload(const CliArgs& args) {
+    const std::vector<std::string>& urls = args.Operands();
+    if (urls.empty()) return CliHelp::UsageError("download", "no URL given");
+    const std::optional<std::string> dir = args.Value("dir");
+    // An empty folder would mean the root folder: refused like a missing one.
+    if (dir && dir->empty()) return CliHelp::UsageError("download", "option '--dir' is empty");
     // Caught before any download starts, so no part file is ever left to a signal.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnInterrupt);
     const ProgramFolder folder = ProgramFolder::FromExecutable();
@@ -119,16 +96,16 @@ int RunDownload(const Args& args) {
     Settings settings = Settings::Defaults(folder);
     SettingsStore(registry).LoadSettings(settings);
     const LanguagePack texts(folder.LanguageDir(), settings.m_strLanguage);
-    const std::string musicDir = MusicDir(parsed->dir, settings, folder, texts);
+    const std::string musicDir = MusicDir(dir, settings, folder, texts);
 
-    CliDownloadEvents events(texts, parsed->replace);
+    CliDownloadEvents events(texts, args.Has("replace"));
     const TransferContext context{events, texts, {}};
     WorkerRegistry workers;
     DownloadSlots slots(workers, context);
     // The lock is taken per download, not around them all: the downloads started first would
     // otherwise wait for the last to start before they could report anything.
     std::vector<std::optional<int32_t>> started;
-    for (const std::string& url : parsed->urls) {
+    for (const std::string& url : urls) {
         TransferRequest request;
         request.strUrl = url;
         std::lock_guard lock(events.Mutex());
@@ -152,11 +129,11 @@ int RunDownload(const Args& args) {
             started[i] ? events.OutcomeOf(*started[i])
                        : CliDownloadEvents::Outcome{false, texts.LoadLangString(ids::kSlotsInUse)};
         if (!outcome.done && outcome.error.empty()) outcome.error = "stopped";
-        const std::string name = DownloadSlots::FileNameFromUrl(parsed->urls[i]);
+        const std::string name = DownloadSlots::FileNameFromUrl(urls[i]);
         if (outcome.done) {
-            std::printf("done\t%s\n", (musicDir + name).c_str());
+            Out("done\t%s\t%s\n", Field(musicDir + name).c_str(), Field(urls[i]).c_str());
         } else {
-            std::printf("failed\t%s\n", outcome.error.c_str());
+            Out("failed\t%s\t%s\n", Field(urls[i]).c_str(), Field(outcome.error).c_str());
             status = 1;
         }
     }

@@ -1,5 +1,6 @@
 #include "app/cli_download_events.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/language/string_table.h"
@@ -7,8 +8,8 @@
 
 namespace vantrel::cli {
 
-CliDownloadEvents::CliDownloadEvents(const LanguagePack& texts, bool replace)
-    : m_texts(texts), m_bReplace(replace) {}
+CliDownloadEvents::CliDownloadEvents(const LanguagePack& texts, bool replace, SteadyNow now)
+    : m_texts(texts), m_bReplace(replace), m_now(std::move(now)) {}
 
 void CliDownloadEvents::Add(int32_t slot, std::string name, std::string path) {
     m_rows[slot].name = std::move(name);
@@ -41,15 +42,35 @@ CliDownloadEvents::Outcome CliDownloadEvents::OutcomeOf(int32_t slot) {
 std::string CliDownloadEvents::Line(const Row& row) const {
     std::string line = row.name;
     if (row.length) {
-        line += "  " + FormatSize(m_texts, static_cast<uint64_t>(*row.length));
-        line += "  " + FormatSize(m_texts, static_cast<uint64_t>(row.received));
+        // Both figures in the unit of the length, never "832.0 KB of 1.91 MB".
+        const auto length = static_cast<uint64_t>(*row.length);
+        const std::string copied =
+            FormatSizeIn(m_texts, static_cast<uint64_t>(row.received), length);
+        line += "  " + FormatText(m_texts.LoadLangString(ids::kSizeOfSize),
+                                  {copied, FormatSize(m_texts, length)});
         if (*row.length > 0) line += "  " + std::to_string(row.received * 100 / *row.length) + "%";
     }
     if (!row.rate.empty()) line += "  " + row.rate;
-    if (!row.timeLeft.empty()) line += "  " + row.timeLeft;
+    if (!row.retrying.empty()) {
+        line += "  " + row.retrying;
+    } else if (!row.ended) {
+        line += TimeLeft(row);
+    }
     if (!row.length && row.rate.empty() && !row.status.empty()) line += "  " + row.status;
     if (row.ended) line += "  " + (row.outcome.done ? std::string("done") : row.outcome.error);
     return line;
+}
+
+// The window's time-left text also repeats the copied bytes, each in its own unit; the line
+// shows those itself, so it gives the time alone.
+std::string CliDownloadEvents::TimeLeft(const Row& row) const {
+    if (!row.length || !row.progressSince || row.received <= row.receivedSince) return {};
+    const double seconds = std::chrono::duration<double>(m_now() - *row.progressSince).count();
+    const double left = static_cast<double>(std::max<int64_t>(*row.length - row.received, 0));
+    const auto secondsLeft = static_cast<int64_t>(
+        seconds / static_cast<double>(row.received - row.receivedSince) * left);
+    return "  " + FormatText(m_texts.LoadLangString(ids::kDurationLeft),
+                             {FormatDuration(m_texts, secondsLeft)});
 }
 
 CliDownloadEvents::Row* CliDownloadEvents::Find(const TransferRequest& request) {
@@ -71,7 +92,13 @@ void CliDownloadEvents::DownloadSize(const TransferRequest& request, int64_t siz
 
 void CliDownloadEvents::DownloadProgress(const TransferRequest& request, int64_t received) {
     std::lock_guard lock(m_mutex);
-    if (Row* row = Find(request)) row->received = received;
+    Row* row = Find(request);
+    if (!row) return;
+    row->received = received;
+    if (!row->progressSince) {
+        row->progressSince = m_now();
+        row->receivedSince = received;
+    }
 }
 
 void CliDownloadEvents::DownloadRate(const TransferRequest& request, const std::string& text) {
@@ -79,15 +106,15 @@ void CliDownloadEvents::DownloadRate(const TransferRequest& request, const std::
     if (Row* row = Find(request)) row->rate = text;
 }
 
-void CliDownloadEvents::DownloadTimeLeft(const TransferRequest& request, const std::string& text) {
+// A new time left means the transfer moves again after a wait.
+void CliDownloadEvents::DownloadTimeLeft(const TransferRequest& request, const std::string&) {
     std::lock_guard lock(m_mutex);
-    if (Row* row = Find(request)) row->timeLeft = text;
+    if (Row* row = Find(request)) row->retrying.clear();
 }
 
-// The wait before the next attempt shows where the remaining time would.
 void CliDownloadEvents::DownloadRetrying(const TransferRequest& request, const std::string& text) {
     std::lock_guard lock(m_mutex);
-    if (Row* row = Find(request)) row->timeLeft = text;
+    if (Row* row = Find(request)) row->retrying = text;
 }
 
 void CliDownloadEvents::DownloadDone(const TransferRequest& request) {

@@ -11,6 +11,7 @@
 
 #include "core/events/frame_events.h"
 #include "core/language/language_pack.h"
+#include "core/transfer/transfer_options.h"
 
 namespace vantrel::cli {
 
@@ -24,7 +25,9 @@ public:
         std::string error;  // empty when done
     };
 
-    CliDownloadEvents(const LanguagePack& texts, bool replace);
+    CliDownloadEvents(
+        const LanguagePack& texts, bool replace,
+        SteadyNow now = [] { return std::chrono::steady_clock::now(); });
 
     [[nodiscard]] std::recursive_mutex& Mutex() { return m_mutex; }
     // A download into `path` started in `slot`; call with Mutex() held.
@@ -63,8 +66,12 @@ private:
         std::string status;
         std::optional<int64_t> length;
         int64_t received = 0;
+        // When the first bytes of this run were reported, and how many there were: the time
+        // left follows the average speed since then.
+        std::optional<std::chrono::steady_clock::time_point> progressSince;
+        int64_t receivedSince = 0;
         std::string rate;
-        std::string timeLeft;
+        std::string retrying;  // the wait before the next attempt, while it lasts
         std::string declined;
         Outcome outcome;
         bool ended = false;
@@ -73,9 +80,11 @@ private:
 
     [[nodiscard]] Row* Find(const TransferRequest& request);
     [[nodiscard]] std::string Line(const Row& row) const;
+    [[nodiscard]] std::string TimeLeft(const Row& row) const;
 
     const LanguagePack& m_texts;
     const bool m_bReplace;
+    const SteadyNow m_now;
     std::recursive_mutex m_mutex;
     std::condition_variable_any m_ended;
     std::map<int32_t, Row> m_rows;

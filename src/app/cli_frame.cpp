@@ -17,6 +17,7 @@ void CliFrame::Mp3LinkFound(const std::string& link) {
 
 void CliFrame::PageCrawled(const std::string& pageUrl, bool foundMp3) {
     std::lock_guard lock(m_mutex);
+    ++m_nPagesCrawled;
     std::fprintf(stderr, "crawled %s (%s; %zu files listed)\n", pageUrl.c_str(),
                  foundMp3 ? "files found" : "no files", m_rows.Rows().size());
 }
@@ -39,6 +40,11 @@ void CliFrame::ShowMessage(const std::string& text) {
 void CliFrame::SearchNote(const std::string& text) {
     std::lock_guard lock(m_mutex);
     std::fprintf(stderr, "note: %s\n", text.c_str());
+}
+
+void CliFrame::SearchPageFailed(const std::string&) {
+    std::lock_guard lock(m_mutex);
+    ++m_nPagesFailed;
 }
 
 void CliFrame::RunOnFrame(const std::function<void()>& task) {

@@ -41,6 +41,7 @@ public:
 
     void ShowMessage(const std::string& text) override;
     void SearchNote(const std::string& text) override;
+    void SearchPageFailed(const std::string& pageUrl) override;
     // Nobody answers on the command line: the default (No, or no credentials) is taken.
     bool AskYesNo(const std::string&) override { return false; }
     bool AskCredentials(const TransferRequest&, std::string&, std::string&) override {
@@ -50,11 +51,15 @@ public:
 
     // Only once the crawls and the probes have ended.
     [[nodiscard]] const ResultRows& Rows() const { return m_rows; }
+    // Result pages that were read, of either site.
+    [[nodiscard]] int PagesRead() const { return m_nPagesCrawled - m_nPagesFailed; }
 
 private:
     std::recursive_mutex m_mutex;
     ResultRows m_rows;
     ProbePool* m_pProbes = nullptr;
+    int m_nPagesCrawled = 0;
+    int m_nPagesFailed = 0;
     const TransferContext m_transfers;
 };
 

@@ -1,5 +1,7 @@
 #include "app/cli_help.h"
 
+#include "core/app/project_identity.h"
+
 namespace vantrel::cli {
 namespace {
 
@@ -19,8 +21,9 @@ constexpr CommandText kCommands[] = {
      "search both sites for a song and list every file found",
      "Crawls every result page of the first site, then of the second, probes every listed\n"
      "file (16 at once) and prints one line per file: status, size in bytes, file name and\n"
-     "URL, separated by tabs. Progress goes to standard error. ARTIST or SONG may be empty\n"
-     "(\"\"), not both.\n"
+     "URL, separated by tabs. Progress, and why a result page could not be read, go to\n"
+     "standard error. ARTIST or SONG may be empty (\"\"), not both. Exits with 1 when no\n"
+     "site gave a result page.\n"
      "\n"
      "options:\n"
      "  --site1 URL   query page of the first site instead of its own index.asp\n"
@@ -31,9 +34,9 @@ constexpr CommandText kCommands[] = {
     {"download", "download [--dir DIR] [--replace] URL...",
      "download files into the music folder, all at once",
      "Downloads every URL at once, one worker each, into the music folder (the stored\n"
-     "setting, else the default). Progress goes to standard error; one line per URL follows:\n"
-     "\"done<TAB>path\" or \"failed<TAB>error\". Ctrl+C stops the downloads and deletes\n"
-     "their unfinished files.\n"
+     "setting, else the default). Progress goes to standard error; one line per URL follows,\n"
+     "in the order given: \"done<TAB>path<TAB>URL\" or \"failed<TAB>URL<TAB>error\".\n"
+     "Ctrl+C stops the downloads and deletes their unfinished files.\n"
      "\n"
      "options:\n"
      "  --dir DIR     download into DIR instead of the music folder\n"
@@ -43,7 +46,8 @@ constexpr CommandText kCommands[] = {
 constexpr std::string_view kExitCodes =
     "exit status:\n"
     "  0   success\n"
-    "  1   a failure: some download failed, a page could not be fetched, nothing to search\n"
+    "  1   a failure: some download failed, a page could not be fetched, no site gave a\n"
+    "      result page, nothing to search, or the results could not be written\n"
     "  2   usage error: unknown command or option, missing or extra arguments\n";
 
 void Put(std::string_view text, std::FILE* out) {
@@ -56,6 +60,8 @@ void CliHelp::PrintProgram(std::FILE* out) {
     Put("usage: vantrel-cli [COMMAND [ARGS]]\n"
         "       vantrel-cli COMMAND --help | --help | --version\n"
         "\n"
+        "Options take their value as --opt=VALUE or --opt VALUE; -- ends the options.\n"
+        "\n"
         "Finds MP3 files on the search sites and downloads them, as the Vantrel window does.\n"
         "Without a command, runs info.\n"
         "\n"
@@ -67,8 +73,8 @@ void CliHelp::PrintProgram(std::FILE* out) {
                      command.summary.data());
     Put("\n"
         "options:\n"
-        "  --help      print this help, or a command's help after the command\n"
-        "  --version   print the version\n"
+        "  -h, --help      print this help, or a command's help after the command\n"
+        "  -V, --version   print the version\n"
         "\n",
         out);
     Put(kExitCodes, out);
@@ -91,7 +97,15 @@ bool CliHelp::PrintCommand(std::string_view name, std::FILE* out) {
 }
 
 void CliHelp::PrintVersion(std::FILE* out) {
-    std::fputs("vantrel-cli " VANTREL_VERSION "\n", out);
+    std::fprintf(out, "vantrel-cli %s\n", identity::kVersion);
+}
+
+int CliHelp::UsageError(std::string_view command, const std::string& problem) {
+    const std::string where = command.empty() ? "" : std::string(command) + ": ";
+    const std::string help = command.empty() ? "" : " " + std::string(command);
+    std::fprintf(stderr, "vantrel-cli: %s%s\nTry 'vantrel-cli%s --help'.\n", where.c_str(),
+                 problem.c_str(), help.c_str());
+    return 2;
 }
 
 }  // namespace vantrel::cli

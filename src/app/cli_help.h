@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace vantrel::cli {
@@ -14,6 +15,9 @@ public:
     // The synopsis, description and options of one command; false for an unknown command.
     static bool PrintCommand(std::string_view command, std::FILE* out);
     static void PrintVersion(std::FILE* out);
+    // Says on standard error what is wrong with the command line ("vantrel-cli: search: ...",
+    // or without a command name) and where the help is; returns the usage-error exit status.
+    static int UsageError(std::string_view command, const std::string& problem);
 };
 
 }  // namespace vantrel::cli

@@ -2,7 +2,9 @@
 #include <memory>
 
 #include "app/cli_commands.h"
+#include "app/cli_help.h"
 #include "app/cli_language.h"
+#include "app/cli_output.h"
 #include "core/app/worker_registry.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/navigate_to_mp3.h"
@@ -14,7 +16,7 @@ namespace {
 // Prints what a crawl of the page would report: its .mp3 links on stdout, messages on stderr.
 class PrintingSink final : public CrawlSink {
 public:
-    void Mp3LinkFound(const std::string& link) override { std::printf("%s\n", link.c_str()); }
+    void Mp3LinkFound(const std::string& link) override { Out("%s\n", link.c_str()); }
     void PageCrawled(const std::string&, bool) override {}
     void FetchStep() override {}
     void CrawlEnded() override {}
@@ -28,20 +30,19 @@ public:
 
 }  // namespace
 
-int RunLinks(const Args& args) {
-    if (args.size() != 1) {
-        std::fputs("usage: vantrel-cli links URL\n", stderr);
-        return 2;
-    }
+int RunLinks(const CliArgs& args) {
+    if (args.Operands().size() != 1)
+        return CliHelp::UsageError(
+            "links", "one URL expected, " + std::to_string(args.Operands().size()) + " given");
+    const std::string& url = args.Operands()[0];
     const LanguagePack pack = ProgramLanguagePack();
     WorkerRegistry registry;
     const CrawlChain chain{registry, std::make_shared<PrintingSink>(), pack, "start", {}, {}};
-    const PageCrawl page = CNavigateToMp3::CrawlPage(chain, args[0], {});
-    if (page.strNext) std::printf("next\t%s\n", page.strNext->c_str());
+    const PageCrawl page = CNavigateToMp3::CrawlPage(chain, url, {});
+    if (page.strNext) Out("next\t%s\n", page.strNext->c_str());
     if (!page.bLoaded) {
         const std::string reason = page.strFailure.empty() ? "" : " (" + page.strFailure + ")";
-        std::fprintf(stderr, "the page could not be fetched: %s%s\n", args[0].c_str(),
-                     reason.c_str());
+        std::fprintf(stderr, "the page could not be fetched: %s%s\n", url.c_str(), reason.c_str());
     }
     return page.bLoaded ? 0 : 1;
 }

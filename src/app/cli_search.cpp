@@ -1,11 +1,12 @@
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "app/cli_commands.h"
 #include "app/cli_frame.h"
+#include "app/cli_help.h"
 #include "app/cli_language.h"
+#include "app/cli_output.h"
 #include "core/app/worker_registry.h"
 #include "core/language/string_table.h"
 #include "core/search/result_rows.h"
@@ -16,50 +17,21 @@ namespace vantrel::cli {
 
 namespace {
 
-struct SearchArgs {
-    std::string strSite1;
-    std::string strSite2;
-    std::string strArtist;
-    std::string strSong;
-};
-
-std::optional<SearchArgs> ParseSearchArgs(const Args& args) {
-    SearchArgs parsed;
-    std::vector<std::string> words;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const bool site = args[i] == "--site1" || args[i] == "--site2";
-        if (!site) {
-            // An option the command does not know is a mistake, not a key word.
-            if (args[i].starts_with("--")) return std::nullopt;
-            words.push_back(args[i]);
-            continue;
-        }
-        if (i + 1 == args.size()) return std::nullopt;
-        std::string& page = args[i] == "--site1" ? parsed.strSite1 : parsed.strSite2;
-        page = args[++i];
-    }
-    if (words.size() != 2) return std::nullopt;
-    parsed.strArtist = words[0];
-    parsed.strSong = words[1];
-    return parsed;
-}
-
 void PrintRows(const ResultRows& rows) {
     for (const ResultRows::Row& row : rows.Rows())
-        std::printf("%s\t%s\t%s\t%s\n", row.strStatus.c_str(), row.strSize.c_str(),
-                    row.strFileName.c_str(), row.strUrl.c_str());
+        Out("%s\t%s\t%s\t%s\n", Field(row.strStatus).c_str(), Field(row.strSize).c_str(),
+            Field(row.strFileName).c_str(), Field(row.strUrl).c_str());
     std::fprintf(stderr, "%zu files listed, %d available\n", rows.Rows().size(),
                  rows.AvailableFiles());
 }
 
 }  // namespace
 
-int RunSearch(const Args& args) {
-    const auto parsed = ParseSearchArgs(args);
-    if (!parsed) {
-        std::fputs("usage: vantrel-cli search [--site1 URL] [--site2 URL] ARTIST SONG\n", stderr);
-        return 2;
-    }
+int RunSearch(const CliArgs& args) {
+    const std::vector<std::string>& words = args.Operands();
+    if (words.size() != 2)
+        return CliHelp::UsageError(
+            "search", "ARTIST and SONG expected, " + std::to_string(words.size()) + " given");
     const LanguagePack pack = ProgramLanguagePack();
     // Torn down in reverse: the search drops its crawls' reports, the probes stop, the registry
     // joins every worker, and only then does the frame they report to go.
@@ -68,10 +40,11 @@ int RunSearch(const Args& args) {
     ProbePool probes(registry, frame.Transfers());
     frame.ProbeWith(probes);
     SearchRun run(registry, frame, pack,
-                  SearchSites::WithQueryPages(parsed->strSite1, parsed->strSite2));
+                  SearchSites::WithQueryPages(args.Value("site1").value_or(""),
+                                              args.Value("site2").value_or("")));
 
     bool started = false;
-    frame.RunOnFrame([&] { started = run.Start(parsed->strArtist, parsed->strSong); });
+    frame.RunOnFrame([&] { started = run.Start(words[0], words[1]); });
     if (!started) {
         std::fprintf(stderr, "%s\n", pack.LoadLangString(ids::kNoSearchKeys).c_str());
         return 1;
@@ -84,6 +57,11 @@ int RunSearch(const Args& args) {
     while (!registry.JoinAll(std::chrono::seconds(1))) {
     }
     PrintRows(frame.Rows());
+    // Every page's note has said why it failed; an empty list must not pass for "no files".
+    if (frame.PagesRead() == 0) {
+        std::fputs("vantrel-cli: search: no site gave a result page\n", stderr);
+        return 1;
+    }
     return 0;
 }
 

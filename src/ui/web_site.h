@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/app/project_identity.h"
+
 namespace vantrel::ui {
 
 // The program's home page on the web.
 class WebSite {
 public:
-    static constexpr char kHomePage[] = "https://vantrel.example.org/";
+    static constexpr const char* kHomePage = identity::kHomePage;
 
     // Opens the home page in the desktop's browser.
     static void Visit();

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# vantrel-cli's help, version and exit codes, and a manual page that names every command.
+# vantrel-cli's options and exit codes as curl and wget have them (--opt=value and --opt value,
+# -- ends the options, -V, the unknown option named), its help and version, and a manual page
+# that names every command, the exit codes and the result lines.
 set -uo pipefail
 cli=$1
 man_page=$2
@@ -13,37 +15,59 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_CONFIG_HOME= XDG_CACHE_HOME=
 
-# Expected exit status, then the arguments.
-while IFS='|' read -r expected args; do
+# Expected exit status, a text standard error must hold (empty: nothing asked), the arguments.
+# None of these reaches a network: every usage error is found before anything starts.
+while IFS='|' read -r expected message args; do
     eval "set -- $args"
-    "$cli" "$@" >/dev/null 2>&1
+    stderr=$("$cli" "$@" 2>&1 >/dev/null)
     status=$?
     [[ $status -eq $expected ]] || fail "vantrel-cli $args: exit $status, expected $expected"
+    [[ $stderr == *"$message"* ]] || fail "vantrel-cli $args: stderr lacks \"$message\": $stderr"
+    if [[ $expected -eq 2 && $stderr != *"Try 'vantrel-cli"*"--help'."* ]]; then
+        fail "vantrel-cli $args: no pointer to the help: $stderr"
+    fi
 done <<'CASES'
-0|--help
-0|-h
-0|--version
-0|help download
-0|search --help
-0|download --help
-0|links --help
-0|info --help
-0|info
-2|help nosuch
-2|nosuch
-2|--nosuch
-2|info extra
-2|search
-2|search onlyone
-2|search --nosuch artist song
-2|search artist song --site1
-2|links
-2|links one two
-2|download
-2|download --nosuch http://127.0.0.1:9/a.mp3
+0||--help
+0||-h
+0||--version
+0||-V
+0||help download
+0||search --help
+0||search -h
+0||download --help
+0||download --dir=x --help
+0||links --help
+0||info --help
+0||info
+0||info --
+2|unknown command 'nosuch'|help nosuch
+2|unknown command 'nosuch'|nosuch
+2|unknown option '--nosuch'|--nosuch
+2|unknown option '-x'|-x
+2|info: unexpected argument 'extra'|info extra
+2|info: unexpected argument '--help'|info -- --help
+2|info: unknown option '--dir'|info --dir x
+2|search: ARTIST and SONG expected, 0 given|search
+2|search: ARTIST and SONG expected, 1 given|search onlyone
+2|search: ARTIST and SONG expected, 3 given|search a b c
+2|search: unknown option '--nosuch'|search --nosuch artist song
+2|search: unknown option '--site3'|search --site3=http://127.0.0.1:9/ artist song
+2|search: unknown option '-s'|search -s artist song
+2|search: option '--site1' needs a value|search artist song --site1
+2|links: one URL expected, 0 given|links
+2|links: one URL expected, 2 given|links one two
+2|download: no URL given|download
+2|download: no URL given|download --replace --dir /tmp
+2|download: no URL given|download --dir=/tmp --
+2|download: unknown option '--nosuch'|download --nosuch http://127.0.0.1:9/a.mp3
+2|download: option '--replace' takes no value|download --replace=yes http://127.0.0.1:9/a.mp3
+2|download: option '--dir' is empty|download --dir= http://127.0.0.1:9/a.mp3
+2|download: option '--dir' is empty|download --dir '' http://127.0.0.1:9/a.mp3
+2|download: option '--dir' needs a value|download http://127.0.0.1:9/a.mp3 --dir
 CASES
 
 [[ $("$cli" --version) == "vantrel-cli $version" ]] || fail "--version: $("$cli" --version)"
+[[ $("$cli" -V) == "vantrel-cli $version" ]] || fail "-V: $("$cli" -V)"
 help=$("$cli" --help 2>/dev/null)
 grep -q '^  2 ' <<<"$help" || fail "--help lists no exit codes: $help"
 [[ -z $("$cli" --help 2>&1 >/dev/null) ]] || fail "--help writes to stderr"
@@ -60,6 +84,9 @@ warnings=$(groff -man -ww -z "$man_page" 2>&1)
 [[ -z $warnings ]] || fail "the manual page has warnings: $warnings"
 for status in 0 1 2; do
     grep -qx ".B $status" "$man_page" || fail "the manual page lacks exit status $status"
+done
+for section in EXAMPLES "OUTPUT FORMAT"; do
+    grep -qx ".SH \"\\?$section\"\\?" "$man_page" || fail "the manual page lacks $section"
 done
 
 [[ $failures -eq 0 ]] && echo "vantrel-cli usage: ok"

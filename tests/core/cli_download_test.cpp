@@ -140,7 +140,7 @@ TEST_F(CliDownloadTest, AnEmptyFolderIsAUsageError) {
     const int status = cli.Wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(cli.Stderr().find("usage:"), std::string::npos);
+    EXPECT_NE(cli.Stderr().find("option '--dir' is empty"), std::string::npos);
     EXPECT_EQ(m_nRequests, 0);
 }
 
@@ -152,14 +152,15 @@ TEST_F(CliDownloadTest, EverySignalThatEndsItDeletesThePartFile) {
             std::lock_guard lock(m_mutex);
             m_bSent = false;
         }
-        test::ChildProcess cli = Run({"--dir", m_music.Str(), m_server.Url("/slow.mp3")});
+        const std::string url = m_server.Url("/slow.mp3");
+        test::ChildProcess cli = Run({"--dir", m_music.Str(), url});
         ASSERT_TRUE(cli.Started());
         ASSERT_TRUE(WaitSent());
         cli.Signal(signal);
         const int status = cli.Wait();
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(cli.Stdout(), "failed\tstopped\n");
+        EXPECT_EQ(cli.Stdout(), "failed\t" + url + "\tstopped\n");
         EXPECT_TRUE(MusicFiles().empty());
     }
 }
@@ -182,12 +183,13 @@ TEST_F(CliDownloadTest, KilledHalfWayTheNextRunFetchesOnlyTheRest) {
     EXPECT_FALSE(std::filesystem::exists(m_music.Path() / "big.mp3"));
     m_valve.Open();
 
-    test::ChildProcess again = Run({"--dir", m_music.Str(), m_server.Url("/big.mp3")});
+    const std::string url = m_server.Url("/big.mp3");
+    test::ChildProcess again = Run({"--dir", m_music.Str(), url});
     ASSERT_TRUE(again.Started());
     const int status = again.Wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << again.Stderr();
-    EXPECT_EQ(again.Stdout(), "done\t" + m_music.Str() + "/big.mp3\n");
+    EXPECT_EQ(again.Stdout(), "done\t" + m_music.Str() + "/big.mp3\t" + url + "\n");
     std::ifstream in(m_music.Path() / "big.mp3", std::ios::binary);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == Pattern(0, kBig));
     EXPECT_EQ(MusicFiles(), std::vector<std::string>{"big.mp3"});

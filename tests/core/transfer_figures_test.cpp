@@ -45,12 +45,18 @@ TEST_F(TransferFiguresTest, SizeRateAndTimeTexts) {
         {FormatSize(m_texts, kMB - 1), "1024.0 KB"},
         {FormatSize(m_texts, kMB), "1.00 MB"},
         {FormatSize(m_texts, 3 * 1024 * kMB), "3072.00 MB"},  // beyond 32 bits
+        // A figure shown beside a larger one takes that one's unit.
+        {FormatSizeIn(m_texts, 832 * 1024, kMB * 191 / 100), "0.81 MB"},
+        {FormatSizeIn(m_texts, 0, kMB), "0.00 MB"},
+        {FormatSizeIn(m_texts, 512, 2048), "0.5 KB"},
+        {FormatSizeIn(m_texts, 1000, 1000), "1000 Bytes"},
         {FormatRate(m_texts, 0.0), "0 Bytes/Sec"},
         {FormatRate(m_texts, 0.5), "512 Bytes/Sec"},
         {FormatRate(m_texts, 1.0), "1.00 KB/Sec"},
         {FormatRate(m_texts, 9.994), "9.99 KB/Sec"},
         {FormatRate(m_texts, 10.0), "10 KB/Sec"},
         {FormatRate(m_texts, 1234.6), "1235 KB/Sec"},
+        {FormatDuration(m_texts, 125), "2 min 5 sec"},
         {FormatTimeLeft(m_texts, 0, 0, 100), "0 sec (0 Bytes of 100 Bytes copied)"},
         {FormatTimeLeft(m_texts, 59, 1024, 2048), "59 sec (1.0 KB of 2.0 KB copied)"},
         {FormatTimeLeft(m_texts, 60, 1024, 2048), "1 min (1.0 KB of 2.0 KB copied)"},

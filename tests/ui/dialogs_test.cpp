@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "core/app/project_identity.h"
 #include "core/language/language_pack.h"
 #include "core/settings/profile.h"
 #include "core/settings/settings_store.h"
@@ -304,7 +305,8 @@ private slots:
             Click(dialog, dlg::kOk);
         });
         frame.OnCommand(cmd::kAbout);
-        QVERIFY2(texts.contains("Vantrel") && texts.contains("Version " VANTREL_VERSION),
+        QVERIFY2(texts.contains(vantrel::identity::kName) &&
+                     texts.contains(QStringLiteral("Version ") + vantrel::identity::kVersion),
                  qPrintable(texts));
 
         UrlCatcher catcher;
@@ -312,6 +314,7 @@ private slots:
         frame.OnCommand(cmd::kVisitWebSite);
         QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls[0].toString(), QString::fromLatin1(vantrel::identity::kHomePage));
         QVERIFY(texts.contains(catcher.urls[0].toString()));
     }
 

@@ -31,6 +31,10 @@ public:
     // whose crawl reached its page limit. The search's engine rows carry the same text as the
     // row's tip. A frame without a status bar ignores it.
     virtual void SearchNote(const std::string& /*text*/) {}
+    // A result page of the search could not be read; comes before its PageCrawled, after the
+    // SearchNote that says why. Lets a frame tell a search no site answered from one that
+    // found nothing.
+    virtual void SearchPageFailed(const std::string& /*pageUrl*/) {}
 
     // --- Transfers ---
     // A status text for the results row of the request (UWM_TRANSFER_STATUS).

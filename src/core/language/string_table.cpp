@@ -144,6 +144,7 @@ constexpr std::array kStrings = {
           "The secure address redirects to the unencrypted address %1; the redirect was refused."},
     Entry{61364, "Found unfinished: Resume goes on from the byte where it stopped."},
     Entry{61365, "The music folder must be a full path starting with / or ~/; '%1' is not."},
+    Entry{61380, "%1 left"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

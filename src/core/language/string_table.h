@@ -82,6 +82,7 @@ inline constexpr int kHeadersTooSlow = 61362;
 inline constexpr int kRedirectToHttpRefused = 61363;
 inline constexpr int kFoundUnfinished = 61364;
 inline constexpr int kMusicDirNotAbsolute = 61365;
+inline constexpr int kDurationLeft = 61380;  // the remaining time of a download, alone
 inline constexpr int kMusicDirFallback = 61240;
 inline constexpr int kPartOfFileOnly = 61241;
 inline constexpr int kAnswerWithoutFile = 61242;

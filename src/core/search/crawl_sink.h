@@ -19,6 +19,8 @@ public:
     // Why the crawl of a page or of the site went short, for the status bar and the site's row:
     // a page that failed, or the page limit reached.
     virtual void CrawlNote(const std::string& text) = 0;
+    // The page could not be read; sent before its PageCrawled, after the note that says why.
+    virtual void PageFailed(const std::string& /*pageUrl*/) {}
 };
 
 }  // namespace vantrel

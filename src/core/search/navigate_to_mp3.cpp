@@ -82,6 +82,7 @@ void CrawlThreadProc(const std::shared_ptr<const CrawlChain>& chain, const std::
     if (!page.strFailure.empty())
         chain->sink->CrawlNote(
             FormatText(pack.LoadLangString(ids::kPageFailed), {url, page.strFailure}));
+    if (!page.bLoaded) chain->sink->PageFailed(url);
     // The successor starts before this page is reported, so the crawl never looks finished
     // between two pages.
     const int crawled = ++chain->nPagesCrawled;

@@ -41,6 +41,9 @@ public:
     void CrawlNote(const std::string& text) override {
         OnFrame([&](SearchRun& run) { run.OnCrawlNote(m_nSite, text); });
     }
+    void PageFailed(const std::string& pageUrl) override {
+        OnFrame([&](SearchRun& run) { run.m_frame.SearchPageFailed(pageUrl); });
+    }
 
 private:
     template <typename Handler>

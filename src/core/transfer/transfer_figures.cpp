@@ -24,10 +24,14 @@ std::string Text(const LanguagePack& texts, int id, std::string_view first,
 }  // namespace
 
 std::string FormatSize(const LanguagePack& texts, uint64_t bytes) {
+    return FormatSizeIn(texts, bytes, bytes);
+}
+
+std::string FormatSizeIn(const LanguagePack& texts, uint64_t bytes, uint64_t scale) {
     constexpr uint64_t kKilo = 1024;
     constexpr uint64_t kMega = 1024 * 1024;
-    if (bytes < kKilo) return Text(texts, ids::kBytes, std::to_string(bytes));
-    if (bytes < kMega) {
+    if (scale < kKilo) return Text(texts, ids::kBytes, std::to_string(bytes));
+    if (scale < kMega) {
         return Text(texts, ids::kKiloBytes, Fixed(static_cast<double>(bytes) / kKilo, 1));
     }
     return Text(texts, ids::kMegaBytes, Fixed(static_cast<double>(bytes) / kMega, 2));
@@ -38,20 +42,18 @@ std::string FormatRate(const LanguagePack& texts, double bytesPerMs) {
     return Text(texts, ids::kKiloBytesPerSecond, Fixed(bytesPerMs, bytesPerMs < 10.0 ? 2 : 0));
 }
 
+std::string FormatDuration(const LanguagePack& texts, int64_t seconds) {
+    if (seconds < 60) return Text(texts, ids::kSeconds, std::to_string(seconds));
+    if (seconds % 60 == 0) return Text(texts, ids::kMinutes, std::to_string(seconds / 60));
+    return Text(texts, ids::kMinutesSeconds, std::to_string(seconds / 60),
+                std::to_string(seconds % 60));
+}
+
 std::string FormatTimeLeft(const LanguagePack& texts, int64_t seconds, uint64_t received,
                            uint64_t length) {
     const std::string copied =
         Text(texts, ids::kSizeOfSize, FormatSize(texts, received), FormatSize(texts, length));
-    std::string time;
-    if (seconds < 60) {
-        time = Text(texts, ids::kSeconds, std::to_string(seconds));
-    } else if (seconds % 60 == 0) {
-        time = Text(texts, ids::kMinutes, std::to_string(seconds / 60));
-    } else {
-        time = Text(texts, ids::kMinutesSeconds, std::to_string(seconds / 60),
-                    std::to_string(seconds % 60));
-    }
-    return Text(texts, ids::kTimeLeft, time, copied);
+    return Text(texts, ids::kTimeLeft, FormatDuration(texts, seconds), copied);
 }
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/app/project_identity.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "ui/bitmaps.h"
@@ -19,7 +20,7 @@ constexpr int kIconSize = 48;
 }  // namespace
 
 CAboutDlg::CAboutDlg(const LanguagePack& language, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About Vantrel"));
+    setWindowTitle(QStringLiteral("About %1").arg(QString::fromUtf8(identity::kName)));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* grid = new QGridLayout;
@@ -28,9 +29,11 @@ CAboutDlg::CAboutDlg(const LanguagePack& language, QWidget* parent) : QDialog(pa
                                              Qt::SmoothTransformation));
     grid->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
     const std::string version =
-        FormatText(language.LoadLangString(ids::kVersion), {VANTREL_VERSION});
+        FormatText(language.LoadLangString(ids::kVersion), {identity::kVersion});
     auto* name =
-        new QLabel(QStringLiteral("<b>Vantrel</b> ") + QString::fromStdString(version), this);
+        new QLabel(QStringLiteral("<b>%1</b> %2")
+                       .arg(QString::fromUtf8(identity::kName), QString::fromStdString(version)),
+                   this);
     grid->addWidget(name, 0, 1);
     grid->addWidget(
         NewLabel(*this, dlg::kAboutText, "Finds MP3 files on the web and downloads them."), 1, 1);
