@@ -128,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "<meta content='text/html; charset=iso-8859-5' http-equiv=Content-Type>"
                  "<a href=\"\xD0.mp3\">",
                  {Url("%D0%B0.mp3")}},
+        PageCase{"MetaInsideAnotherTagIsIgnored",
+                 "<p title='<meta charset=utf-8>'><a href=\"\xC3\xA9.mp3\">",
+                 {Url("%C3%83%C2%A9.mp3")}},
         PageCase{"MetaContentWithoutHttpEquivIsIgnored",
                  "<meta content='text/html; charset=utf-8'><a href=\"\xC3\xA9.mp3\">",
                  {Url("%C3%83%C2%A9.mp3")}},

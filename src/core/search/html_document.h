@@ -27,8 +27,8 @@ public:
     // in document order, duplicates kept. None when the page did not load or its body broke off
     // with an error before the cap.
     const std::vector<std::string>& GetLinks();
-    // Those of the links that the page wrote as absolute addresses, in the same order; read by
-    // GetLinks.
+    // Those of the links that the page wrote as absolute addresses, in the same order; found
+    // when GetLinks reads the page.
     [[nodiscard]] const std::vector<std::string>& WrittenAbsoluteLinks() const {
         return m_arrAbsoluteLinks;
     }

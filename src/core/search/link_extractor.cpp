@@ -81,7 +81,7 @@ std::vector<PageLink> Resolve(const Hrefs& hrefs, std::string_view pageUrl) {
 // The time a page's parse may take: far above what a real page of that size takes.
 BoundedParse::Clock::duration TimeLimit(size_t textSize) {
     using std::chrono::milliseconds;
-    return milliseconds(3000) + milliseconds(textSize / 1024);
+    return milliseconds(3000) + milliseconds(textSize / 512);
 }
 
 bool IsAscii(std::string_view bytes) {

@@ -32,7 +32,7 @@ class AttributeReader {
 public:
     AttributeReader(std::string_view text, size_t position) : m_text(text), m_pos(position) {}
 
-    // The next attribute; null at the tag's ">" or the end of the text (m_bEnd then).
+    // The next attribute; null at the tag's ">" or at the end of the text (AtEnd then).
     std::optional<Attribute> Next();
     [[nodiscard]] size_t Position() const { return m_pos; }
     [[nodiscard]] bool AtEnd() const { return m_pos >= m_text.size(); }
