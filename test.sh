@@ -8,7 +8,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure
 
-# The fuzz targets of the page scanner, the link rules, the hive and language-file readers and
+# The fuzz targets of the link extraction, the link rules, the hive and language-file readers and
 # the answer headers: the crash inputs kept under tests/fuzz/crashes/ again, then 30 s each from
 # the seed corpus (skipped without clang). tests/fuzz/campaign.sh is the long campaign.
 tests/fuzz/run_fuzzers.sh build/fuzz 30

@@ -1,8 +1,10 @@
-// Times the anchor scanner on a result page held in memory, or writes such a page.
+// Times link extraction (HTML5 parse, decoding, resolving) on a result page held in memory, or
+// writes such a page.
 //   anchor_scan_bench --generate FILE [MIB]   write a page of MIB MiB (64 by default)
-//   anchor_scan_bench FILE                    scan FILE, print MB/s and the links found
-//   anchor_scan_bench --count FILE            read and scan FILE once, print the links found
-//                                             (timed from outside as a whole process)
+//   anchor_scan_bench FILE                    parse FILE, print MB/s and the links found
+//   anchor_scan_bench --count FILE            read and parse FILE once, print the links found
+//                                             (timed and measured from outside as a whole
+//                                             process)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,14 +12,19 @@
 #include <sstream>
 #include <string>
 
-#include "core/search/anchor_scanner.h"
+#include "core/search/link_extractor.h"
 
 namespace {
 
 constexpr int kRounds = 5;
+constexpr const char* kPageUrl = "http://site.example/index.asp?s=x&start=1";
+
+size_t LinkCount(const std::string& page) {
+    return vantrel::ExtractLinks(page, kPageUrl, "text/html; charset=utf-8").size();
+}
 
 // A result page like the sites': rows of markup with an anchor every few hundred bytes, some
-// in capitals, some single-quoted, some with entities, and anchors without href.
+// in capitals, some single-quoted, some relative, some with entities, and anchors without href.
 std::string Row(size_t n) {
     std::string row = "<tr class=\"result\"><td>" + std::to_string(n) +
                       "</td><td><span>Artist name and song title of this file</span></td>";
@@ -66,18 +73,18 @@ std::string ReadPage(const char* path) {
 int Count(const char* path) {
     const std::string page = ReadPage(path);
     if (page.empty()) return 1;
-    std::printf("%zu\n", vantrel::ScanAnchors(page).size());
+    std::printf("%zu\n", LinkCount(page));
     return 0;
 }
 
-int Scan(const char* path) {
+int Parse(const char* path) {
     const std::string page = ReadPage(path);
     if (page.empty()) return 1;
     double best = 1e30;
     size_t links = 0;
     for (int round = 0; round < kRounds; ++round) {
         const auto started = std::chrono::steady_clock::now();
-        links = vantrel::ScanAnchors(page).size();
+        links = LinkCount(page);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         best = std::min(best, took.count());
     }
@@ -91,7 +98,7 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--generate")
         return Generate(argv[2], argc > 3 ? std::stoul(argv[3]) : 64);
     if (argc == 3 && std::string(argv[1]) == "--count") return Count(argv[2]);
-    if (argc == 2) return Scan(argv[1]);
+    if (argc == 2) return Parse(argv[1]);
     std::fputs("usage: anchor_scan_bench --generate FILE [MIB] | --count FILE | FILE\n", stderr);
     return 2;
 }

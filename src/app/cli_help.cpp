@@ -28,9 +28,13 @@ constexpr CommandText kCommands[] = {
      "options:\n"
      "  --site1 URL   query page of the first site instead of its own index.asp\n"
      "  --site2 URL   query page of the second site instead of its own index.asp\n"},
-    {"links", "links URL", "list the .mp3 links of one page and the page a crawl visits next",
+    {"links", "links URL | links --page FILE BASE_URL [--content-type TYPE]",
+     "list the .mp3 links of one page and the page a crawl visits next",
      "Fetches URL as a crawl does and prints every .mp3 link it finds, one per line, then\n"
-     "\"next<TAB>URL\" for the result page that would be crawled next.\n"},
+     "\"next<TAB>URL\" for the result page that would be crawled next.\n"
+     "\n"
+     "With --page, reads the page from FILE (\"-\": standard input) instead, as if it had\n"
+     "been fetched from BASE_URL with the Content-Type TYPE, and prints its .mp3 links.\n"},
     {"download", "download [--dir DIR] [--replace] URL...",
      "download files into the music folder, all at once",
      "Downloads every URL at once, one worker each, into the music folder (the stored\n"

@@ -1,5 +1,8 @@
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/cli_commands.h"
 #include "app/cli_help.h"
@@ -7,6 +10,9 @@
 #include "app/cli_output.h"
 #include "core/app/worker_registry.h"
 #include "core/search/crawl_sink.h"
+#include "core/search/fetch_limits.h"
+#include "core/search/link_extractor.h"
+#include "core/search/link_rules.h"
 #include "core/search/navigate_to_mp3.h"
 
 namespace vantrel::cli {
@@ -28,9 +34,41 @@ public:
     }
 };
 
+// The page's bytes from FILE ("-": standard input), at most the body cap a crawl reads.
+std::optional<std::string> ReadPage(const std::string& file) {
+    std::ifstream opened;
+    if (file != "-") {
+        opened.open(file, std::ios::binary);
+        if (!opened) return std::nullopt;
+    }
+    std::istream& in = file == "-" ? std::cin : opened;
+    std::string page(FetchLimits{}.bodyCap, '\0');
+    in.read(page.data(), static_cast<std::streamsize>(page.size()));
+    if (in.bad()) return std::nullopt;
+    page.resize(static_cast<size_t>(in.gcount()));
+    return page;
+}
+
+// The .mp3 links of a page given as bytes, resolved against BASE_URL as if fetched from there.
+int RunPageLinks(const std::string& file, const CliArgs& args) {
+    if (args.Operands().size() != 1)
+        return CliHelp::UsageError("links", "one BASE_URL expected with --page, " +
+                                                std::to_string(args.Operands().size()) + " given");
+    const auto page = ReadPage(file);
+    if (!page) {
+        std::fprintf(stderr, "vantrel-cli: links: the page could not be read: %s\n", file.c_str());
+        return 1;
+    }
+    const std::string contentType = args.Value("content-type").value_or("");
+    for (const PageLink& link : ExtractLinks(*page, args.Operands()[0], contentType))
+        if (IsMp3Link(link.url)) Out("%s\n", Field(link.url).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int RunLinks(const CliArgs& args) {
+    if (const auto file = args.Value("page")) return RunPageLinks(*file, args);
     if (args.Operands().size() != 1)
         return CliHelp::UsageError(
             "links", "one URL expected, " + std::to_string(args.Operands().size()) + " given");

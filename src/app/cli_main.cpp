@@ -25,7 +25,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"info", {}, vantrel::cli::RunInfo},
     {"search", vantrel::cli::kSearchOptions, vantrel::cli::RunSearch},
-    {"links", {}, vantrel::cli::RunLinks},
+    {"links", vantrel::cli::kLinksOptions, vantrel::cli::RunLinks},
     {"download", vantrel::cli::kDownloadOptions, vantrel::cli::RunDownload},
 };
 

@@ -64,6 +64,9 @@ done <<'CASES'
 2|download: option '--dir' is empty|download --dir= http://127.0.0.1:9/a.mp3
 2|download: option '--dir' is empty|download --dir '' http://127.0.0.1:9/a.mp3
 2|download: option '--dir' needs a value|download http://127.0.0.1:9/a.mp3 --dir
+2|links: one BASE_URL expected with --page, 0 given|links --page -
+2|links: option '--content-type' needs a value|links --page - http://h/ --content-type
+1|the page could not be read|links --page /nonexistent/page.html http://h/
 CASES
 
 [[ $("$cli" --version) == "vantrel-cli $version" ]] || fail "--version: $("$cli" --version)"
@@ -71,6 +74,11 @@ CASES
 help=$("$cli" --help 2>/dev/null)
 grep -q '^  2 ' <<<"$help" || fail "--help lists no exit codes: $help"
 [[ -z $("$cli" --help 2>&1 >/dev/null) ]] || fail "--help writes to stderr"
+
+page_links=$(printf '<a href=a.mp3>\n<!-- <a href=c.mp3> --><a href=b.html><A HREF=/d.MP3>' |
+    "$cli" links --page - http://h.example/x/)
+[[ $page_links == $'http://h.example/x/a.mp3\nhttp://h.example/d.MP3' ]] ||
+    fail "links --page from standard input: $page_links"
 
 commands=$(sed -n '/^commands:/,/^$/s/^  \([a-z]\+\) .*/\1/p' <<<"$help")
 [[ $(wc -w <<<"$commands") -eq 4 ]] || fail "four commands expected in --help: $commands"

@@ -105,10 +105,12 @@ protected:
     test::TestHttpServer m_server;
 };
 
-TEST_F(HtmlDocumentTest, ReadsTheBodyInPiecesWithOneStepEachAndScansIt) {
+TEST_F(HtmlDocumentTest, ReadsTheBodyInPiecesWithOneStepEachAndParsesIt) {
     CHtmlDocument document(m_recorder, m_pack, {});
     ASSERT_TRUE(document.Load(m_server.Url("/links")));
-    EXPECT_EQ(document.GetLinks(), (std::vector<std::string>{"One.MP3", "two.mp3", "three.html"}));
+    EXPECT_EQ(document.GetLinks(),
+              (std::vector<std::string>{m_server.Url("/One.MP3"), m_server.Url("/two.mp3"),
+                                        m_server.Url("/three.html")}));
     EXPECT_EQ(document.GetLinkCount(), 3);
     EXPECT_EQ(document.BodySize(), 2521u);
     // Two steps for opening, three pieces of at most 1024 bytes.
@@ -131,7 +133,7 @@ TEST_F(HtmlDocumentTest, AHugePageIsCutAtTheCapWithoutHoldingMoreThanTheCap) {
     ASSERT_TRUE(document.Load(m_server.Url("/huge")));
     g_heapPeak = g_heapInUse.load();
     const int64_t before = g_heapInUse;
-    EXPECT_EQ(document.GetLinks(), std::vector<std::string>{"big.mp3"});
+    EXPECT_EQ(document.GetLinks(), std::vector<std::string>{m_server.Url("/big.mp3")});
     const int64_t peak = g_heapPeak - before;
 
     EXPECT_EQ(document.BodySize(), limits.bodyCap);
@@ -139,7 +141,7 @@ TEST_F(HtmlDocumentTest, AHugePageIsCutAtTheCapWithoutHoldingMoreThanTheCap) {
     EXPECT_LT(m_nHugeSent, kHugePage / 2);
 }
 
-TEST_F(HtmlDocumentTest, StopEndsTheReadAndWhatWasReadIsScanned) {
+TEST_F(HtmlDocumentTest, StopEndsTheReadAndTheParse) {
     std::stop_source stop;
     size_t steps = 0;
     m_recorder.OnEvent([&](const std::string& line) {
@@ -147,7 +149,7 @@ TEST_F(HtmlDocumentTest, StopEndsTheReadAndWhatWasReadIsScanned) {
     });
     CHtmlDocument document(m_recorder, m_pack, stop.get_token());
     ASSERT_TRUE(document.Load(m_server.Url("/huge")));
-    EXPECT_EQ(document.GetLinks(), std::vector<std::string>{"big.mp3"});
+    EXPECT_TRUE(document.GetLinks().empty());
     EXPECT_EQ(document.BodySize(), 2 * CHtmlDocument::kPieceSize);
 }
 
@@ -158,7 +160,7 @@ TEST_F(HtmlDocumentTest, ABodyThatBreaksOffCountsAsNotLoadedUnlessTheCapEndedThe
         std::vector<std::string> links;
     };
     for (const Case& c : {Case{FetchLimits{}.bodyCap, false, {}},
-                          Case{CHtmlDocument::kPieceSize, true, {"cut.mp3"}}}) {
+                          Case{CHtmlDocument::kPieceSize, true, {m_server.Url("/cut.mp3")}}}) {
         SCOPED_TRACE(c.bodyCap);
         FetchLimits limits;
         limits.bodyCap = c.bodyCap;

@@ -46,7 +46,7 @@ protected:
         Redirect(s, "/chain1", m_server.Url("/chain2"));
         Redirect(s, "/chain2", "/page");
         Redirect(s, "/to-ftp", "ftp://127.0.0.1/page");
-        Redirect(s, "/to-nowhere", "http:///page");
+        Redirect(s, "/to-nowhere", "http://no host/page");
         Redirect(s, "/empty-location", "");
         s.Get("/big-redirect", [](const httplib::Request&, httplib::Response& res) {
             res.status = 302;

@@ -7,11 +7,37 @@
 namespace vantrel {
 namespace {
 
-TEST(LinkRulesTest, Mp3Links) {
-    EXPECT_TRUE(IsMp3Link("http://h/A.MP3"));
-    EXPECT_TRUE(IsMp3Link("http://h/get.asp?f=a.mp3"));
-    EXPECT_FALSE(IsMp3Link("http://h/a.mp4"));
-    EXPECT_FALSE(IsMp3Link(""));
+TEST(LinkRulesTest, Mp3LinksAndTheirFileNames) {
+    struct Case {
+        const char* link;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {"http://h/dir/a.mp3", "a.mp3"},
+        {"http://h/Song.MP3", "Song.MP3"},
+        {"http://h/My%20Song%2Emp3", "My Song.mp3"},
+        {"http://h/a%2Fb.mp3", "a%2Fb.mp3"},
+        {"http://h/a.mp3?x=1", "a.mp3"},
+        {"http://h/get.php?file=song.mp3", "song.mp3"},
+        {"http://h/get.php?id=7&File=Dir%2FMy%20Song.Mp3", "Dir%2FMy Song.Mp3"},
+        {"http://h/get.php?u=http://files.example/music/a.mp3", "a.mp3"},
+        {"http://h/get.php?a=b.mp3.txt&c=d.mp3", "d.mp3"},
+        {"http://h/x.mp3.txt", std::nullopt},
+        {"http://h/song.mp3.torrent", std::nullopt},
+        {"http://h/x.mp3s/list", std::nullopt},
+        {"http://h/a.mp3/info", std::nullopt},
+        {"http://www.mp3.example/", std::nullopt},
+        {"http://h/page.html#song.mp3", std::nullopt},
+        {"http://h/get.php?song.mp3", std::nullopt},
+        {"http://h/get.php?mp3=1&.mp3", std::nullopt},
+        {"http://h/a.mp4", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Mp3FileName(c.link), c.name) << c.link;
+        EXPECT_EQ(IsMp3Link(c.link), c.name.has_value()) << c.link;
+        EXPECT_EQ(FoundFileName(c.link), c.name) << c.link;
+    }
 }
 
 TEST(LinkRulesTest, UrlParamValues) {
@@ -43,16 +69,6 @@ TEST(LinkRulesTest, LaterPages) {
     EXPECT_TRUE(IsLaterPage("b", "A"));
     EXPECT_FALSE(IsLaterPage("B", "b"));
     EXPECT_TRUE(IsLaterPage("9a", "10"));
-}
-
-TEST(FoundFileTest, NamesAndAcceptance) {
-    EXPECT_EQ(FileNameFromURL("http://h/dir/a.mp3"), "a.mp3");
-    EXPECT_EQ(FileNameFromURL("http://h/get.asp?f=a.mp3"), "get.asp?f=a.mp3");
-    EXPECT_EQ(FileNameFromURL("noslash.mp3"), "noslash.mp3");
-    EXPECT_EQ(FoundFileName("http://h/get.asp?f=a.mp3"), "get.asp?f=a.mp3");
-    EXPECT_EQ(FoundFileName("http://h/Song.MP3"), "Song.MP3");
-    EXPECT_EQ(FoundFileName("http://h/a.mp3/info"), std::nullopt);
-    EXPECT_EQ(FoundFileName(""), std::nullopt);
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ TEST_F(ResultRowsTest, ListsMp3LinksInOrderAndHandsTheirProbesTheRow) {
 
     EXPECT_EQ(second.nListItem, 1);
     EXPECT_EQ(second.strUrl, "http://h/get.asp?f=b.mp3");
-    EXPECT_EQ(second.strFileName, "get.asp?f=b.mp3");
+    EXPECT_EQ(second.strFileName, "b.mp3");
     ASSERT_EQ(m_rows.Rows().size(), 2u);
     EXPECT_EQ(Row(1).strStatus, "Not Connected");
-    EXPECT_EQ(Row(1).strFileName, "get.asp?f=b.mp3");
+    EXPECT_EQ(Row(1).strFileName, "b.mp3");
     EXPECT_EQ(Row(1).strSize, "0");
     EXPECT_EQ(Row(1).strUrl, "http://h/get.asp?f=b.mp3");
 

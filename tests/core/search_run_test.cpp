@@ -99,7 +99,7 @@ TEST_F(SearchRunTest, CrawlsBothSitesWithTheCapturedKeyWords) {
                         "&start=1"),
               targets.end());
 
-    EXPECT_EQ(m_recorder.Events("link ").size(), 6u);
+    EXPECT_EQ(m_recorder.Events("link ").size(), 4u);
     EXPECT_EQ(m_recorder.Events("page ").size(), 4u);
     EXPECT_EQ(run.FoundFiles(), 4);
     EXPECT_FALSE(run.Running());

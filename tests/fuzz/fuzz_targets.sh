@@ -1,4 +1,4 @@
-# Sourced by the fuzz scripts: the fuzz targets (page scanner, link rules, hive reader,
+# Sourced by the fuzz scripts: the fuzz targets (link extraction, link rules, hive reader,
 # language-file reader, answer headers), each built with clang straight from the sources it tests
 # under libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
 # Needs `root` (the source tree) set; defines `fuzz_targets` and `build_fuzz_target TARGET OUT`.
@@ -7,9 +7,12 @@ search=$root/src/core/search
 settings=$root/src/core/settings
 fuzz_flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
             -I "$root/src")
-fuzz_targets=(anchor_scanner url reg_file ini_file response_head)
+fuzz_targets=(link_extractor url reg_file ini_file response_head)
 declare -A fuzz_sources=(
-    [anchor_scanner]="$search/anchor_scanner.cpp $search/char_refs.cpp $search/ascii_text.cpp"
+    [link_extractor]="$search/link_extractor.cpp $search/bounded_parse.cpp $search/page_encoding.cpp
+                      $search/meta_charset_prescan.cpp $search/utf8_page_text.cpp
+                      $search/url_resolver.cpp $search/uri_reference.cpp $search/link_rules.cpp
+                      $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
     [url]="$search/url_resolver.cpp $search/uri_reference.cpp $search/link_rules.cpp
            $search/found_file.cpp $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
     [reg_file]="$settings/reg_file.cpp $settings/registry_hive.cpp"
@@ -17,10 +20,14 @@ declare -A fuzz_sources=(
                 $root/src/core/app/text_file.cpp $root/src/core/app/folder_sync.cpp"
     [response_head]="$root/src/core/transfer/response_head.cpp"
 )
+# The libraries a target links besides its sources.
+declare -A fuzz_libs=(
+    [link_extractor]="$(pkg-config --libs gumbo)"
+)
 
 # Builds TARGET into OUT/TARGET_fuzz.
 build_fuzz_target() {
     # shellcheck disable=SC2086
     "${CLANGXX:-clang++}" "${fuzz_flags[@]}" "$root/tests/fuzz/$1_fuzz.cpp" ${fuzz_sources[$1]} \
-        -o "$2/$1_fuzz"
+        ${fuzz_libs[$1]:-} -o "$2/$1_fuzz"
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/search/found_file.h"
 #include "core/search/link_rules.h"
 #include "core/search/url_resolver.h"
 
@@ -50,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(value.find('&') == std::string::npos);
     Check(!vantrel::IsLaterPage(value, value));
     Check(!(vantrel::IsLaterPage(value, other) && vantrel::IsLaterPage(other, value)));
-    Check(vantrel::FileNameFromURL(link).find('/') == std::string::npos);
+    if (const auto name = vantrel::Mp3FileName(link)) Check(name->find('/') == std::string::npos);
     return 0;
 }

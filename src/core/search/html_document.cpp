@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/search/anchor_scanner.h"
 #include "core/search/crawl_sink.h"
+#include "core/search/link_extractor.h"
 
 namespace vantrel {
 
@@ -28,12 +28,17 @@ const std::vector<std::string>& CHtmlDocument::GetLinks() {
         m_bLoaded = false;
         return m_arrLinks;
     }
-    m_arrLinks = ScanAnchors(body);
+    for (PageLink& link :
+         ExtractLinks(body, m_connection.Url(), m_connection.ContentType(), m_stop)) {
+        if (link.bWrittenAbsolute) m_arrAbsoluteLinks.push_back(link.url);
+        m_arrLinks.push_back(std::move(link.url));
+    }
     return m_arrLinks;
 }
 
 // A body that broke off with a transport error is only part of the page, so the page counts as
-// not loaded. A body cut at the cap or by a stop ends where the reader chose, and is scanned.
+// not loaded. A body cut at the cap ends where the reader chose, and is parsed; after a stop, the
+// parse gives no links.
 bool CHtmlDocument::BrokenOff(const std::string& body) const {
     return body.size() < m_nBodyCap && !m_stop.stop_requested() && m_connection.Failed();
 }

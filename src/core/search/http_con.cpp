@@ -56,9 +56,14 @@ bool CHTTPCon::Open() {
 }
 
 bool CHTTPCon::Send(const std::string& url) {
+    m_strUrl = url;
     if (m_request.Send(url, kHeaders)) return true;
     if (m_request.Failed()) m_strFailure = ErrorReason::Curl(m_request.Result());
     return false;
+}
+
+std::string CHTTPCon::ContentType() const {
+    return m_request.Header("Content-Type").value_or("");
 }
 
 std::string CHTTPCon::FailureText() const {

@@ -33,6 +33,10 @@ public:
     [[nodiscard]] size_t Read(char* buffer, size_t count);
     // True when the open response's body broke off with a transport error.
     [[nodiscard]] bool Failed() const { return m_bOpen && m_request.Failed(); }
+    // The address that answered: the one opened, or where its redirect led.
+    [[nodiscard]] const std::string& Url() const { return m_strUrl; }
+    // The answer's Content-Type header; empty when it has none.
+    [[nodiscard]] std::string ContentType() const;
     // Why the page failed, in words ("HTTP 503 Service Unavailable", libcurl's description of a
     // transport error); empty when it did not, or when it was stopped.
     [[nodiscard]] std::string FailureText() const;
@@ -47,6 +51,7 @@ private:
     const LanguagePack& m_pack;
     PageRequest m_request;
     bool m_bOpen = false;
+    std::string m_strUrl;
     std::string m_strFailure;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/app/file_name_escapes.h"
 #include "core/search/ascii_text.h"
 #include "core/search/uri_reference.h"
 
@@ -27,10 +28,39 @@ bool IsGreaterNumber(std::string_view a, std::string_view b) {
     return a > b;
 }
 
+std::string_view AfterLastSlash(std::string_view text) {
+    const size_t slash = text.rfind('/');
+    return slash == std::string_view::npos ? text : text.substr(slash + 1);
+}
+
+std::optional<std::string> Mp3Name(std::string_view segment) {
+    std::string name = DecodeFileNameEscapes(segment);
+    if (name.size() < 4 || !SameAsciiNoCase(std::string_view(name).substr(name.size() - 4), ".mp3"))
+        return std::nullopt;
+    return name;
+}
+
 }  // namespace
 
+std::optional<std::string> Mp3FileName(std::string_view link) {
+    const UriReference parts = SplitUriReference(link);
+    if (auto name = Mp3Name(AfterLastSlash(parts.path))) return name;
+    std::string_view query = parts.query.value_or("");
+    while (!query.empty()) {
+        const size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        const size_t equals = pair.find('=');
+        if (equals != std::string_view::npos) {
+            if (auto name = Mp3Name(AfterLastSlash(pair.substr(equals + 1)))) return name;
+        }
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return std::nullopt;
+}
+
 bool IsMp3Link(std::string_view link) {
-    return ContainsLowered(link, ".mp3") && !link.empty();
+    return Mp3FileName(link).has_value();
 }
 
 std::string GetUrlParamValue(std::string_view url, std::string_view name) {

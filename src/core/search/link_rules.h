@@ -1,11 +1,19 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vantrel {
 
-// True when the link is not empty and, in any case, contains ".mp3".
+// The name of the MP3 file a link names: the last segment of its path when that ends in ".mp3"
+// (in any case), else the first query parameter value that does (a download script's
+// "get.php?file=song.mp3"), taken after its last "/". The name has its percent-escapes decoded
+// as DecodeFileNameEscapes does. Null for any other link: "x.mp3.txt", "/x.mp3s/list", a host
+// named "mp3", a fragment "#song.mp3".
+[[nodiscard]] std::optional<std::string> Mp3FileName(std::string_view link);
+
+// True when the link names an MP3 file.
 [[nodiscard]] bool IsMp3Link(std::string_view link);
 
 // The value of the query parameter `name` (matched in any case) of an absolute URL, in lower

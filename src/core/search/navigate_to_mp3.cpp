@@ -7,22 +7,20 @@
 #include "core/search/either_stop.h"
 #include "core/search/html_document.h"
 #include "core/search/link_rules.h"
-#include "core/search/url_resolver.h"
 
 namespace vantrel {
 
 namespace {
 
-// The first link after the current page by the page parameter. Only absolute links count, as
-// the sites write their page links; a link that is no http address is passed over.
+// The first link after the current page by the page parameter. Only links the page wrote as
+// absolute addresses count, as the sites write their page links.
 std::optional<std::string> NextPage(const CrawlChain& chain, const std::string& url,
                                     const std::vector<std::string>& links) {
     const std::string current = GetUrlParamValue(url, chain.strPageParam);
     if (current.empty()) return std::nullopt;
     for (const std::string& link : links) {
         const std::string value = GetUrlParamValue(link, chain.strPageParam);
-        if (value.empty() || !IsLaterPage(value, current)) continue;
-        if (auto next = ResolveUrl(url, link)) return next;
+        if (!value.empty() && IsLaterPage(value, current)) return link;
     }
     return std::nullopt;
 }
@@ -56,12 +54,11 @@ PageCrawl CNavigateToMp3::CrawlPage(const CrawlChain& chain, const std::string& 
     }
     for (const std::string& link : links) {
         if (stop.stop_requested()) return page;
-        const auto resolved = ResolveUrl(url, link);
-        if (!resolved || !IsMp3Link(*resolved)) continue;
+        if (!IsMp3Link(link)) continue;
         page.bFound = true;
-        chain.sink->Mp3LinkFound(*resolved);
+        chain.sink->Mp3LinkFound(link);
     }
-    page.strNext = NextPage(chain, url, links);
+    page.strNext = NextPage(chain, url, document.WrittenAbsoluteLinks());
     return page;
 }
 

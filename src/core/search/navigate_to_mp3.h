@@ -33,9 +33,9 @@ public:
     // False when the URL is empty or no worker could start.
     bool StartCrawl(const std::string& url);
 
-    // Crawls one page on the calling thread: every link is resolved against the page, each one
-    // naming an .mp3 file is reported, and the next page is picked among the absolute links by
-    // the page parameter.
+    // Crawls one page on the calling thread: of the page's links (absolute, as CHtmlDocument
+    // gives them), each one naming an MP3 file is reported, and the next page is the first link
+    // written absolute whose page parameter comes after this page's.
     [[nodiscard]] static PageCrawl CrawlPage(const CrawlChain& chain, const std::string& url,
                                              std::stop_token stop);
 
