@@ -9,6 +9,7 @@
 #include "support/closed_port.h"
 #include "support/crawl_recorder.h"
 #include "support/gate.h"
+#include "support/scripted_http_server.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
@@ -201,6 +202,22 @@ TEST_F(HttpConTest, ASilentServerEndsAtTheStallTimeOut) {
     EXPECT_FALSE(Fetch(m_server.Url("/silent"), {.connect = 15s, .stall = 1s}).opened);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
     EXPECT_TRUE(Messages().empty());
+}
+
+// Each header line arrives well within the stall time-out, but the whole head takes longer than
+// the connection time-out: the page fails with the reason instead of holding the crawl.
+TEST_F(HttpConTest, ATrickledHeadEndsAtTheConnectionTimeOut) {
+    const test::ScriptedHttpServer trickler([](const std::string&) {
+        return test::ScriptedHttpServer::Trickle(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nX-Padding: " + std::string(400, 'x'),
+            20ms);
+    });
+    CHTTPCon connection(m_recorder, m_pack, {}, {.connect = 1s, .stall = 5s});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(connection.OpenURL(trickler.Url("/page")));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_EQ(connection.FailureText(),
+              FormatText(m_pack.LoadLangString(ids::kHeadersTooSlow), {"1"}));
 }
 
 TEST_F(HttpConTest, StopAbortsAFetchInFlight) {

@@ -58,7 +58,13 @@ bool CHTTPCon::Open() {
 bool CHTTPCon::Send(const std::string& url) {
     m_strUrl = url;
     if (m_request.Send(url, kHeaders)) return true;
-    if (m_request.Failed()) m_strFailure = ErrorReason::Curl(m_request.Result());
+    if (m_request.HeadTimedOut()) {
+        const auto seconds = (m_request.HeadTimeout().count() + 999) / 1000;
+        m_strFailure =
+            FormatText(m_pack.LoadLangString(ids::kHeadersTooSlow), {std::to_string(seconds)});
+    } else if (m_request.Failed()) {
+        m_strFailure = ErrorReason::Curl(m_request.Result());
+    }
     return false;
 }
 

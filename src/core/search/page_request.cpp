@@ -21,10 +21,21 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// The wait of one poll: at most kPollMs, and never past the deadline.
+int PollMs(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (!deadline) return kPollMs;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<int64_t>(left.count(), 0, kPollMs));
+}
+
 }  // namespace
 
 PageRequest::PageRequest(std::stop_token stop, const CurlTimeouts& timeouts)
-    : m_easy(stop, timeouts), m_pMulti(curl_multi_init()), m_stop(std::move(stop)) {
+    : m_easy(stop, timeouts),
+      m_headTimeout(timeouts.connect),
+      m_pMulti(curl_multi_init()),
+      m_stop(std::move(stop)) {
     if (m_pMulti != nullptr) m_wake.emplace(m_stop, WakeMulti{m_pMulti});
 }
 
@@ -43,7 +54,7 @@ void PageRequest::Detach() {
 
 bool PageRequest::Send(const std::string& url, const std::vector<std::string>& headers) {
     Detach();
-    m_bHeadComplete = m_bDone = m_bPaused = false;
+    m_bHeadComplete = m_bDone = m_bPaused = m_bHeadTimedOut = false;
     m_nStatus = 0;
     m_result = CURLE_OK;
     m_headerLines.clear();
@@ -62,12 +73,13 @@ bool PageRequest::Send(const std::string& url, const std::vector<std::string>& h
     if (code == CURLE_OK) code = curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
     if (code != CURLE_OK || curl_multi_add_handle(m_pMulti, h) != CURLM_OK) return false;
     m_bAttached = true;
-    return DriveUntil([this] { return m_bHeadComplete; });
+    return DriveUntil([this] { return m_bHeadComplete; }, Clock::now() + m_headTimeout);
 }
 
-// Runs the transfer until `ready` holds or the transfer has ended; true when `ready` holds.
+// Runs the transfer until `ready` holds, the transfer has ended or the deadline has passed; true
+// when `ready` holds.
 template <typename Ready>
-bool PageRequest::DriveUntil(Ready ready) {
+bool PageRequest::DriveUntil(Ready ready, std::optional<Clock::time_point> deadline) {
     while (true) {
         int running = 0;
         if (curl_multi_perform(m_pMulti, &running) != CURLM_OK) {
@@ -86,13 +98,18 @@ bool PageRequest::DriveUntil(Ready ready) {
             m_bDone = true;
             return ready();
         }
+        if (deadline && Clock::now() >= *deadline) {
+            m_result = CURLE_OPERATION_TIMEDOUT;
+            m_bDone = m_bHeadTimedOut = true;
+            return false;
+        }
         if (m_bPaused) {
             // The reader wants more: take back what libcurl held while paused.
             m_bPaused = false;
             curl_easy_pause(m_easy.Get(), CURLPAUSE_CONT);
             continue;
         }
-        curl_multi_poll(m_pMulti, nullptr, 0, kPollMs, nullptr);
+        curl_multi_poll(m_pMulti, nullptr, 0, PollMs(deadline), nullptr);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -25,7 +26,8 @@ public:
 
     // Sends a GET for `url` with the extra header lines and waits for the response's head,
     // dropping any earlier request. False when no head arrived: no connection, a time-out, a
-    // stop, or an address libcurl refuses.
+    // stop, or an address libcurl refuses. The whole head must arrive within the connection
+    // time-out, so a server that trickles its header lines cannot hold the crawl for ever.
     [[nodiscard]] bool Send(const std::string& url, const std::vector<std::string>& headers);
     [[nodiscard]] long Status() const { return m_nStatus; }
     // The value of the response's first header of that name (any case), blanks trimmed.
@@ -36,6 +38,9 @@ public:
     // the body read so far is cut short.
     [[nodiscard]] bool Failed() const { return m_result != CURLE_OK; }
     [[nodiscard]] CURLcode Result() const { return m_result; }
+    // True when the last Send failed because the head did not arrive in time.
+    [[nodiscard]] bool HeadTimedOut() const { return m_bHeadTimedOut; }
+    [[nodiscard]] std::chrono::milliseconds HeadTimeout() const { return m_headTimeout; }
 
 private:
     struct WakeMulti {
@@ -43,13 +48,16 @@ private:
         void operator()() const { curl_multi_wakeup(multi); }
     };
 
+    using Clock = std::chrono::steady_clock;
+
     template <typename Ready>
-    bool DriveUntil(Ready ready);
+    bool DriveUntil(Ready ready, std::optional<Clock::time_point> deadline = std::nullopt);
     void Detach();
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
 
     CurlEasy m_easy;
+    std::chrono::milliseconds m_headTimeout;
     CURLM* m_pMulti = nullptr;
     std::stop_token m_stop;
     std::optional<std::stop_callback<WakeMulti>> m_wake;
@@ -58,6 +66,7 @@ private:
     bool m_bHeadComplete = false;
     bool m_bDone = false;
     bool m_bPaused = false;
+    bool m_bHeadTimedOut = false;
     long m_nStatus = 0;
     CURLcode m_result = CURLE_OK;
     std::vector<std::string> m_headerLines;
