@@ -6,9 +6,6 @@ namespace vantrel::ui {
 class WebSite {
 public:
     static constexpr char kHomePage[] = "https://vantrel.example.org/";
-
-    // Opens the home page in the desktop's browser.
-    static void Visit();
 };
 
 }  // namespace vantrel::ui

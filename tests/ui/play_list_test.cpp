@@ -32,7 +32,8 @@ namespace {
 CListCtrlEx& ShowPlayList(UiFixture& fixture, std::initializer_list<const char*> files) {
     for (const char* file : files) fixture.WriteProgramFile(std::string("Music/") + file, file);
     CMainFrame& frame = fixture.StartFrame();
-    QTest::mouseClick(&frame.Pages(), Qt::LeftButton, {}, CTabStrip::TabRect(3).center());
+    CTabStrip& tabs = frame.Pages().TabStrip();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(3).center());
     return frame.Pages().List(CPagesWnd::kPlayListPage);
 }
 

@@ -156,12 +156,16 @@ void DownloadPage::StartUrl(const std::string& url, int resultRow, const QString
 
 void DownloadPage::OnDownloadLink(bool ask) {
     QString text = QApplication::clipboard()->text().trimmed();
-    if (ask && !DownloadSlots::IsDownloadAddress(text.toStdString())) {
+    // The menu's command shows the address from the clipboard and starts only once the user
+    // has seen it and pressed OK; Ctrl+V in the list is the user's own paste.
+    if (ask) {
         bool given = false;
+        const QString proposed =
+            DownloadSlots::IsDownloadAddress(text.toStdString()) ? text : QString();
         text = QInputDialog::getText(
                    m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
                    ToQt(m_services.language.LoadLangString(ids::kDownloadAddressPrompt)),
-                   QLineEdit::Normal, {}, &given)
+                   QLineEdit::Normal, proposed, &given)
                    .trimmed();
         if (!given) return;
     }
