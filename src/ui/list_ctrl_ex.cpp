@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kProgressRowHeight = 16;
 constexpr int kRowHeight = 18;
-constexpr int kShownRows = 10;
+constexpr int kShownRows = 16;
 
 struct MenuEntry {
     int id;
@@ -83,14 +83,16 @@ void CListCtrlEx::FitColumns() {
     const QFontMetrics headingFont = horizontalHeader()->fontMetrics();
     const int headingMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) +
                                style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
-    const int cellMargins =
-        4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + iconSize().width();
+    // A cell keeps a margin on either side of its text and of its picture.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     for (int column = 0; column < columnCount(); ++column) {
         if (isColumnHidden(column)) continue;
         const QTableWidgetItem* header = horizontalHeaderItem(column);
         const int heading = headingFont.horizontalAdvance(header->text()) + headingMargins;
+        const int picture = column == 0 ? iconSize().width() + margin : 0;
         const int typical =
-            cellFont.horizontalAdvance(m_typicalTexts[static_cast<size_t>(column)]) + cellMargins;
+            cellFont.horizontalAdvance(m_typicalTexts[static_cast<size_t>(column)]) + picture +
+            2 * margin;
         const int needed = std::max(heading, typical);
         if (columnWidth(column) < needed) setColumnWidth(column, needed);
     }

@@ -42,7 +42,7 @@ public:
     // Widens every shown column whose heading or typical content does not fit; never narrows
     // one, so widths the user chose stay.
     void FitColumns();
-    // Room for every shown column at its width, and for ten rows.
+    // Room for every shown column at its width, and for sixteen rows.
     [[nodiscard]] QSize sizeHint() const override;
     // Makes the list draw progress cells in rows of 16 pixels.
     void EnableProgressCells();

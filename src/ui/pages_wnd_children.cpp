@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -201,7 +202,9 @@ void CPagesWnd::NameControls() {
         widget.setAccessibleName(ToQt(m_services.language.LoadLangString(id)));
     };
     name(*m_cbArtist, ids::kNameArtistBox);
+    name(*m_cbArtist->lineEdit(), ids::kNameArtistBox);
     name(*m_cbSong, ids::kNameSongBox);
+    name(*m_cbSong->lineEdit(), ids::kNameSongBox);
     name(*m_wndProgress, ids::kNameProgress);
     name(*m_wndEngineList, ids::kNameEngineList);
     name(*m_wndResultList, ids::kNameResultList);

@@ -13,7 +13,9 @@ CTabStrip::CTabStrip(QWidget* parent) : QTabBar(parent) {
     setObjectName(QStringLiteral("tabStrip"));
     setExpanding(false);
     setDrawBase(true);
-    setUsesScrollButtons(true);
+    // Every tab stays whole: the window is never narrower than the four tabs.
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
     for (int tab = 0; tab < kTabCount; ++tab) addTab(QString());
     connect(this, &QTabBar::tabBarClicked, this, [this](int tab) {
         if (tab >= 0) emit PageChosen(tab);

@@ -15,6 +15,7 @@
 #include "core/search/search_sites.h"
 #include "core/settings/profile.h"
 #include "core/settings/settings_store.h"
+#include "support/temp_dir.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
@@ -327,6 +328,30 @@ private slots:
         QTest::keyClick(frame.Pages().ArtistBox().lineEdit(), Qt::Key_F1);
         QCOMPARE(shown, QStringLiteral("Hilfedatei %1/Help/Deutsch.html fehlt.")
                             .arg(QString::fromStdString(fixture.ProgramDir())));
+    }
+
+    // With no program to open pages and files, F1 and "Visit our web site" say so.
+    void helpAndWebSiteSayWhenNothingOpensThem() {
+        UiFixture fixture;
+        fixture.WriteProgramFile("Help/English.html", "<html></html>");
+        const vantrel::test::TempDir empty;
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER");
+        qputenv("PATH", QByteArray::fromStdString(empty.Str()));
+        qunsetenv("BROWSER");
+        CMainFrame& frame = fixture.StartFrame();
+        QStringList shown;
+        for (int command : {cmd::kHelp, cmd::kVisitWebSite}) {
+            OnNextMessageBox([&](QMessageBox& box) { shown << box.text(); });
+            frame.OnCommand(command);
+        }
+        qputenv("PATH", path);
+        if (!browser.isEmpty()) qputenv("BROWSER", browser);
+        QCOMPARE(shown, QStringList({QStringLiteral("No program could open the help page %1.")
+                                         .arg(QString::fromStdString(fixture.ProgramDir()) +
+                                              "/Help/English.html"),
+                                     QStringLiteral("No web browser could open "
+                                                    "https://vantrel.example.org/.")}));
     }
 
     void closeEmptiesTheTempFolderAndSavesTheSettings() {
