@@ -458,12 +458,23 @@ private slots:
         QCOMPARE(window.PartFiles(), 12);
         QCOMPARE(window.Downloads().rowCount(), 12);
         for (int i = 0; i < 12; ++i) {
-            QCOMPARE(window.Downloads().ItemText(i, 0), QStringLiteral("f%1.mp3").arg(i));
-            QVERIFY(window.Slots().IsPaused(window.Downloads().GetRowId(i)));
+            CListCtrlEx& list = window.Downloads();
+            QCOMPARE(list.ItemText(i, 0), QStringLiteral("f%1.mp3").arg(i));
+            QVERIFY(window.Slots().IsPaused(list.GetRowId(i)));
+            // The row reads as before the restart: the file's size and its share received.
+            const qint64 received = list.ItemText(i, 2).toLongLong();
+            QVERIFY(received > 0);
+            QCOMPARE(list.ItemText(i, 1), QString::number(kPaced));
+            QCOMPARE(list.ItemText(i, 3), QStringLiteral("%1 %").arg(received));
+            QCOMPARE(list.ProgressRange(list.GetRowId(i)), kPaced);
         }
         host.valve.Open();
         window.Pages().ShowDownloadPage();
-        window.RightClickRow(window.Downloads(), 0, cmd::kResumeAll);
+        // Enter on a paused row resumes it.
+        window.ClickRow(window.Downloads(), 0);
+        QTest::keyClick(&window.Downloads(), Qt::Key_Return);
+        QVERIFY(!window.Slots().IsPaused(window.Downloads().GetRowId(0)));
+        window.RightClickRow(window.Downloads(), 1, cmd::kResumeAll);
         QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
         for (int i = 0; i < 12; ++i)
             QVERIFY(window.Content("f" + std::to_string(i) + ".mp3") == Pattern(0, kPaced));

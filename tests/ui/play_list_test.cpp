@@ -120,7 +120,8 @@ private slots:
         {
             StandInOpener opener(0);
             MessageBoxAnswerer answerer;
-            fixture.Frame().OnCommand(cmd::kPlayFile);
+            // Enter on the play list plays its row.
+            QTest::keyClick(&list, Qt::Key_Return);
             QTRY_VERIFY(fs::exists(opener.Opened()));
             QTRY_COMPARE(vantrel::ReadTextFile(opener.Opened().string()).value_or(""),
                          MusicFile(fixture, "a.mp3").string());

@@ -59,9 +59,21 @@ void DownloadPage::Restore() {
         request.strUrl = kept.url;
         const std::optional<int32_t> slot = m_slots.Start(request, kept.musicDir, true);
         if (!slot) break;
-        ShowState(AddRow(*slot, ToQt(kept.fileName), QStringLiteral("0"), kept.bytes));
+        ShowKeptFigures(AddRow(*slot, ToQt(kept.fileName), QStringLiteral("0"), kept.bytes), kept);
     }
     for (const std::string& folder : folders) PartFileSweep::Sweep(folder, partFiles);
+}
+
+// A kept row shows the size and the share its file had when the list was written, so it reads
+// as it did before the restart, not as an empty download.
+void DownloadPage::ShowKeptFigures(int row, const KeptDownload& kept) {
+    if (kept.size >= 0) {
+        m_slots.SetSize(m_downloads.GetRowId(row), kept.size);
+        m_downloads.SetProgressRange(m_downloads.GetRowId(row), kept.size);
+        m_downloads.SetItemText(row, kSizeColumn, QString::number(kept.size));
+    }
+    (void)m_downloads.SetProgress(row, kept.bytes);
+    ShowState(row);
 }
 
 int DownloadPage::AddRow(int32_t slot, const QString& name, const QString& size, int64_t received) {
@@ -271,6 +283,8 @@ void DownloadPage::DownloadSize(const TransferRequest& request, int64_t size) {
     if (row < 0) return;
     m_downloads.SetProgressRange(request.nSlot, size);
     m_downloads.SetItemText(row, kSizeColumn, QString::number(size));
+    m_slots.SetSize(request.nSlot, size);
+    SaveList();
 }
 
 void DownloadPage::DownloadProgress(const TransferRequest& request, int64_t received) {

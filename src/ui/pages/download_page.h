@@ -69,6 +69,7 @@ private:
     // The downloads the last run left unfinished, as paused rows; part files of downloads no
     // longer listed go, unless a running program holds them.
     void Restore();
+    void ShowKeptFigures(int row, const KeptDownload& kept);
     [[nodiscard]] int AddRow(int32_t slot, const QString& name, const QString& size,
                              int64_t received);
     // A desktop notice of a download that ended, when the window is not active and the user
