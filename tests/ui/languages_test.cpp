@@ -207,6 +207,14 @@ private slots:
         }
     }
 
+    // F1 finds a help page in every shipped language.
+    void everyShippedLanguageHasItsHelpPage() {
+        for (const char* language : kLanguages)
+            QVERIFY2(fs::is_regular_file(fs::path(VANTREL_SHIPPED_DATA_DIR) / "Help" /
+                                         (std::string(language) + ".html")),
+                     language);
+    }
+
     // The default window shows every column of every list with its heading.
     void defaultSizeShowsEveryColumn() {
         UiFixture fixture;
