@@ -3,8 +3,8 @@
 // whatever HTTP proxy the environment names, the demo web in scripts/screenshots.sh) and saves each
 // of the four pages, in English, Arabic and French, as <page>-<language>.png, then the Options and
 // About dialogs in English and the Setting dialog in Arabic as options-english.png,
-// about-english.png and settings-arabic.png. Its settings go to a temporary folder, so the user's
-// own settings are neither read nor changed.
+// about-english.png and settings-arabic.png. Its settings and its list of unfinished downloads go
+// to a temporary folder, so the user's own are neither read nor changed.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
     const QDir output(QString::fromLocal8Bit(argv[2]));
     if (!config.isValid() || !music.isValid() || !QDir().mkpath(output.path())) return 1;
     vantrel::ui::AppServices services(vantrel::ProgramFolder(argv[1]), config.path().toStdString());
+    // The downloads it leaves unfinished are kept in its own folder, not in the user's list.
+    services.keptDownloads = vantrel::KeptDownloads(config.filePath("downloads").toStdString());
     if (!UseSampleMusicFolder(services, music)) return 1;
     vantrel::ui::CMainFrame frame(services, vantrel::ui::FrameStart{false, false});
     frame.show();
