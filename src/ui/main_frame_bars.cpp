@@ -90,7 +90,7 @@ void CMainFrame::CreateToolBar() {
             m_pToolBar->addSeparator();
             continue;
         }
-        QAction* action = m_pToolBar->addAction(QIcon(LoadToolBarPicture(id)), ShortName(id));
+        QAction* action = m_pToolBar->addAction(LoadToolBarIcon(id), ShortName(id));
         action->setData(id);
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         QWidget* button = m_pToolBar->widgetForAction(action);

@@ -128,6 +128,10 @@ private slots:
         // A command without a handler leaves its button disabled; the page commands work.
         QVERIFY(!ToolAction(frame, cmd::kTellAFriend)->isEnabled());
         QVERIFY(ToolAction(frame, cmd::kDownloadPage)->isEnabled());
+        // Every tool-bar picture has its twice-as-large form for screens at twice the scale.
+        for (QAction* action : frame.ToolBar().actions())
+            if (!action->isSeparator())
+                QVERIFY(action->icon().availableSizes().contains(QSize(32, 32)));
     }
 
     void ctrlTabCyclesPagesWhileTypingInAKeyWordBox() {
