@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -45,6 +46,15 @@ std::vector<std::string> SectionKeys(const std::string& text) {
     return keys;
 }
 
+// The connection steps, units and row states the workers write, and the window's own texts.
+std::vector<int> WindowTexts() {
+    std::vector<int> ids = {103, 104, 105, 106, 107, 108, 110, 111, 112, 113,   114,   116,  117,
+                            118, 119, 120, 121, 123, 125, 127, 130, 131, 32769, 32770, 61204};
+    for (int id = 61400; id <= 61429; ++id)
+        if (StringTable::Find(id)) ids.push_back(id);
+    return ids;
+}
+
 // Every key through which the window program looks up a text.
 std::set<std::string> KeysTheProgramLooksUp() {
     std::set<std::string> keys;
@@ -64,6 +74,7 @@ std::set<std::string> KeysTheProgramLooksUp() {
     for (int id = 40000; id <= 40017; ++id) add(id);
     for (int id = 61205; id <= 61236; ++id) add(id);
     for (int id = 61260; id <= 61271; ++id) add(id);
+    for (int id : WindowTexts()) add(id);
     return keys;
 }
 
@@ -86,10 +97,14 @@ TEST(LanguageFiles, EnglishMessagesMatchTheBuiltInTexts) {
     std::vector<int> messages;
     for (int id = 61205; id <= 61236; ++id) messages.push_back(id);
     for (int id = 61260; id <= 61271; ++id) messages.push_back(id);
-    // A line break cannot be written in a language file; that one text differs by it alone.
+    for (int id : WindowTexts())
+        if (id != ids::kSameAsEnglish) messages.push_back(id);
+    // A line break cannot be written in a language file: a trailing one is dropped, one inside
+    // a text is a blank there.
     for (int id : messages) {
         std::string builtIn = StringTable::Get(id);
         if (builtIn.ends_with('\n')) builtIn.pop_back();
+        std::replace(builtIn.begin(), builtIn.end(), '\n', ' ');
         EXPECT_EQ(IniFile::GetString(LanguagePath("English"), "Vantrel", std::to_string(id), "?"),
                   builtIn);
     }
@@ -127,7 +142,7 @@ TEST(LanguageFiles, LeaveTheBoxesAndUnnamedControlsAlone) {
 }
 
 TEST(LanguageFiles, KeepBlanksAroundLabels) {
-    EXPECT_EQ(IniFile::GetString(LanguagePath("English"), "Vantrel", "15", ""), "Artist: ");
+    EXPECT_EQ(IniFile::GetString(LanguagePath("English"), "Vantrel", "15", ""), "&Artist: ");
     EXPECT_EQ(IniFile::GetString(LanguagePath("English"), "Vantrel", "61217", ""),
               " can not be deleted.");
 }
@@ -138,18 +153,15 @@ struct Picture {
 };
 
 std::vector<Picture> ContractPictures() {
-    std::vector<Picture> pictures = {
-        {":/bitmaps/listimages.png", {288, 16}}, {":/bitmaps/165.png", {400, 290}},
-        {":/bitmaps/161.png", {16, 16}},         {":/bitmaps/164.png", {360, 15}},
-        {":/bitmaps/151.png", {354, 6}},         {":/icons/vantrel.png", {64, 64}}};
-    for (int id : {167, 177, 176, 174, 178, 175, 168, 170, 169, 171, 173, 172,
-                   183, 184, 182, 191, 189, 190, 180, 181, 179, 188, 187, 186})
-        pictures.push_back({QString(":/bitmaps/%1.png").arg(id), {64, 30}});
-    for (int id : {139, 138, 162, 136, 163, 137, 158})
-        pictures.push_back({QString(":/bitmaps/%1.png").arg(id), {20, 30}});
+    std::vector<Picture> pictures = {{":/bitmaps/listimages.png", {288, 16}},
+                                     {":/bitmaps/165.png", {400, 290}},
+                                     {":/bitmaps/161.png", {16, 16}},
+                                     {":/icons/vantrel.png", {64, 64}}};
     for (int id : {32782, 32842, 32809, 32786, 32812, 32785, 32814, 32832, 32817, 32818, 32820,
-                   32821, 32833, 32826, 32830, 32831, 32778, 32784, 32789})
+                   32821, 32833, 32826, 32830, 32831, 32778, 32784, 32789}) {
         pictures.push_back({QString(":/toolbar/%1.png").arg(id), {16, 16}});
+        pictures.push_back({QString(":/toolbar/%1@2x.png").arg(id), {32, 32}});
+    }
     return pictures;
 }
 

@@ -22,6 +22,7 @@ int AcceleratorFilter::CommandOf(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Tab) return cmd::kNextPage;
     if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_V) return cmd::kPasteLink;
+    if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Q) return cmd::kExit;
     if (modifiers != Qt::NoModifier) return 0;
     switch (key.key()) {
         case Qt::Key_Delete:
@@ -42,6 +43,35 @@ int AcceleratorFilter::CommandOf(const QKeyEvent& key) {
     }
 }
 
+QKeySequence AcceleratorFilter::KeyOf(int commandId) {
+    switch (commandId) {
+        case cmd::kExit:
+            return QKeySequence(Qt::CTRL | Qt::Key_Q);
+        case cmd::kFindItMenu:
+            return QKeySequence(Qt::Key_Return);
+        case cmd::kStopSearch:
+            return QKeySequence(Qt::Key_Escape);
+        case cmd::kHelpContents:
+            return QKeySequence(Qt::Key_F1);
+        default:
+            return {};
+    }
+}
+
+namespace {
+
+// The key-word boxes (or the line edit inside one) and the search button.
+bool StartsSearchOnEnter(const QWidget& widget) {
+    for (const QWidget* each = &widget; each != nullptr; each = each->parentWidget()) {
+        const int id = ControlId(*each);
+        if (id == ctrl::kArtistBox || id == ctrl::kSongBox || id == ctrl::kFindIt) return true;
+        if (id >= 0) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     const auto* widget = static_cast<QWidget*>(watched);
@@ -52,6 +82,7 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
     if (command == cmd::kDeleteKey && ControlId(*widget) != ctrl::kPlayList) return false;
     // Ctrl+V downloads a pasted address only in the download list; elsewhere it pastes.
     if (command == cmd::kPasteLink && ControlId(*widget) != ctrl::kDownloadList) return false;
+    if (command == cmd::kFindItEnter && !StartsSearchOnEnter(*widget)) return false;
     m_dispatch(command);
     return true;
 }

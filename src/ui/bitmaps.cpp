@@ -8,8 +8,11 @@ QPixmap LoadBitmap(int id) {
     return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(id));
 }
 
-QPixmap LoadToolBarPicture(int commandId) {
-    return QPixmap(QStringLiteral(":/toolbar/%1.png").arg(commandId));
+QIcon LoadToolBarIcon(int commandId) {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/toolbar/%1.png").arg(commandId));
+    icon.addFile(QStringLiteral(":/toolbar/%1@2x.png").arg(commandId));
+    return icon;
 }
 
 QPixmap LoadListImages() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 namespace vantrel::ui {
@@ -7,7 +8,8 @@ namespace vantrel::ui {
 // The program's compiled-in pictures. A missing picture gives a null pixmap, which the window
 // shows as an empty piece.
 [[nodiscard]] QPixmap LoadBitmap(int id);
-[[nodiscard]] QPixmap LoadToolBarPicture(int commandId);
+// A tool-bar picture with its twice-as-large form for screens at twice the scale.
+[[nodiscard]] QIcon LoadToolBarIcon(int commandId);
 [[nodiscard]] QPixmap LoadListImages();
 [[nodiscard]] QPixmap LoadProgramIcon();
 

@@ -20,8 +20,6 @@ inline constexpr int kAvailable = 13;
 inline constexpr int kSongBox = 14;
 inline constexpr int kArtistLabel = 15;
 inline constexpr int kSongLabel = 16;
-inline constexpr int kClipboardEdit = 20;
-inline constexpr int kFrameStatic = 6456;
 inline constexpr int kNoId = 65535;
 inline constexpr int kSplashProgress = 1016;
 }  // namespace ctrl
@@ -102,18 +100,9 @@ inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 }  // namespace cmd
 
-// Pictures of the tab strip and the splash, named :/bitmaps/<id>.png.
+// Pictures of the splash and the Setting dialog, named :/bitmaps/<id>.png.
 namespace bmp {
-inline constexpr int kLeftEdge = 136;
-inline constexpr int kRightEdge = 137;
-inline constexpr int kSeparatorSelectedRight = 138;
-inline constexpr int kSeparator = 139;
-inline constexpr int kUnderBar = 151;
-inline constexpr int kRightEdgeSelected = 158;
 inline constexpr int kBuiltInFlag = 161;
-inline constexpr int kSeparatorSelectedLeft = 162;
-inline constexpr int kLeftEdgeSelected = 163;
-inline constexpr int kBar = 164;
 inline constexpr int kSplash = 165;
 }  // namespace bmp
 

@@ -2,9 +2,13 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <algorithm>
 
+#include "core/language/language_pack.h"
+#include "core/language/string_table.h"
 #include "core/settings/settings_store.h"
 #include "ui/control_ids.h"
 #include "ui/image_list.h"
@@ -15,21 +19,22 @@ namespace {
 
 constexpr int kProgressRowHeight = 16;
 constexpr int kRowHeight = 18;
+constexpr int kShownRows = 16;
 
 struct MenuEntry {
     int id;
-    const char* text;
+    int textId;
 };
 
-// The context menus by name; their texts stay English whatever the language.
+// The context menus by name, each item with the number of its text.
 std::vector<MenuEntry> MenuEntries(const QString& name) {
     if (name.compare(CListCtrlEx::kDownloadMenu, Qt::CaseInsensitive) == 0)
-        return {{cmd::kRowCancel, "&Cancel Downloaded File"},
-                {cmd::kRowClear, "Cl&ear Downloaded File"},
-                {cmd::kRowResume, "&Resume Downloaded File"},
-                {cmd::kResumeAll, "Resume &All"}};
+        return {{cmd::kRowCancel, ids::kMenuCancelRow},
+                {cmd::kRowClear, ids::kMenuClearRow},
+                {cmd::kRowResume, ids::kMenuResumeRow},
+                {cmd::kResumeAll, ids::kMenuResumeAll}};
     if (name.compare(CListCtrlEx::kFileMenu, Qt::CaseInsensitive) == 0)
-        return {{cmd::kPopupDownload, "&DownLoad"}, {cmd::kPopupCopyUrl, "&Copy URL"}};
+        return {{cmd::kPopupDownload, ids::kMenuDownload}, {cmd::kPopupCopyUrl, ids::kMenuCopyUrl}};
     return {};
 }
 
@@ -44,27 +49,62 @@ CListCtrlEx::CListCtrlEx(const ImageList& images, QWidget* parent)
     setWordWrap(false);
     setIconSize(ImageList::kImageSize);
     setMouseTracking(true);
+    // Tab moves on to the next control instead of from cell to cell.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
-    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setMinimumSectionSize(1);
 }
 
 void CListCtrlEx::AddColumn(const QString& heading, Qt::Alignment alignment, int width) {
-    // Texts keep the column's alignment whatever their writing direction.
-    alignment |= Qt::AlignAbsolute;
     const int column = columnCount();
     setColumnCount(column + 1);
     auto* header = new QTableWidgetItem(heading);
     header->setTextAlignment(alignment | Qt::AlignVCenter);
     setHorizontalHeaderItem(column, header);
     m_alignments.push_back(alignment);
+    m_typicalTexts.emplace_back();
     if (width == 0)
         setColumnHidden(column, true);
     else
         setColumnWidth(column, width);
+}
+
+void CListCtrlEx::SetTypicalText(int column, const QString& text) {
+    if (column >= 0 && static_cast<size_t>(column) < m_typicalTexts.size())
+        m_typicalTexts[static_cast<size_t>(column)] = text;
+}
+
+void CListCtrlEx::FitColumns() {
+    const QFontMetrics cellFont = fontMetrics();
+    const QFontMetrics headingFont = horizontalHeader()->fontMetrics();
+    const int headingMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) +
+                               style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
+    // A cell keeps a margin on either side of its text and of its picture.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    for (int column = 0; column < columnCount(); ++column) {
+        if (isColumnHidden(column)) continue;
+        const QTableWidgetItem* header = horizontalHeaderItem(column);
+        const int heading = headingFont.horizontalAdvance(header->text()) + headingMargins;
+        const int picture = column == 0 ? iconSize().width() + margin : 0;
+        const int typical =
+            cellFont.horizontalAdvance(m_typicalTexts[static_cast<size_t>(column)]) + picture +
+            2 * margin;
+        const int needed = std::max(heading, typical);
+        if (columnWidth(column) < needed) setColumnWidth(column, needed);
+    }
+}
+
+QSize CListCtrlEx::sizeHint() const {
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < columnCount(); ++column)
+        if (!isColumnHidden(column)) width += columnWidth(column);
+    const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+                       kShownRows * verticalHeader()->defaultSectionSize();
+    return {width, height};
 }
 
 void CListCtrlEx::EnableProgressCells() {
@@ -152,7 +192,9 @@ std::unique_ptr<QMenu> CListCtrlEx::BuildContextMenu() {
     if (entries.empty()) return nullptr;
     auto menu = std::make_unique<QMenu>(this);
     for (const MenuEntry& entry : entries) {
-        QAction* action = menu->addAction(QString::fromLatin1(entry.text));
+        const std::string text = m_pLanguage != nullptr ? m_pLanguage->LoadLangString(entry.textId)
+                                                        : StringTable::Get(entry.textId);
+        QAction* action = menu->addAction(QString::fromStdString(text));
         action->setData(entry.id);
         connect(action, &QAction::triggered, this,
                 [this, id = entry.id] { emit ContextCommand(id); });
@@ -183,6 +225,17 @@ void CListCtrlEx::contextMenuEvent(QContextMenuEvent* event) {
     const QPoint point = viewport()->mapFromGlobal(event->globalPos());
     emit RightClicked(rowAt(point.y()), point);
     event->accept();
+}
+
+void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const int row = SelectedRow();
+        if (row >= 0) emit RowActivated(row);
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 }  // namespace vantrel::ui

@@ -10,6 +10,10 @@
 
 class QMenu;
 
+namespace vantrel {
+class LanguagePack;
+}
+
 namespace vantrel::ui {
 
 class ImageList;
@@ -33,6 +37,13 @@ public:
 
     // Appends a column; a width of 0 hides it (a carrier of row data).
     void AddColumn(const QString& heading, Qt::Alignment alignment, int width);
+    // A column's typical content, which FitColumns makes room for.
+    void SetTypicalText(int column, const QString& text);
+    // Widens every shown column whose heading or typical content does not fit; never narrows
+    // one, so widths the user chose stay.
+    void FitColumns();
+    // Room for every shown column at its width, and for sixteen rows.
+    [[nodiscard]] QSize sizeHint() const override;
     // Makes the list draw progress cells in rows of 16 pixels.
     void EnableProgressCells();
 
@@ -57,9 +68,11 @@ public:
     void SetMenuName(const QString& name) { m_strMenuName = name; }
     // The running and paused flags of the download row the next menu is for.
     void SetRowFlags(bool running, bool paused);
-    // The context menu named by SetMenuName with its commands enabled from the row flags; null
-    // when the list has none.
+    // The context menu named by SetMenuName, in the language of `pack`, with its commands
+    // enabled from the row flags; null when the list has none.
     [[nodiscard]] std::unique_ptr<QMenu> BuildContextMenu();
+    // The texts of the context menus, from the current language file.
+    void SetLanguage(const LanguagePack* pack) { m_pLanguage = pack; }
     void ShowContextMenu(const QPoint& point);
 
 signals:
@@ -67,19 +80,24 @@ signals:
     void RightClicked(int row, const QPoint& point);
     // A command chosen in the context menu.
     void ContextCommand(int commandId);
+    // Enter on a selected row.
+    void RowActivated(int row);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTableWidgetItem* Cell(int row, int column);
 
     const ImageList& m_images;
     std::vector<Qt::Alignment> m_alignments;
+    std::vector<QString> m_typicalTexts;
     std::array<int64_t, kRangeCount> m_aProgressRange;
     bool m_bRowRunning = false;
     bool m_bRowPaused = false;
     QString m_strMenuName;
+    const LanguagePack* m_pLanguage = nullptr;
 };
 
 }  // namespace vantrel::ui

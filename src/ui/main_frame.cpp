@@ -1,11 +1,17 @@
 #include "ui/main_frame.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
 #include <chrono>
 
+#include "core/language/desktop_language.h"
 #include "core/language/string_table.h"
+#include "core/settings/profile.h"
 #include "ui/accelerator_filter.h"
 #include "ui/bitmaps.h"
 #include "ui/control_ids.h"
@@ -17,11 +23,10 @@
 namespace vantrel::ui {
 namespace {
 
-constexpr QSize kInitialSize(640, 480);
 // How long closing waits for the workers to end.
 constexpr std::chrono::seconds kJoinBound(4);
-// The point of the first click, inside tab 0: the program starts on the Search Engine page.
-constexpr QPoint kFirstTabPoint(60, 24);
+constexpr std::string_view kWindowSection = "Window";
+constexpr std::string_view kGeometryEntry = "Geometry";
 
 }  // namespace
 
@@ -34,21 +39,19 @@ CMainFrame::CMainFrame(AppServices& services, FrameStart start, QWidget* parent)
     AddDialogCommands();
     CreateMenu();
     // The settings come before the pages, so the history boxes load as many entries as the
-    // stored history length says.
+    // stored history length says. With no stored language, the desktop's is taken.
+    m_settings.m_strLanguage = LanguageForLocale(m_services.folder.LanguageDir(), DesktopLocale());
     SettingsStore(m_services.registry).LoadSettings(m_settings);
     m_pPages = new CPagesWnd(m_services, m_settings, start, this);
     setCentralWidget(m_pPages);
     connect(m_pPages, &CPagesWnd::StatusText, this, &CMainFrame::ShowStatus);
     CreateToolBar();
     CreateStatusBar();
-    resize(kInitialSize);
     m_pPages->SetFrameBars(m_pToolBar, menuBar());
-    m_pPages->ShowDownloadButtons(false);
-    m_pPages->ShowSearchButtons(false);
-    m_pPages->ShowPlayListButtons(false);
     m_services.language.SetLanguage(m_settings.m_strLanguage);
-    m_pPages->ApplyLanguage();
-    m_pPages->OnTabClick(kFirstTabPoint);
+    ApplyLanguage();
+    m_pPages->ShowSearchEnginePage();
+    RestoreWindowState();
     UpdateCommandStates();
     ShowIdlePrompt();
     new AcceleratorFilter(*this, [this](int id) { OnCommand(id); });  // owned by the frame
@@ -72,18 +75,6 @@ bool CMainFrame::HasCommand(int commandId) const {
     return m_pPages->HasCommand(commandId) || m_commands.contains(commandId);
 }
 
-void CMainFrame::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    // The client area lies below the menu bar, which has its own height only once shown.
-    OnSize(width(), height() - menuBar()->sizeHint().height());
-}
-
-void CMainFrame::OnSize(int cx, int cy) {
-    if (cx >= kMinLayoutWidth) m_nPageWidth = std::max(0, cx - 6);
-    if (cy >= kMinLayoutHeight) m_nPageHeight = std::max(0, cy - 73);
-    m_pPages->LayoutPages(m_nPageWidth, m_nPageHeight);
-}
-
 void CMainFrame::closeEvent(QCloseEvent* event) {
     CloseSequence();
     event->accept();
@@ -100,6 +91,7 @@ void CMainFrame::CloseSequence() {
     m_services.workers.RequestStopAll();
     (void)m_services.workers.JoinAll(kJoinBound);
     m_pPages->PurgeTempFolder();
+    SaveWindowState();
     m_settings.m_strLanguage = m_services.language.Language();
     SettingsStore(m_services.registry).SaveSettings(m_settings);
     // The list of kept downloads is on the disk before the window is gone.
@@ -107,8 +99,36 @@ void CMainFrame::CloseSequence() {
 }
 
 void CMainFrame::OnLanguageChanged() {
-    m_pPages->ApplyLanguage();
+    ApplyLanguage();
     ShowIdlePrompt();
+}
+
+void CMainFrame::ApplyLanguage() {
+    m_qtLanguage.Apply(m_services.language);
+    m_pPages->ApplyLanguage();
+    ShowMenuKeys();
+    NameBars();
+}
+
+// The first start fits the window to its lists' columns, within the screen; later starts
+// restore the size and place the user left it at.
+void CMainFrame::RestoreWindowState() {
+    const std::string geometry =
+        m_services.profile.GetProfileString(kWindowSection, kGeometryEntry);
+    m_pPages->RestoreListStates();
+    if (!geometry.empty() &&
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry))))
+        return;
+    QSize size = sizeHint();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
+}
+
+void CMainFrame::SaveWindowState() {
+    (void)m_services.profile.WriteProfileString(kWindowSection, kGeometryEntry,
+                                                saveGeometry().toBase64().toStdString());
+    m_pPages->SaveListStates();
 }
 
 void CMainFrame::OnClearHistory() {

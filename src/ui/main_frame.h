@@ -8,6 +8,7 @@
 #include "core/events/frame_events.h"
 #include "core/settings/settings_store.h"
 #include "ui/app_services.h"
+#include "ui/desktop/qt_language.h"
 
 class QLabel;
 class QMenu;
@@ -18,16 +19,13 @@ namespace vantrel::ui {
 class CPagesWnd;
 
 // The program's only top-level window: menu, tool bar, status bar and the pages window. It
-// routes every command to the pages window first, lays the pages out when resized, shows tool
-// tips and status prompts in the current language, handles the workers' notifications on the
-// UI thread (through the services' events bridge) and closes in order.
+// routes every command to the pages window first, shows tool tips and status prompts in the
+// current language, keeps its size and place per user, handles the workers' notifications on
+// the UI thread (through the services' events bridge) and closes in order.
 class CMainFrame : public QMainWindow, public FrameEvents {
     Q_OBJECT
 
 public:
-    // The width and height below which a resize leaves the page area as it was.
-    static constexpr int kMinLayoutWidth = 628;
-    static constexpr int kMinLayoutHeight = 379;
     static constexpr int kTipLength = 79;
 
     CMainFrame(AppServices& services, FrameStart start = {}, QWidget* parent = nullptr);
@@ -36,8 +34,6 @@ public:
     // Runs a command from the menu, the tool bar or an accelerator.
     void OnCommand(int commandId);
     [[nodiscard]] bool HasCommand(int commandId) const;
-    // The client area changed to cx by cy pixels.
-    void OnSize(int cx, int cy);
     // Stops the notifications and the workers, empties the temporary folder and saves the
     // settings; runs once.
     void CloseSequence();
@@ -54,7 +50,6 @@ public:
 
     [[nodiscard]] CPagesWnd& Pages() const { return *m_pPages; }
     [[nodiscard]] QToolBar& ToolBar() const { return *m_pToolBar; }
-    [[nodiscard]] QSize PageArea() const { return {m_nPageWidth, m_nPageHeight}; }
     [[nodiscard]] const Settings& CurrentSettings() const { return m_settings; }
 
     // Notifications, run on the UI thread.
@@ -81,7 +76,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -90,6 +84,13 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateCommandStates();
+    // Gives the whole window the current language: direction, Qt's texts, menus, pages.
+    void ApplyLanguage();
+    // Writes each menu item's key beside it.
+    void ShowMenuKeys();
+    void NameBars();
+    void RestoreWindowState();
+    void SaveWindowState();
     void ShowPrompt(int id);
     void ShowIdlePrompt();
     [[nodiscard]] QString Title() const;
@@ -101,8 +102,7 @@ private:
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
     QString m_strStatus;  // the idle text of the status line; the idle prompt while empty
-    int m_nPageWidth = 0;
-    int m_nPageHeight = 0;
+    QtLanguage m_qtLanguage;
     bool m_bClosed = false;
 };
 

@@ -13,6 +13,7 @@
 
 #include "core/language/menu_resource.h"
 #include "core/language/string_table.h"
+#include "ui/accelerator_filter.h"
 #include "ui/bitmaps.h"
 #include "ui/control_ids.h"
 #include "ui/main_frame.h"
@@ -47,7 +48,6 @@ constexpr int kToolBarEntries[] = {
     cmd::kTellAFriend,
     cmd::kVisitWebSite,
 };
-constexpr const char* kIndicators[] = {"CAP", "NUM", "SCRL"};
 constexpr char kCommandProperty[] = "commandId";
 
 // The short name of a command: the part of its built-in prompt after the line break.
@@ -90,7 +90,7 @@ void CMainFrame::CreateToolBar() {
             m_pToolBar->addSeparator();
             continue;
         }
-        QAction* action = m_pToolBar->addAction(QIcon(LoadToolBarPicture(id)), ShortName(id));
+        QAction* action = m_pToolBar->addAction(LoadToolBarIcon(id), ShortName(id));
         action->setData(id);
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         QWidget* button = m_pToolBar->widgetForAction(action);
@@ -103,14 +103,41 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
     m_pMessagePane = new QLabel(this);
     statusBar()->addWidget(m_pMessagePane, 1);
-    for (const char* indicator : kIndicators) {
-        auto* pane = new QLabel(QString::fromLatin1(indicator), this);
-        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        // The lock keys' state is not known to the window, so the panes show it as off.
-        pane->setEnabled(false);
-        statusBar()->addPermanentWidget(pane);
-    }
     ShowIdlePrompt();
+}
+
+// A menu item's text ends with its key after a tab, which the menu shows in its key column.
+// The accelerator filter, not the action, handles the key, so it works in the same places as
+// before and never twice.
+void CMainFrame::ShowMenuKeys() {
+    for (QAction* top : menuBar()->actions()) {
+        if (top->menu() == nullptr) continue;
+        for (QAction* action : top->menu()->actions()) {
+            if (action->isSeparator()) continue;
+            const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+            const QKeySequence key = AcceleratorFilter::KeyOf(action->data().toInt());
+            action->setText(key.isEmpty() ? text
+                                          : text + QLatin1Char('\t') +
+                                                key.toString(QKeySequence::NativeText));
+        }
+    }
+}
+
+void CMainFrame::NameBars() {
+    const auto text = [this](int id) {
+        return QString::fromStdString(m_services.language.LoadLangString(id));
+    };
+    m_pToolBar->setAccessibleName(text(ids::kNameToolBar));
+    m_pToolBar->setWindowTitle(text(ids::kNameToolBar));
+    statusBar()->setAccessibleName(text(ids::kNameStatusLine));
+    m_pMessagePane->setAccessibleName(text(ids::kNameStatusLine));
+    menuBar()->setAccessibleName(text(ids::kNameMenuBar));
+    for (QAction* action : m_pToolBar->actions()) {
+        if (action->isSeparator()) continue;
+        const QString name = ToolTipText(action->data().toInt());
+        action->setText(name.isEmpty() ? ShortName(action->data().toInt()) : name);
+        m_pToolBar->widgetForAction(action)->setAccessibleName(action->text());
+    }
 }
 
 void CMainFrame::UpdateCommandStates() {

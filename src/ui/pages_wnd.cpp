@@ -1,13 +1,12 @@
 #include "ui/pages_wnd.h"
 
 #include <QAction>
-#include <QDesktopServices>
-#include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QProgressBar>
+#include <QStackedLayout>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -15,12 +14,15 @@
 #include <filesystem>
 
 #include "core/language/string_table.h"
+#include "core/settings/profile.h"
 #include "ui/control_ids.h"
+#include "ui/desktop/open_or_say.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages/play_list_page.h"
 #include "ui/pages/search_page.h"
+#include "ui/qt_text.h"
 #include "ui/splash_dlg.h"
 #include "ui/tab_strip.h"
 #include "ui/translate_window.h"
@@ -31,18 +33,18 @@ namespace {
 
 // The key-word boxes keep what the user typed when a language is applied.
 constexpr std::array kKeepOnLanguageChange = {ctrl::kArtistBox, ctrl::kSongBox};
+constexpr std::string_view kListSection = "Lists";
 
 }  // namespace
 
 CPagesWnd::CPagesWnd(AppServices& services, Settings& settings, FrameStart start, QWidget* parent)
     : QWidget(parent), m_services(services), m_settings(settings), m_start(start) {
-    setMouseTracking(true);
     if (m_start.bShowSplash) {
         CSplashDlg splash;
         splash.exec();
     }
     CreateChildControls();
-    m_pTabStrip = std::make_unique<CTabStrip>(*this);
+    connect(m_pTabStrip, &CTabStrip::PageChosen, this, [this](int page) { ShowPageNumber(page); });
     CreatePageControllers();
     m_pPlayListPage =
         new PlayListPage(*m_wndPlayList, m_settings, m_services.folder, m_services.language);
@@ -87,7 +89,10 @@ void CPagesWnd::AddCommands() {
     add({cmd::kPlayFile}, [this] { m_pPlayListPage->OnPlayFile(); });
     add({cmd::kDeleteFile, cmd::kDeleteKey}, [this] { m_pPlayListPage->OnDeleteFile(); });
     add({cmd::kRenameFile, cmd::kRenameKey}, [this] { m_pPlayListPage->OnRenameFile(); });
-    add({cmd::kVisitWebSite}, [] { WebSite::Visit(); });
+    add({cmd::kVisitWebSite}, [this] {
+        (void)OpenOrSay(window(), m_services.language,
+                        QUrl(QString::fromLatin1(WebSite::kHomePage)), ids::kBrowserNotOpened);
+    });
 }
 
 bool CPagesWnd::OnCommand(int commandId) {
@@ -116,8 +121,8 @@ CListCtrlEx& CPagesWnd::List(Page page) const {
 
 void CPagesWnd::ShowPage(Page page) {
     m_nPage = page;
-    for (Page each : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage})
-        List(each).setVisible(each == page);
+    m_pListStack->setCurrentIndex(page);
+    m_pTabStrip->Follow(page);
 }
 
 void CPagesWnd::ShowButtons(std::initializer_list<int> commands, bool show) {
@@ -169,35 +174,21 @@ void CPagesWnd::ShowPlayListPage() {
 }
 
 void CPagesWnd::OnNextPage() {
-    if (++m_nPageCycle > 4) m_nPageCycle = 1;
-    switch (m_nPageCycle) {
-        case 1:
-            ShowSearchEnginePage();
-            break;
-        case 2:
-            ShowSearchPage();
-            break;
-        case 3:
-            ShowDownloadPage();
-            break;
-        default:
-            ShowPlayListPage();
-            break;
-    }
+    ShowPageNumber((m_nPage + 1) % CTabStrip::kTabCount);
 }
 
-void CPagesWnd::OnTabClick(const QPoint& point) {
-    switch (m_pTabStrip->OnTabClick(point)) {
-        case 0:
+void CPagesWnd::ShowPageNumber(int page) {
+    switch (page) {
+        case kSearchEnginePage:
             ShowSearchEnginePage();
             break;
-        case 1:
+        case kSearchPage:
             ShowSearchPage();
             break;
-        case 2:
+        case kDownloadPage:
             ShowDownloadPage();
             break;
-        case 3:
+        case kPlayListPage:
             ShowPlayListPage();
             break;
         default:
@@ -205,18 +196,13 @@ void CPagesWnd::OnTabClick(const QPoint& point) {
     }
 }
 
-void CPagesWnd::OnTabMouseMove(const QPoint& point) {
-    m_pTabStrip->OnTabMouseMove(point);
-}
-
-void CPagesWnd::mouseMoveEvent(QMouseEvent* event) {
-    OnTabMouseMove(event->position().toPoint());
-    QWidget::mouseMoveEvent(event);
-}
-
-void CPagesWnd::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) OnTabClick(event->position().toPoint());
-    QWidget::mouseReleaseEvent(event);
+void CPagesWnd::OnRowActivated(CListCtrlEx& list) {
+    if (&list == m_wndResultList)
+        m_pDownloads->OnDownloadFile();
+    else if (&list == m_wndDownloadList)
+        m_pDownloads->OnResumeSelected();
+    else if (&list == m_wndPlayList)
+        m_pPlayListPage->OnPlayFile();
 }
 
 void CPagesWnd::OnListRightClick(CListCtrlEx& list, int row, const QPoint& point) {
@@ -232,8 +218,10 @@ void CPagesWnd::ApplyLanguage() {
     const LanguagePack& pack = m_services.language;
     TranslateWindow(*this, 0, pack, kKeepOnLanguageChange);
     if (m_pMenuBar != nullptr) TranslateMenu(*m_pMenuBar, pack);
-    m_pTabStrip->ApplyTabLanguage(pack.Language());
+    m_pTabStrip->ApplyLanguage(pack);
     TranslateHeadings();
+    TranslateEngineStates();
+    NameControls();
     m_pSearch->OnLanguageApplied();
 }
 
@@ -247,6 +235,35 @@ void CPagesWnd::TranslateHeadings() {
             const std::string current = header->text().toStdString();
             header->setText(QString::fromStdString(m_services.language.Lookup(key++, current)));
         }
+        list.FitColumns();
+    }
+}
+
+// The engine rows' status words are shown in the current language.
+void CPagesWnd::TranslateEngineStates() {
+    const QString notConnected = ToQt(m_services.language.LoadLangString(ids::kNotConnected));
+    for (int row = 0; row < m_wndEngineList->rowCount(); ++row)
+        m_wndEngineList->SetItemText(row, 0, notConnected);
+}
+
+void CPagesWnd::SaveListStates() {
+    (void)m_services.profile.UpdateSection(kListSection, [this](Profile::Section& section) {
+        for (Page page : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage}) {
+            const CListCtrlEx& list = List(page);
+            section.Set(list.objectName().toStdString(),
+                        list.horizontalHeader()->saveState().toBase64().toStdString());
+        }
+    });
+}
+
+void CPagesWnd::RestoreListStates() {
+    for (Page page : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage}) {
+        CListCtrlEx& list = List(page);
+        const std::string state =
+            m_services.profile.GetProfileString(kListSection, list.objectName().toStdString());
+        if (!state.empty())
+            (void)list.horizontalHeader()->restoreState(
+                QByteArray::fromBase64(QByteArray::fromStdString(state)));
     }
 }
 
@@ -254,7 +271,8 @@ void CPagesWnd::OnHelpRequest() {
     const std::string path = m_services.folder.HelpDir() + m_services.language.Language() + ".html";
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+        (void)OpenOrSay(window(), m_services.language, QUrl::fromLocalFile(ToQt(path)),
+                        ids::kHelpNotOpened);
         return;
     }
     const std::string text =

@@ -9,12 +9,12 @@
 #include "ui/app_services.h"
 #include "ui/image_list.h"
 
-class QFrame;
+class QBoxLayout;
 class QLabel;
 class QMenuBar;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QStackedLayout;
 class QToolBar;
 
 namespace vantrel::ui {
@@ -29,7 +29,8 @@ class PlayListPage;
 
 // The main window inside the frame: the tab strip, the key-word boxes with "Find it !", one
 // page area showing one of four lists, and the bottom line with the search progress and the
-// two counters. It handles the commands of its pages; the frame offers it every command first.
+// two counters, placed by layouts. It handles the commands of its pages; the frame offers it
+// every command first.
 class CPagesWnd : public QWidget {
     Q_OBJECT
 
@@ -54,21 +55,21 @@ public:
     void ShowDownloadButtons(bool show);
     void ShowPlayListButtons(bool show);
     void OnNextPage();
-    // A click at a point of this window: selects the tab there and shows its page.
-    void OnTabClick(const QPoint& point);
-    void OnTabMouseMove(const QPoint& point);
+    // Shows a page by its number, as a tab click does.
+    void ShowPageNumber(int page);
 
-    // Gives the window, the menu, the tab pictures and the list headings the current language.
+    // Gives the window, the menu, the tabs and the list headings the current language.
     void ApplyLanguage();
-    // Places the page area, the lists and the bottom line for a page area of w by h pixels.
-    void LayoutPages(int w, int h);
+    // Each list's column widths and sort order, kept in the per-user profile.
+    void SaveListStates();
+    void RestoreListStates();
     void OnHelpRequest();
     // Deletes every file directly inside the temporary folder.
     void PurgeTempFolder();
     void OnClearHistory();
 
     [[nodiscard]] Page CurrentPage() const { return m_nPage; }
-    [[nodiscard]] const CTabStrip& TabStrip() const { return *m_pTabStrip; }
+    [[nodiscard]] CTabStrip& TabStrip() const { return *m_pTabStrip; }
     [[nodiscard]] CListCtrlEx& List(Page page) const;
     [[nodiscard]] CHistoryComboBox& ArtistBox() const { return *m_cbArtist; }
     [[nodiscard]] CHistoryComboBox& SongBox() const { return *m_cbSong; }
@@ -79,21 +80,21 @@ signals:
     // A text for the frame's status line.
     void StatusText(const QString& text);
 
-protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     void CreateChildControls();
-    void CreateSearchBar();
-    void CreateLists();
-    void CreateBottomLine();
+    void CreateSearchBar(QBoxLayout& layout);
+    void CreateLists(QBoxLayout& layout);
+    void CreateBottomLine(QBoxLayout& layout);
+    void NameControls();
+    // Enter on a list: the action of its selected row.
+    void OnRowActivated(CListCtrlEx& list);
     void AddEngineRows();
     void CreatePageControllers();
     void ShowPage(Page page);
     void ShowButtons(std::initializer_list<int> commands, bool show);
     void OnListRightClick(CListCtrlEx& list, int row, const QPoint& point);
     void TranslateHeadings();
+    void TranslateEngineStates();
     void AddCommands();
 
     AppServices& m_services;
@@ -101,7 +102,6 @@ private:
     ImageList m_imageList;
     std::map<int, std::function<void()>> m_commands;
 
-    QFrame* m_stFrame = nullptr;
     QLabel* m_stArtist = nullptr;
     CHistoryComboBox* m_cbArtist = nullptr;
     QLabel* m_stSong = nullptr;
@@ -116,8 +116,8 @@ private:
     QLabel* m_stFiles = nullptr;
     QLabel* m_stAvailableLabel = nullptr;
     QLabel* m_stAvailable = nullptr;
-    QPlainTextEdit* m_wndClipboardEdit = nullptr;
-    std::unique_ptr<CTabStrip> m_pTabStrip;
+    QStackedLayout* m_pListStack = nullptr;
+    CTabStrip* m_pTabStrip = nullptr;
     UpdateThrottle* m_pRepaints = nullptr;  // owned by the frame window
     std::unique_ptr<SearchPage> m_pSearch;
     std::unique_ptr<DownloadPage> m_pDownloads;
@@ -127,7 +127,6 @@ private:
 
     const FrameStart m_start;
     Page m_nPage = kSearchEnginePage;
-    int m_nPageCycle = 1;
 };
 
 }  // namespace vantrel::ui

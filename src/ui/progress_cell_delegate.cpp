@@ -43,9 +43,7 @@ void ProgressCellDelegate::PaintBar(QPainter& painter, const QStyleOptionViewIte
                      palette.color(highlighted ? QPalette::Highlight : QPalette::Base));
 
     const QRect cell = option.rect.adjusted(2, 1, -2, -1);
-    painter.setPen(palette.color(QPalette::Text));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(cell.adjusted(0, 0, -1, -1));
     const QRect inner = cell.adjusted(1, 1, -1, -1);
 
     const int64_t range = m_list.ProgressRange(m_list.GetRowId(index.row()));
@@ -58,20 +56,20 @@ void ProgressCellDelegate::PaintBar(QPainter& painter, const QStyleOptionViewIte
     const QString label = QStringLiteral("%1%").arg(MulDiv(100, value, range));
     constexpr int kAlign = Qt::AlignCenter | Qt::TextSingleLine;
 
-    if (highlighted) {
-        painter.fillRect(filled, palette.color(QPalette::Button));
-        painter.fillRect(rest, palette.color(QPalette::Base));
-        painter.setPen(palette.color(QPalette::Text));
-        painter.drawText(inner, kAlign, label);
-        return;
-    }
-    painter.fillRect(filled, kBarColour);
-    painter.fillRect(rest, palette.color(QPalette::Button));
+    // The bar takes the palette's roles: on a selected row it is drawn in the selection's text
+    // colour over the selection, so it stays as clear as on the other rows, in light and dark
+    // palettes alike.
+    const QColor bar = palette.color(highlighted ? QPalette::HighlightedText : QPalette::Highlight);
+    const QColor track = palette.color(highlighted ? QPalette::Highlight : QPalette::Base);
+    painter.setPen(palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawRect(cell.adjusted(0, 0, -1, -1));
+    painter.fillRect(filled, bar);
+    painter.fillRect(rest, track);
     painter.setClipRect(filled.intersected(option.rect));
-    painter.setPen(palette.color(QPalette::Base));
+    painter.setPen(track);
     painter.drawText(inner, kAlign, label);
     painter.setClipRect(rest.intersected(option.rect));
-    painter.setPen(palette.color(QPalette::Text));
+    painter.setPen(bar);
     painter.drawText(inner, kAlign, label);
 }
 

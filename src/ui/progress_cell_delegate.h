@@ -8,14 +8,13 @@ namespace vantrel::ui {
 class CListCtrlEx;
 
 // Draws a cell whose text ends in '%' as a bar filled to the cell's number over the range of
-// the row's ID, labelled with the whole percentage; the label shows in the window colour over
-// the filled part and in the text colour over the rest. Other cells are drawn as usual.
+// the row's ID, labelled with the whole percentage, in the palette's selection colours; the
+// label shows in the track's colour over the filled part and in the bar's colour over the rest.
+// Other cells are drawn as usual.
 class ProgressCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    static inline const QColor kBarColour{50, 0, 0};
-
     explicit ProgressCellDelegate(CListCtrlEx& list);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

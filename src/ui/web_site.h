@@ -8,9 +8,6 @@ namespace vantrel::ui {
 class WebSite {
 public:
     static constexpr const char* kHomePage = identity::kHomePage;
-
-    // Opens the home page in the desktop's browser.
-    static void Visit();
 };
 
 }  // namespace vantrel::ui

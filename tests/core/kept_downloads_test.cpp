@@ -15,10 +15,27 @@ namespace fs = std::filesystem;
 
 const std::vector<KeptDownload> kList = {
     {"http://a.example/x%20y.mp3", "x y.mp3", "/music/", "/music/.x y.mp3.0123.part", 400000,
-     "\"v1\"", "Sun, 06 Nov 1994 08:49:37 GMT", false, ""},
+     "\"v1\"", "Sun, 06 Nov 1994 08:49:37 GMT", false, "", 5242880},
     {"http://b.example/t.mp3", "t\tab.mp3", "/music/", "/music/.t.part", 0, "", "", true,
      "An error occurred\nwith 100% certainty"},
 };
+
+// A list written before sizes were kept still loads; its downloads' sizes are not known.
+TEST(KeptDownloadsTest, ListWithoutSizesLoadsWithUnknownSizes) {
+    std::vector<KeptDownload> read;
+    ASSERT_TRUE(KeptDownloads::Parse(
+        "vantrel downloads 1\nhttp://a.example/x.mp3\tx.mp3\t/m/\t/m/.x.part\t10\t\t\tpaused\t\n"
+        "end 1\n",
+        read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].bytes, 10);
+    EXPECT_EQ(read[0].size, -1);
+    EXPECT_FALSE(KeptDownloads::Parse(
+        "vantrel downloads "
+        "1\nhttp://a.example/x.mp3\tx.mp3\t/m/\t/m/.x.part\t10\t\t\tpaused\t\tbig\n"
+        "end 1\n",
+        read));
+}
 
 TEST(KeptDownloadsTest, ListComesBackAsWritten) {
     test::TempDir dir;

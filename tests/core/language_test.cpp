@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/language/desktop_language.h"
 #include "core/language/ini_file.h"
 #include "core/language/language_pack.h"
 #include "core/language/menu_resource.h"
@@ -167,6 +168,24 @@ TEST(LanguageNameTest, ReadsWhileTheUiThreadChangesIt) {
         }
     });
     for (int i = 0; i < 2000; ++i) pack.SetLanguage(i % 2 ? "English" : "Arabic");
+}
+
+// The first start takes the language file whose locale shares the desktop's language code.
+TEST_F(LanguagePackTest, FirstStartPicksTheFileOfTheDesktopsLanguage) {
+    WriteLanguage("English", "[Vantrel]\n61408=en_US\n");
+    WriteLanguage("Francais", "[Vantrel]\n61408=fr_FR\n");
+    WriteLanguage("Arabic", "[Vantrel]\n61408=ar\n");
+    WriteLanguage("Nolocale", "[Vantrel]\n3=x\n");
+    const std::string dir = m_dir.Str() + "/Language/";
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr_FR.UTF-8", "Francais"}, {"fr_CA", "Francais"},
+        {"ar_EG.UTF-8", "Arabic"},   {"AR", "Arabic"},
+        {"de_DE.UTF-8", "English"},  {"C", "English"},
+        {"POSIX", "English"},        {"", "English"},
+        {"en_GB", "English"}};
+    for (const auto& [locale, language] : cases)
+        EXPECT_EQ(LanguageForLocale(dir, locale), language) << locale;
+    EXPECT_EQ(LanguageForLocale("/nonexistent/", "fr_FR"), "English");
 }
 
 }  // namespace

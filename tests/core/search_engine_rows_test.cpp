@@ -32,13 +32,33 @@ TEST(SearchEngineRowsTest, EachSiteShowsItsOwnStateAndCount) {
     EXPECT_EQ(rows.At(1).nStateImage, Rows::kNothingFound);
 }
 
-TEST(SearchProgressTest, StepsWrapAndAPageFillsTheBar) {
+// A search stopped before its first page ended: the searched site's row shows what it found
+// so far instead of "being searched"; a row that was not searched keeps its own state.
+TEST(SearchEngineRowsTest, AStoppedSearchLeavesNoRowBeingSearched) {
+    Rows rows;
+    rows.SearchStarted();
+    rows.SearchStopped();
+    EXPECT_EQ(rows.At(0).nStateImage, Rows::kNothingFound);
+    EXPECT_EQ(rows.At(1).nStateImage, Rows::kNoImage);
+    rows.SearchStarted();
+    rows.PageCrawled(0, true);
+    rows.SiteStarted(1);
+    rows.FileListed(1);
+    rows.SearchStopped();
+    EXPECT_EQ(rows.At(0).nStateImage, Rows::kFilesFound);
+    EXPECT_EQ(rows.At(1).nStateImage, Rows::kFilesFound);
+}
+
+TEST(SearchProgressTest, StepsOnlyMoveForwardAndOnlyTheEndFillsTheBar) {
     SearchProgress progress;
-    for (int i = 0; i < 100; ++i) progress.Step();
-    EXPECT_EQ(progress.Position(), SearchProgress::kMaximum);
-    progress.Step();
-    EXPECT_EQ(progress.Position(), 0);
-    progress.Step();
+    int last = progress.Position();
+    for (int i = 0; i < 5000; ++i) {
+        progress.Step();
+        EXPECT_GE(progress.Position(), last);
+        last = progress.Position();
+    }
+    EXPECT_GT(last, SearchProgress::kMaximum / 2);
+    EXPECT_LT(last, SearchProgress::kMaximum);
     progress.Fill();
     EXPECT_EQ(progress.Position(), SearchProgress::kMaximum);
     progress.Reset();

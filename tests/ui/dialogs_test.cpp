@@ -253,7 +253,9 @@ private slots:
     void settingCancelReturnsToTheFirstLanguageAndOkKeepsArabic() {
         UiFixture fixture;
         fixture.WriteLanguage("English", "140=Setting\n");
-        fixture.WriteLanguage("Arabic", "&File340=&ملف\n&Help64=&مساعدة\n140=الإعدادات\n");
+        fixture.WriteLanguage("Arabic",
+                              "&File340=&ملف\n&Help64=&مساعدة\n140=الإعدادات\n61403=المحركات\n"
+                              "61409=RTL\n");
         fixture.WriteLanguage("Deutsch", "&File340=&Datei\n140=Einstellung\n");
         fixture.WriteLanguage("Francais", "&File340=&Fichier\n");
         CMainFrame& frame = fixture.StartFrame();
@@ -270,7 +272,8 @@ private slots:
             captions << dialog.windowTitle() << TopTitles(frame)[0];
             QTest::keyClick(&list, Qt::Key_Up);  // Arabic
             captions << dialog.windowTitle() << TopTitles(frame)[0];
-            QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0), 182);
+            QCOMPARE(tabs.tabText(0), QStringLiteral("المحركات"));
+            QCOMPARE(frame.layoutDirection(), Qt::RightToLeft);
             QTest::keyClick(&list, Qt::Key_End);  // Francais
             captions << TopTitles(frame)[0];
             Click(dialog, dlg::kCancel);
@@ -279,7 +282,8 @@ private slots:
         QCOMPARE(captions, QStringList({"Einstellung", "&Datei", "الإعدادات", "&ملف", "&Fichier"}));
         QCOMPARE(fixture.Services().language.Language(), std::string("English"));
         QCOMPARE(TopTitles(frame), QStringList({"&File", "&Page", "&Search", "&Extra", "&Help"}));
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0), 176);
+        QCOMPARE(tabs.tabText(0), QStringLiteral("Engines"));
+        QCOMPARE(frame.layoutDirection(), Qt::LeftToRight);
 
         WhenModal<CSettingsDlg>([](CSettingsDlg& dialog) {
             dialog.LanguageList().setFocus();
@@ -287,7 +291,7 @@ private slots:
             Click(dialog, dlg::kOk);
         });
         frame.OnCommand(cmd::kSettings);
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0), 182);
+        QCOMPARE(tabs.tabText(0), QStringLiteral("المحركات"));
         QCOMPARE(TopTitles(frame)[0], QStringLiteral("&ملف"));
         QCOMPARE(TopTitles(frame)[4], QStringLiteral("&مساعدة"));
         fixture.CloseFrame();

@@ -458,13 +458,28 @@ private slots:
         window.Fixture().RestartFrame();
         QCOMPARE(window.PartFiles(), 13);
         QCOMPARE(window.Downloads().rowCount(), 12);
+        int withBytes = 0;
         for (int i = 0; i < 12; ++i) {
-            QCOMPARE(window.Downloads().ItemText(i, 0), QStringLiteral("f%1.mp3").arg(i));
-            QVERIFY(window.Slots().IsPaused(window.Downloads().GetRowId(i)));
+            CListCtrlEx& list = window.Downloads();
+            QCOMPARE(list.ItemText(i, 0), QStringLiteral("f%1.mp3").arg(i));
+            QVERIFY(window.Slots().IsPaused(list.GetRowId(i)));
+            // A row that had received bytes reads as before the restart: the file's size and
+            // its share received.
+            const qint64 received = list.ItemText(i, 2).toLongLong();
+            if (received == 0) continue;
+            ++withBytes;
+            QCOMPARE(list.ItemText(i, 1), QString::number(kPaced));
+            QCOMPARE(list.ItemText(i, 3), QStringLiteral("%1 %").arg(received));
+            QCOMPARE(list.ProgressRange(list.GetRowId(i)), kPaced);
         }
+        QVERIFY(withBytes > 0);
         host.valve.Open();
         window.Pages().ShowDownloadPage();
-        window.RightClickRow(window.Downloads(), 0, cmd::kResumeAll);
+        // Enter on a paused row resumes it.
+        window.ClickRow(window.Downloads(), 0);
+        QTest::keyClick(&window.Downloads(), Qt::Key_Return);
+        QVERIFY(!window.Slots().IsPaused(window.Downloads().GetRowId(0)));
+        window.RightClickRow(window.Downloads(), 1, cmd::kResumeAll);
         QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
         for (int i = 0; i < 12; ++i)
             QVERIFY(window.Content("f" + std::to_string(i) + ".mp3") == Pattern(0, kPaced));

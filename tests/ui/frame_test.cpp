@@ -1,5 +1,5 @@
 // The main frame and its pages window: start-up state, page switching by tab, menu, tool bar
-// and Ctrl+Tab, the resize rule, the language texts, tips, prompts, help and the close.
+// and Ctrl+Tab, the kept window state, the language texts, tips, prompts, help and the close.
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
@@ -15,6 +15,7 @@
 #include "core/search/search_sites.h"
 #include "core/settings/profile.h"
 #include "core/settings/settings_store.h"
+#include "support/temp_dir.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
@@ -108,10 +109,7 @@ private slots:
             QVERIFY(!pages.List(hidden).isVisible());
         const CTabStrip& tabs = pages.TabStrip();
         QCOMPARE(tabs.CurrentTab(), 0);
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0), 176);
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kLeftEdge), 163);
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 1), 162);
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kRightEdge), 137);
+        QCOMPARE(tabs.tabText(0), QStringLiteral("Engines"));
         QCOMPARE(VisibleGroups(frame), QString());
         QVERIFY(GroupsConsistent(frame));
         QCOMPARE(ControlText(pages, ctrl::kFiles), QStringLiteral("0"));
@@ -130,6 +128,10 @@ private slots:
         // A command without a handler leaves its button disabled; the page commands work.
         QVERIFY(!ToolAction(frame, cmd::kTellAFriend)->isEnabled());
         QVERIFY(ToolAction(frame, cmd::kDownloadPage)->isEnabled());
+        // Every tool-bar picture has its twice-as-large form for screens at twice the scale.
+        for (QAction* action : frame.ToolBar().actions())
+            if (!action->isSeparator())
+                QVERIFY(action->icon().availableSizes().contains(QSize(32, 32)));
     }
 
     void ctrlTabCyclesPagesWhileTypingInAKeyWordBox() {
@@ -145,6 +147,7 @@ private slots:
         for (const auto& [page, groups] : expected) {
             QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
             QCOMPARE(pages.CurrentPage(), page);
+            QCOMPARE(pages.TabStrip().CurrentTab(), page);
             QVERIFY(pages.List(page).isVisible());
             QCOMPARE(VisibleGroups(frame), groups);
             QVERIFY(GroupsConsistent(frame));
@@ -153,75 +156,48 @@ private slots:
         QCOMPARE(pages.TabStrip().CurrentTab(), 0);
     }
 
-    void menuPageCommandLeavesTheTabStripAndTheCycle() {
+    // The menu, the tool bar, Ctrl+Tab, a click on a tab and the arrow keys on the focused strip
+    // all change the page, and the strip always shows the page on screen.
+    void everyWayOfChangingThePageMovesTheTabStrip() {
         UiFixture fixture;
         CMainFrame& frame = fixture.StartFrame();
         CPagesWnd& pages = frame.Pages();
+        CTabStrip& tabs = pages.TabStrip();
+        const auto shows = [&](Page page) {
+            return pages.CurrentPage() == page && tabs.CurrentTab() == page &&
+                   pages.List(page).isVisible();
+        };
         MenuItem(frame, cmd::kDownloadPageMenu)->trigger();
-        QCOMPARE(pages.CurrentPage(), Page::kDownloadPage);
+        QVERIFY(shows(Page::kDownloadPage));
         QCOMPARE(VisibleGroups(frame), QStringLiteral("D"));
-        QCOMPARE(pages.TabStrip().CurrentTab(), 0);
-        QCOMPARE(pages.TabStrip().ShownBitmap(CTabStrip::kTab0), 176);
-        // The cycle goes on from its own position, not from the page on screen.
+        // Ctrl+Tab goes on from the page on screen.
         frame.OnCommand(cmd::kNextPage);
-        QCOMPARE(pages.CurrentPage(), Page::kSearchPage);
-        ToolAction(frame, cmd::kPlayListPage)->trigger();
-        QCOMPARE(pages.CurrentPage(), Page::kPlayListPage);
-        QCOMPARE(pages.TabStrip().CurrentTab(), 0);
+        QVERIFY(shows(Page::kPlayListPage));
+        ToolAction(frame, cmd::kSearchPage)->trigger();
+        QVERIFY(shows(Page::kSearchPage));
+        QCOMPARE(VisibleGroups(frame), QStringLiteral("S"));
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(0).center());
+        QVERIFY(shows(Page::kSearchEnginePage));
+        tabs.setFocus();
+        QTest::keyClick(&tabs, Qt::Key_Right);
+        QVERIFY(shows(Page::kSearchPage));
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(3).center());
+        QVERIFY(shows(Page::kPlayListPage));
+        QCOMPARE(VisibleGroups(frame), QStringLiteral("P"));
+        QVERIFY(GroupsConsistent(frame));
     }
 
-    void tabClicksSelectTabsAndOtherPiecesSelectNothing() {
+    // The window's size and each list's column widths come back at the next start.
+    void windowSizeAndColumnWidthsAreKeptPerUser() {
         UiFixture fixture;
         CMainFrame& frame = fixture.StartFrame();
-        CPagesWnd& pages = frame.Pages();
-        const CTabStrip& tabs = pages.TabStrip();
-        QTest::mouseClick(&pages, Qt::LeftButton, {}, CTabStrip::TabRect(2).center());
-        QCOMPARE(pages.CurrentPage(), Page::kDownloadPage);
-        QCOMPARE(tabs.CurrentTab(), 2);
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 4), 169);  // tab 2 selected
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0), 167);      // tab 0 normal again
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 3), 138);  // separator 1/2
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 5), 162);  // separator 2/3
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kLeftEdge), 136);
-
-        // Hovering a tab that is not current shows its hot picture until the pointer leaves.
-        QTest::mouseMove(&pages, CTabStrip::TabRect(3).center());
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 6), 173);
-        const QPoint separator(CTabStrip::TabRect(0).right() + 10, 20);
-        const QPoint bar(100, 40);
-        for (const QPoint& point : {separator, bar}) {
-            QTest::mouseClick(&pages, Qt::LeftButton, {}, point);
-            QCOMPARE(tabs.CurrentTab(), 2);
-            QCOMPARE(pages.CurrentPage(), Page::kDownloadPage);
-            QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0 + 6), 171);
-        }
-        QTest::mouseClick(&pages, Qt::LeftButton, {}, CTabStrip::TabRect(3).center());
-        QCOMPARE(pages.CurrentPage(), Page::kPlayListPage);
-        QCOMPARE(tabs.ShownBitmap(CTabStrip::kRightEdge), 158);
-    }
-
-    void smallSizesKeepTheLastLayout() {
-        UiFixture fixture;
-        CMainFrame& frame = fixture.StartFrame();
-        CListCtrlEx& engines = frame.Pages().List(Page::kSearchEnginePage);
-        frame.resize(700, 520);
-        QTRY_COMPARE(frame.PageArea().width(), 694);
-        const QSize area = frame.PageArea();
-        const QRect listRect = engines.geometry();
-        QCOMPARE(listRect, QRect(10, 100, area.width() - 15, area.height() - 100));
-
-        frame.resize(500, 300);
-        QTRY_COMPARE(frame.width(), 500);
-        QCOMPARE(frame.PageArea(), area);
-        QCOMPARE(engines.geometry(), listRect);
-
-        frame.OnSize(628, 379);
-        QCOMPARE(frame.PageArea(), QSize(622, 306));
-        frame.OnSize(627, 378);
-        QCOMPARE(frame.PageArea(), QSize(622, 306));
-        QCOMPARE(engines.geometry(), QRect(10, 100, 607, 206));
-        QCOMPARE(FindControl(frame.Pages(), ctrl::kAvailable)->geometry(),
-                 QRect(622 - 68, 306 + 5, 68, 15));
+        frame.resize(900, 640);
+        QTRY_COMPARE(frame.size(), QSize(900, 640));
+        frame.Pages().List(Page::kSearchPage).setColumnWidth(2, 321);
+        fixture.CloseFrame();
+        CMainFrame& again = fixture.RestartFrame();
+        QCOMPARE(again.size(), QSize(900, 640));
+        QCOMPARE(again.Pages().List(Page::kSearchPage).columnWidth(2), 321);
     }
 
     void menuTextsFollowTheLanguageWithTheDropDownRule() {
@@ -238,7 +214,7 @@ private slots:
         fixture.Services().language.SetLanguage("Deutsch");
         frame.OnLanguageChanged();
         QCOMPARE(TopTitles(frame), QStringList({"&Datei", "&Seite", "&Suche", "E&xtra", "&Hilfe"}));
-        QCOMPARE(MenuItem(frame, cmd::kExit)->text(), QStringLiteral("&Beenden"));
+        QCOMPARE(MenuItem(frame, cmd::kExit)->text(), QStringLiteral("&Beenden\tCtrl+Q"));
         QCOMPARE(MenuItem(frame, cmd::kDownloadPageMenu)->text(), QStringLiteral("&Downloadseite"));
         QCOMPARE(MenuItem(frame, cmd::kSearchPageMenu)->text(), QStringLiteral("&Search Page"));
 
@@ -246,7 +222,7 @@ private slots:
         fixture.Services().language.SetLanguage("Leer");
         frame.OnLanguageChanged();
         QCOMPARE(TopTitles(frame), english);
-        QCOMPARE(MenuItem(frame, cmd::kExit)->text(), QStringLiteral("&Beenden"));
+        QCOMPARE(MenuItem(frame, cmd::kExit)->text(), QStringLiteral("&Beenden\tCtrl+Q"));
     }
 
     void applyingALanguageKeepsTheKeyWordBoxes() {
@@ -264,26 +240,13 @@ private slots:
         QCOMPARE(ControlText(pages, ctrl::kArtistLabel), QStringLiteral("Interpret:"));
         QCOMPARE(ControlText(pages, ctrl::kFindIt), QStringLiteral("Finden !"));
         QCOMPARE(ControlText(pages, ctrl::kAvailableLabel), QStringLiteral("Dateien da:"));
-        QCOMPARE(ControlText(pages, ctrl::kSongLabel), QStringLiteral("Song: "));
+        QCOMPARE(ControlText(pages, ctrl::kSongLabel), QStringLiteral("S&ong: "));
         const auto heading = [&](Page page, int column) {
             return pages.List(page).horizontalHeaderItem(column)->text();
         };
         QCOMPARE(heading(Page::kDownloadPage, 0), QStringLiteral("Dateiname"));
         QCOMPARE(heading(Page::kPlayListPage, 2), QStringLiteral("Dateigroesse"));
         QCOMPARE(heading(Page::kSearchPage, 0), QStringLiteral("Type"));
-    }
-
-    void tabPicturesFollowArabicAndEnglishOnly() {
-        UiFixture fixture;
-        CMainFrame& frame = fixture.StartFrame();
-        const CTabStrip& tabs = frame.Pages().TabStrip();
-        const std::pair<const char*, int> steps[] = {
-            {"arabic", 182}, {"Deutsch", 182}, {"ENGLISH", 176}, {"Francais", 176}};
-        for (const auto& [language, selectedTab0] : steps) {
-            fixture.Services().language.SetLanguage(language);
-            frame.OnLanguageChanged();
-            QCOMPARE(tabs.ShownBitmap(CTabStrip::kTab0), selectedTab0);
-        }
     }
 
     void tipsAndPromptsComeFromTheLanguageFile() {
@@ -345,15 +308,12 @@ private slots:
         QVERIFY(profile.GetProfileString("Song Key Word", "VantrelHistory_Song").empty());
     }
 
-    void labelsAreBlue() {
+    // No control sets colours of its own: a dark palette reaches every label.
+    void labelsTakeThePalettesColours() {
         UiFixture fixture;
         CMainFrame& frame = fixture.StartFrame();
-        for (int id : {ctrl::kFilesLabel, ctrl::kAvailableLabel, ctrl::kArtistLabel,
-                       ctrl::kSongLabel, ctrl::kFiles}) {
-            const QColor colour =
-                FindControl(frame.Pages(), id)->palette().color(QPalette::WindowText);
-            QCOMPARE(colour == QColor(0, 0, 255), id != ctrl::kFiles);
-        }
+        for (QWidget* control : frame.findChildren<QWidget*>())
+            QVERIFY2(!control->testAttribute(Qt::WA_SetPalette), qPrintable(control->objectName()));
     }
 
     void missingHelpFileIsNamedInAMessage() {
@@ -372,6 +332,30 @@ private slots:
         QTest::keyClick(frame.Pages().ArtistBox().lineEdit(), Qt::Key_F1);
         QCOMPARE(shown, QStringLiteral("Hilfedatei %1/Help/Deutsch.html fehlt.")
                             .arg(QString::fromStdString(fixture.ProgramDir())));
+    }
+
+    // With no program to open pages and files, F1 and "Visit our web site" say so.
+    void helpAndWebSiteSayWhenNothingOpensThem() {
+        UiFixture fixture;
+        fixture.WriteProgramFile("Help/English.html", "<html></html>");
+        const vantrel::test::TempDir empty;
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER");
+        qputenv("PATH", QByteArray::fromStdString(empty.Str()));
+        qunsetenv("BROWSER");
+        CMainFrame& frame = fixture.StartFrame();
+        QStringList shown;
+        for (int command : {cmd::kHelp, cmd::kVisitWebSite}) {
+            OnNextMessageBox([&](QMessageBox& box) { shown << box.text(); });
+            frame.OnCommand(command);
+        }
+        qputenv("PATH", path);
+        if (!browser.isEmpty()) qputenv("BROWSER", browser);
+        QCOMPARE(shown, QStringList({QStringLiteral("No program could open the help page %1.")
+                                         .arg(QString::fromStdString(fixture.ProgramDir()) +
+                                              "/Help/English.html"),
+                                     QStringLiteral("No web browser could open "
+                                                    "https://vantrel.example.org/.")}));
     }
 
     void closeEmptiesTheTempFolderAndSavesTheSettings() {

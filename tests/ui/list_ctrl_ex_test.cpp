@@ -42,11 +42,15 @@ struct DownloadList {
     }
 };
 
-int BarPixels(const QImage& image, int y) {
+int Pixels(const QImage& image, int y, const QColor& colour) {
     int count = 0;
     for (int x = 0; x < image.width(); ++x)
-        if (QColor(image.pixel(x, y)) == ProgressCellDelegate::kBarColour) ++count;
+        if (QColor(image.pixel(x, y)) == colour) ++count;
     return count;
+}
+
+int BarPixels(const QImage& image, int y) {
+    return Pixels(image, y, QApplication::palette().color(QPalette::Highlight));
 }
 
 }  // namespace
@@ -137,6 +141,20 @@ private slots:
         const QRect name = d.list.visualRect(d.list.model()->index(row, 0));
         const QImage nameCell = d.list.viewport()->grab(name).toImage();
         QCOMPARE(BarPixels(nameCell, nameCell.height() - 3), 0);
+    }
+
+    // On the selected row the bar is drawn in the selection's text colour over the selection,
+    // so it is as plain to see as on the other rows.
+    void selectedRowsBarStaysVisible() {
+        DownloadList d;
+        const int row = d.AddRow("50 %", "1");
+        d.list.selectRow(row);
+        const QImage cell = d.GrabProgressCell(row);
+        const QPalette palette = d.list.palette();
+        const int y = cell.height() - 3;
+        const int inner = cell.width() - 2 * 2 - 2;
+        QVERIFY(qAbs(Pixels(cell, y, palette.color(QPalette::HighlightedText)) - inner / 2) <= 3);
+        QVERIFY(palette.color(QPalette::HighlightedText) != palette.color(QPalette::Highlight));
     }
 
     void progressLabelUsesTheWindowColourOverTheBar() {

@@ -32,7 +32,8 @@ namespace {
 CListCtrlEx& ShowPlayList(UiFixture& fixture, std::initializer_list<const char*> files) {
     for (const char* file : files) fixture.WriteProgramFile(std::string("Music/") + file, file);
     CMainFrame& frame = fixture.StartFrame();
-    QTest::mouseClick(&frame.Pages(), Qt::LeftButton, {}, CTabStrip::TabRect(3).center());
+    CTabStrip& tabs = frame.Pages().TabStrip();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(3).center());
     return frame.Pages().List(CPagesWnd::kPlayListPage);
 }
 
@@ -119,7 +120,8 @@ private slots:
         {
             StandInOpener opener(0);
             MessageBoxAnswerer answerer;
-            fixture.Frame().OnCommand(cmd::kPlayFile);
+            // Enter on the play list plays its row.
+            QTest::keyClick(&list, Qt::Key_Return);
             QTRY_VERIFY(fs::exists(opener.Opened()));
             QTRY_COMPARE(vantrel::ReadTextFile(opener.Opened().string()).value_or(""),
                          MusicFile(fixture, "a.mp3").string());

@@ -176,12 +176,20 @@ private slots:
         // A language applied meanwhile gives the button its idle text, but not while searching.
         window.Fixture().Frame().OnLanguageChanged();
         QCOMPARE(window.FindIt().text(), QStringLiteral("Stop Searching"));
+        const qint64 searching = window.Engines().item(0, 0)->icon().cacheKey();
         window.ClickFindIt();
         QCOMPARE(window.FindIt().text(), QStringLiteral("Find It!"));
+        // The stopped site's row shows how its search ended, not that it is being searched.
+        QVERIFY(window.Engines().item(0, 0)->icon().cacheKey() != searching);
+        QCOMPARE(window.Fixture().Frame().StatusMessage(), QStringLiteral("Search stopped."));
         firstPage.Open();
         QVERIFY(window.Settled());
         QCOMPARE(window.Results().rowCount(), 0);
         QCOMPARE(window.Label(ctrl::kFiles), QStringLiteral("0"));
+        // Escape with no search running leaves the status line as it is.
+        window.Fixture().Frame().ShowStatus(QStringLiteral("idle"));
+        window.PressEscape();
+        QCOMPARE(window.Fixture().Frame().StatusMessage(), QStringLiteral("idle"));
     }
 
     // After the first page the button reads "Find It!" again while later pages are crawled in

@@ -10,7 +10,6 @@
 #include "list_images_art.h"
 #include "preview_sheet.h"
 #include "splash_art.h"
-#include "tab_strip_art.h"
 #include "toolbar_art.h"
 #include "wav_synth.h"
 
@@ -23,7 +22,6 @@ int main(int argc, char** argv) {
     using namespace vantrel::art;
     const QString root = QString::fromLocal8Bit(argv[1]);
     ArtWriter writer(root);
-    TabStripArt(writer).WriteAll();
     ToolbarArt(writer).WriteAll();
     ListImagesArt(writer).WriteAll();
     SplashArt(writer).WriteAll();

@@ -6,9 +6,9 @@
 
 namespace vantrel::art {
 
-// Puts the written pictures together the way the program shows them, to look at: the tab
-// strip laid out piece by piece in each state and language, the list images on a white list,
-// the tool bar, the flags, the icon and the splash.
+// Puts the written pictures together the way the program shows them, to look at: the list
+// images on a white list, the tool bar at twice and at its own size, the flags, the icon and the
+// splash.
 class PreviewSheet {
 public:
     explicit PreviewSheet(QString resourcesDir) : m_dir(std::move(resourcesDir)) {}
@@ -17,7 +17,6 @@ public:
 
 private:
     [[nodiscard]] QImage Load(const QString& relativePath) const;
-    [[nodiscard]] QImage Strip(bool arabic, int current, int hot) const;
 
     QString m_dir;
 };

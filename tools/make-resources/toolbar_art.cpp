@@ -214,11 +214,12 @@ const std::array<std::pair<int, Painter>, 19>& Pictures() {
 
 }  // namespace
 
-QImage ToolbarArt::Draw(int commandId) {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+QImage ToolbarArt::Draw(int commandId, int scale) {
+    QImage image(16 * scale, 16 * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
     for (const auto& [id, paint] : Pictures()) {
         if (id == commandId) paint(painter);
     }
@@ -228,6 +229,7 @@ QImage ToolbarArt::Draw(int commandId) {
 void ToolbarArt::WriteAll() {
     for (const auto& entry : Pictures()) {
         m_writer.SaveImage(QString("toolbar/%1.png").arg(entry.first), Draw(entry.first));
+        m_writer.SaveImage(QString("toolbar/%1@2x.png").arg(entry.first), Draw(entry.first, 2));
     }
 }
 

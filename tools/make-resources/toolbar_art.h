@@ -14,7 +14,9 @@ public:
     void WriteAll();
 
     // The picture of one command; a blank picture for a command without one.
-    [[nodiscard]] static QImage Draw(int commandId);
+    // The picture at `scale` times its 16 pixels, drawn from the same shapes, so a screen at
+    // twice the scale gets a sharp picture instead of an enlarged one.
+    [[nodiscard]] static QImage Draw(int commandId, int scale = 1);
 
 private:
     ArtWriter& m_writer;

@@ -1,10 +1,10 @@
 // vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER: builds the window program's frame off
 // screen over the given program folder, runs a real search and three real downloads (through
 // whatever HTTP proxy the environment names, the demo web in scripts/screenshots.sh) and saves each
-// of the four pages, in English and in Arabic, as <page>-<language>.png, then the Options and About
-// dialogs in English and the Setting dialog in Arabic as options-english.png, about-english.png and
-// settings-arabic.png. Its settings go to a temporary folder, so the user's own settings are
-// neither read nor changed.
+// of the four pages, in English, Arabic and French, as <page>-<language>.png, then the Options and
+// About dialogs in English and the Setting dialog in Arabic as options-english.png,
+// about-english.png and settings-arabic.png. Its settings and its list of unfinished downloads go
+// to a temporary folder, so the user's own are neither read nor changed.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -81,7 +81,7 @@ bool UseSampleMusicFolder(vantrel::ui::AppServices& services, const QTemporaryDi
 
 bool SavePages(vantrel::ui::CMainFrame& frame, const QString& language, const QDir& output) {
     for (int tab = 0; tab < vantrel::ui::CTabStrip::kTabCount; ++tab) {
-        frame.Pages().OnTabClick(vantrel::ui::CTabStrip::TabRect(tab).center());
+        frame.Pages().ShowPageNumber(tab);
         // While downloads report, the window holds back its repaints for a moment at a time;
         // the picture is taken when it paints again.
         do QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
     const QDir output(QString::fromLocal8Bit(argv[2]));
     if (!config.isValid() || !music.isValid() || !QDir().mkpath(output.path())) return 1;
     vantrel::ui::AppServices services(vantrel::ProgramFolder(argv[1]), config.path().toStdString());
+    // The downloads it leaves unfinished are kept in its own folder, not in the user's list.
+    services.keptDownloads = vantrel::KeptDownloads(config.filePath("downloads").toStdString());
     if (!UseSampleMusicFolder(services, music)) return 1;
     vantrel::ui::CMainFrame frame(services, vantrel::ui::FrameStart{false, false});
     frame.show();
@@ -156,7 +158,8 @@ int main(int argc, char** argv) {
         std::fputs("vantrel-screenshots: the downloads did not move within 30 s\n", stderr);
         return 1;
     }
-    for (const QString& language : {QStringLiteral("English"), QStringLiteral("Arabic")}) {
+    for (const QString& language :
+         {QStringLiteral("English"), QStringLiteral("Arabic"), QStringLiteral("Francais")}) {
         services.language.SetLanguage(language.toStdString());
         frame.OnLanguageChanged();
         if (!SavePages(frame, language, output)) return 1;

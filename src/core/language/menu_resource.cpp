@@ -14,8 +14,8 @@ const MenuTexts& MainMenu128() {
           {32806, "&Play List Page"}}},
         {"&Search",
          {{32816, "&Find It !"}, {32851, "S&top Search"}, {32861, "Download a &Link..."}}},
-        {"&Extra", {{32798, "&Options"}, {32844, "Settings"}}},
-        {"&Help", {{32800, "Contents..."}, {0, ""}, {57664, "&About Vantrel..."}}},
+        {"&Extra", {{32798, "&Options"}, {32844, "S&ettings"}}},
+        {"&Help", {{32800, "&Contents..."}, {0, ""}, {57664, "&About Vantrel..."}}},
     };
     return menu;
 }

@@ -108,6 +108,37 @@ inline constexpr int kMusicDirEmpty = 61268;
 inline constexpr int kCreateFolder = 61269;
 inline constexpr int kFolderNotCreated = 61270;
 inline constexpr int kVersion = 61271;
+// The window's own texts: captions, tabs, context menus, accessible names, and the language
+// file's locale, writing direction and the words it leaves as in English.
+inline constexpr int kFindItCaption = 61400;
+inline constexpr int kStopCaption = 61401;
+inline constexpr int kNotConnected = 61402;
+inline constexpr int kTabEngines = 61403;
+inline constexpr int kTabSearch = 61404;
+inline constexpr int kTabDownloads = 61405;
+inline constexpr int kTabPlayList = 61406;
+inline constexpr int kTabStripName = 61407;
+inline constexpr int kLanguageLocale = 61408;
+inline constexpr int kLayoutDirection = 61409;
+inline constexpr int kSameAsEnglish = 61410;
+inline constexpr int kMenuDownload = 61411;
+inline constexpr int kMenuCopyUrl = 61412;
+inline constexpr int kMenuCancelRow = 61413;
+inline constexpr int kMenuClearRow = 61414;
+inline constexpr int kMenuResumeRow = 61415;
+inline constexpr int kMenuResumeAll = 61416;
+inline constexpr int kBrowserNotOpened = 61417;
+inline constexpr int kHelpNotOpened = 61418;
+inline constexpr int kNameArtistBox = 61420;
+inline constexpr int kNameSongBox = 61421;
+inline constexpr int kNameProgress = 61422;
+inline constexpr int kNameEngineList = 61423;
+inline constexpr int kNameResultList = 61424;
+inline constexpr int kNameDownloadList = 61425;
+inline constexpr int kNamePlayList = 61426;
+inline constexpr int kNameToolBar = 61427;
+inline constexpr int kNameStatusLine = 61428;
+inline constexpr int kNameMenuBar = 61429;
 }  // namespace ids
 
 }  // namespace vantrel

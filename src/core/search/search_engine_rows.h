@@ -34,6 +34,8 @@ public:
     // A page of that site was crawled; once a site has yielded files, it keeps showing so.
     void PageCrawled(int row, bool foundMp3);
     void SetTip(int row, std::string text);
+    // The search was stopped: a row still being searched shows what its pages gave so far.
+    void SearchStopped();
 
     [[nodiscard]] const Row& At(int row) const { return m_rows.at(static_cast<size_t>(row)); }
 

@@ -94,16 +94,21 @@ bool SearchRun::Start(const std::string& artist, const std::string& song) {
         BuildQueryURL({m_sites.first.strQueryPage, m_sites.second.strQueryPage},
                       m_sites.first.strQueryPage, m_strSearchType, m_strArtist, m_strSong);
     m_bRunning = m_pSearchSite1->StartCrawl(m_strQueryURL);
+    m_bCrawling = true;
     return true;
 }
 
-void SearchRun::Stop() {
+bool SearchRun::Stop() {
+    const bool stopped = m_bCrawling;
+    m_bCrawling = false;
+    if (stopped) m_rows.SearchStopped();
     m_bRunning = false;
     if (m_pCurrent) m_pCurrent->pRun = nullptr;
     m_pCurrent.reset();
     // Releasing the engines asks their crawl workers to end.
     m_pSearchSite1.reset();
     m_pSearchSite2.reset();
+    return stopped;
 }
 
 std::unique_ptr<CNavigateToMp3> SearchRun::Engine(int site) {
@@ -141,7 +146,10 @@ void SearchRun::OnCrawlNote(int site, const std::string& text) {
 }
 
 void SearchRun::OnCrawlEnded() {
-    if (!m_bSecondSiteStarted) StartSecondSite();
+    if (m_bSecondSiteStarted)
+        m_bCrawling = false;
+    else
+        StartSecondSite();
     m_frame.CrawlEnded();
 }
 

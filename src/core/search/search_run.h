@@ -40,9 +40,13 @@ public:
     FindItResult FindIt(const std::string& artist, const std::string& song);
     // False, and nothing changes, when both key words are empty.
     bool Start(const std::string& artist, const std::string& song);
-    void Stop();
+    // Ends every crawl of the search; the rows of the sites being searched show how far they
+    // got. True when a crawl was still going.
+    bool Stop();
 
     [[nodiscard]] bool Running() const { return m_bRunning; }
+    // A site of this search is still being crawled (also after Running has gone false).
+    [[nodiscard]] bool Crawling() const { return m_bCrawling; }
     [[nodiscard]] bool SecondSiteStarted() const { return m_bSecondSiteStarted; }
     [[nodiscard]] const SearchSites& Sites() const { return m_sites; }
     [[nodiscard]] const SearchEngineRows& EngineRows() const { return m_rows; }
@@ -77,6 +81,7 @@ private:
     std::unique_ptr<CNavigateToMp3> m_pSearchSite2;
     bool m_bRunning = false;
     bool m_bSecondSiteStarted = false;
+    bool m_bCrawling = false;
     int m_nFoundFiles = 0;
     SearchEngineRows m_rows;
 };

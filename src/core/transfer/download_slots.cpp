@@ -47,7 +47,8 @@ std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::
                                {},
                                request.nTransferId,
                                !paused,
-                               paused};
+                               paused,
+                               -1};
     return slot;
 }
 
@@ -107,7 +108,7 @@ std::vector<KeptDownload> DownloadSlots::Unfinished() const {
     for (const DownloadSlot& entry : m_aDownloadSlots) {
         if (!entry.worker) continue;
         kept.push_back({entry.strUrl, entry.strFileName, entry.strMusicDir, entry.strPartPath, 0,
-                        "", "", !entry.bRunning && !entry.bPaused, entry.strError});
+                        "", "", !entry.bRunning && !entry.bPaused, entry.strError, entry.nSize});
     }
     return kept;
 }
@@ -118,6 +119,10 @@ std::vector<int32_t> DownloadSlots::ClearAll() {
         if (Clear(slot)) cleared.push_back(slot);
     }
     return cleared;
+}
+
+void DownloadSlots::SetSize(int32_t slot, int64_t size) {
+    if (DownloadSlot* entry = Taken(slot)) entry->nSize = size;
 }
 
 void DownloadSlots::Finished(const TransferRequest& request, const std::string& errorText) {

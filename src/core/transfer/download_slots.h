@@ -58,6 +58,9 @@ public:
     // figures of its part file are left for ReadPartFigures, so the table touches no file.
     [[nodiscard]] std::vector<KeptDownload> Unfinished() const;
 
+    // Keeps the whole file's size, which the list of unfinished downloads carries over a
+    // restart.
+    void SetSize(int32_t slot, int64_t size);
     // False for a notification of a download that has been cleared since.
     [[nodiscard]] bool IsCurrent(const TransferRequest& request) const;
     [[nodiscard]] bool IsTaken(int32_t slot) const;
@@ -86,6 +89,7 @@ private:
         uint64_t nTransferId = 0;
         bool bRunning = false;
         bool bPaused = false;
+        int64_t nSize = -1;  // the whole file's size once the server has told it
     };
 
     [[nodiscard]] std::optional<int32_t> NextFreeSlot() const;

@@ -1,6 +1,7 @@
 #include "core/transfer/kept_downloads.h"
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -13,7 +14,8 @@ namespace vantrel {
 namespace {
 
 constexpr std::string_view kHeader = "vantrel downloads 1";
-constexpr size_t kFields = 9;
+constexpr size_t kFields = 10;
+constexpr size_t kFieldsWithoutSize = 9;
 
 std::string Escape(const std::string& text) {
     std::string out;
@@ -67,16 +69,19 @@ std::vector<std::string> Split(const std::string& line) {
 
 bool ParseLine(const std::string& line, KeptDownload& download) {
     const std::vector<std::string> raw = Split(line);
-    if (raw.size() != kFields) return false;
-    std::vector<std::string> fields(kFields);
-    for (size_t i = 0; i < kFields; ++i)
+    if (raw.size() != kFields && raw.size() != kFieldsWithoutSize) return false;
+    std::vector<std::string> fields(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
         if (!Unescape(raw[i], fields[i])) return false;
     const auto bytes = ResponseHead::ParseCount(fields[4]);
     if (!bytes || (fields[7] != "paused" && fields[7] != "failed") || fields[0].empty())
         return false;
+    std::optional<int64_t> size = -1;
+    if (raw.size() == kFields && fields[9] != "-1") size = ResponseHead::ParseCount(fields[9]);
+    if (!size) return false;
     download = {fields[0], fields[1], fields[2], fields[3],
                 *bytes,    fields[5], fields[6], fields[7] == "failed",
-                fields[8]};
+                fields[8], *size};
     return true;
 }
 
@@ -113,7 +118,8 @@ std::string KeptDownloads::Format(const std::vector<KeptDownload>& downloads) {
                                       d.etag,
                                       d.lastModified,
                                       d.failed ? "failed" : "paused",
-                                      d.error};
+                                      d.error,
+                                      std::to_string(d.size)};
         for (size_t i = 0; i < kFields; ++i) text += (i ? "\t" : "") + Escape(fields[i]);
         text += "\n";
     }

@@ -18,6 +18,7 @@ struct KeptDownload {
     std::string lastModified;
     bool failed = false;  // otherwise paused or running
     std::string error;
+    int64_t size = -1;  // the whole file's size as its server gave it; -1 when not known
 
     bool operator==(const KeptDownload&) const = default;
 };
@@ -41,7 +42,8 @@ public:
     [[nodiscard]] bool Save(const std::vector<KeptDownload>& downloads) const;
 
     // The text form: a first line naming the format, one tab-separated line per download with
-    // '%', tabs and line ends escaped, and a last line with the count.
+    // '%', tabs and line ends escaped, and a last line with the count. A line of a list written
+    // before the size was kept has one field less; its size is not known.
     [[nodiscard]] static std::string Format(const std::vector<KeptDownload>& downloads);
     // False when the text is not a whole list.
     [[nodiscard]] static bool Parse(const std::string& text, std::vector<KeptDownload>& downloads);

@@ -20,8 +20,10 @@ CRenameDlg::CRenameDlg(const QString& name, const LanguagePack& language, QWidge
     setWindowTitle(QStringLiteral("Rename"));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(NewLabel(*this, dlg::kRenameLabel, "Rename :"));
+    QLabel* label = NewLabel(*this, dlg::kRenameLabel, "&Rename :");
+    layout->addWidget(label);
     m_pName = new QLineEdit(name, this);
+    label->setBuddy(m_pName);
     SetControlId(*m_pName, dlg::kRenameName);
     m_pName->setMinimumWidth(kNameWidth);
     layout->addWidget(m_pName);

@@ -81,12 +81,24 @@ bool DownloadPage::RestoreRow(const KeptDownload& download, bool found) {
     if (found) m_foundSlots.insert(*slot);
     const int row = AddRow(*slot, ToQt(download.fileName), QStringLiteral("0"), download.bytes);
     if (found) m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(FoundText()));
-    ShowState(row);
+    ShowKeptFigures(row, download);
     return true;
 }
 
 std::string DownloadPage::FoundText() const {
     return m_services.language.LoadLangString(ids::kFoundUnfinished);
+}
+
+// A kept row shows the size and the share its file had when the list was written, so it reads
+// as it did before the restart, not as an empty download.
+void DownloadPage::ShowKeptFigures(int row, const KeptDownload& kept) {
+    if (kept.size >= 0) {
+        m_slots.SetSize(m_downloads.GetRowId(row), kept.size);
+        m_downloads.SetProgressRange(m_downloads.GetRowId(row), kept.size);
+        m_downloads.SetItemText(row, kSizeColumn, QString::number(kept.size));
+    }
+    (void)m_downloads.SetProgress(row, kept.bytes);
+    ShowState(row);
 }
 
 int DownloadPage::AddRow(int32_t slot, const QString& name, const QString& size, int64_t received) {
@@ -182,12 +194,16 @@ void DownloadPage::StartUrl(const std::string& url, int resultRow, const QString
 
 void DownloadPage::OnDownloadLink(bool ask) {
     QString text = QApplication::clipboard()->text().trimmed();
-    if (ask && !DownloadSlots::IsDownloadAddress(text.toStdString())) {
+    // The menu's command shows the address from the clipboard and starts only once the user
+    // has seen it and pressed OK; Ctrl+V in the list is the user's own paste.
+    if (ask) {
         bool given = false;
+        const QString proposed =
+            DownloadSlots::IsDownloadAddress(text.toStdString()) ? text : QString();
         text = QInputDialog::getText(
                    m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
                    ToQt(m_services.language.LoadLangString(ids::kDownloadAddressPrompt)),
-                   QLineEdit::Normal, {}, &given)
+                   QLineEdit::Normal, proposed, &given)
                    .trimmed();
         if (!given) return;
     }
@@ -297,6 +313,8 @@ void DownloadPage::DownloadSize(const TransferRequest& request, int64_t size) {
     if (row < 0) return;
     m_downloads.SetProgressRange(request.nSlot, size);
     m_downloads.SetItemText(row, kSizeColumn, QString::number(size));
+    m_slots.SetSize(request.nSlot, size);
+    SaveList();
 }
 
 void DownloadPage::DownloadProgress(const TransferRequest& request, int64_t received) {

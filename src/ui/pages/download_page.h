@@ -73,6 +73,7 @@ private:
     // A paused row for a kept or found download; false when no slot is free.
     bool RestoreRow(const KeptDownload& download, bool found);
     [[nodiscard]] std::string FoundText() const;
+    void ShowKeptFigures(int row, const KeptDownload& kept);
     [[nodiscard]] int AddRow(int32_t slot, const QString& name, const QString& size,
                              int64_t received);
     // A desktop notice of a download that ended, when the window is not active and the user

@@ -15,10 +15,6 @@
 namespace vantrel::ui {
 namespace {
 
-// The toggle's captions; the search's state, not the caption, decides what a press does.
-constexpr char kStopCaption[] = "Stop Searching";
-constexpr char kFindCaption[] = "Find It!";
-
 constexpr int kStatusColumn = 1;
 constexpr int kSizeColumn = 3;
 constexpr int kEngineFilesColumn = 2;
@@ -50,8 +46,7 @@ void SearchPage::OnFindIt() {
                                  Text(ids::kNoSearchKeys));
             return;
         case SearchRun::FindItResult::Stopped:
-            ShowCaption();
-            m_status(Text(ids::kSearchStopped));
+            ShowStopped();
             return;
         case SearchRun::FindItResult::Started:
             OnStarted();
@@ -60,8 +55,13 @@ void SearchPage::OnFindIt() {
 }
 
 void SearchPage::OnStopSearch() {
-    m_run.Stop();
+    if (m_run.Stop()) ShowStopped();
+}
+
+void SearchPage::ShowStopped() {
     ShowCaption();
+    ShowEngineRows();
+    ShowProgress();
     m_status(Text(ids::kSearchStopped));
 }
 
@@ -90,11 +90,13 @@ void SearchPage::ApplyHistoryLength() {
     m_controls.song.SetMaxHistoryItems(m_settings.m_nMaxHistoryItems);
 }
 
+// The toggle's caption; the search's state, not the caption, decides what a press does.
 void SearchPage::ShowCaption() {
-    m_controls.findIt.setText(QString::fromLatin1(m_run.Running() ? kStopCaption : kFindCaption));
+    m_controls.findIt.setText(Text(m_run.Running() ? ids::kStopCaption : ids::kFindItCaption));
 }
 
 void SearchPage::ShowProgress() {
+    if (!m_run.Crawling() && m_progress.Position() > 0) m_progress.Fill();
     m_controls.progress.setValue(m_progress.Position());
 }
 
@@ -104,7 +106,7 @@ void SearchPage::Mp3LinkFound(const std::string& link) {
     if (!request) return;
     m_controls.results.InsertRow(
         request->nListItem, ImageList::kWeb,
-        {QStringLiteral("HTTP"), QStringLiteral("Not Connected"), ToQt(request->strFileName),
+        {QStringLiteral("HTTP"), Text(ids::kNotConnected), ToQt(request->strFileName),
          QStringLiteral("0"), ToQt(request->strUrl)});
     m_controls.files.setText(QString::number(m_run.FoundFiles()));
     m_progress.Step();
@@ -117,7 +119,7 @@ void SearchPage::Mp3LinkFound(const std::string& link) {
 
 void SearchPage::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) {
     m_repaints.Touch();
-    m_progress.Fill();
+    m_progress.Step();
     ShowProgress();
     ShowEngineRows();
     ShowCaption();
@@ -131,6 +133,7 @@ void SearchPage::FetchStep() {
 
 void SearchPage::CrawlEnded() {
     m_repaints.Touch();
+    ShowProgress();
     ShowEngineRows();
 }
 

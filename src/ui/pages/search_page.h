@@ -73,6 +73,8 @@ public:
 private:
     void OnStarted();
     void ShowCaption();
+    // After a stop: the caption, the rows' end states and the status line say so.
+    void ShowStopped();
     void ShowProgress();
     void ShowEngineRows();
     [[nodiscard]] QString EngineState(int row) const;
