@@ -104,7 +104,8 @@ private slots:
         QVERIFY(frame.Pages().Downloads().Slots().IsPaused(downloads.GetRowId(0)));
         QVERIFY(downloads.item(0, 0)->toolTip().startsWith(QStringLiteral("Found unfinished")));
 
-        QTest::mouseClick(&frame.Pages(), Qt::LeftButton, {}, CTabStrip::TabRect(3).center());
+        CTabStrip& tabs = frame.Pages().TabStrip();
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(3).center());
         CListCtrlEx& list = frame.Pages().List(CPagesWnd::kPlayListPage);
         const QString cafe = QString::fromStdString(kCafe);  // shown with a replacement mark
         QVERIFY(cafe.contains(QChar(0xFFFD)));
