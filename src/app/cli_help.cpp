@@ -59,8 +59,9 @@ constexpr CommandText kCommands[] = {
 constexpr std::string_view kExitCodes =
     "exit status:\n"
     "  0   success\n"
-    "  1   a failure: some download failed, a page could not be fetched, no site gave a\n"
-    "      result page, nothing to search, or the results could not be written\n"
+    "  1   a failure: some download failed, an address list or a page could not be read,\n"
+    "      no site gave a result page, nothing to search, or the results could not be\n"
+    "      written\n"
     "  2   usage error: unknown command or option, missing or extra arguments\n";
 
 void Put(std::string_view text, std::FILE* out) {
