@@ -142,6 +142,12 @@ protected:
         m_nLetGo += count;
         m_queueChanged.notify_all();
     }
+    // Lets one answer go and waits until it has left the count.
+    bool LetOneGo() {
+        LetGo(1);
+        std::unique_lock lock(m_mutex);
+        return m_queueChanged.wait_for(lock, 60s, [this] { return m_nGone == m_nLetGo; });
+    }
     bool WaitAtOnce(int count) {
         std::unique_lock lock(m_mutex);
         return m_queueChanged.wait_for(lock, 60s, [&] { return m_nAtOnce == count; });
@@ -302,7 +308,7 @@ TEST_F(CliDownloadTest, AQueueOfSixRunsTwoAtOnceInOrder) {
     ASSERT_TRUE(cli.Started());
     for (int left = 6; left > 0; --left) {
         ASSERT_TRUE(WaitAtOnce(std::min(left, 2))) << left << " left; " << cli.Stderr();
-        LetGo(1);
+        ASSERT_TRUE(LetOneGo());
     }
     ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
     EXPECT_EQ(cli.Stdout(), expected);
