@@ -5,8 +5,13 @@
 namespace vantrel::cli {
 namespace {
 
-const OptionSpec* Find(std::span<const OptionSpec> options, std::string_view name) {
-    const auto it = std::ranges::find(options, name, &OptionSpec::name);
+// The option a word names: "--name" by its long name, "-x" by its short one.
+const OptionSpec* Find(std::span<const OptionSpec> options, std::string_view word) {
+    const auto it = word.starts_with("--")
+                        ? std::ranges::find(options, word.substr(2), &OptionSpec::name)
+                    : word.size() == 2 && word[1] != 0
+                        ? std::ranges::find(options, word[1], &OptionSpec::shortName)
+                        : options.end();
     return it == options.end() ? nullptr : &*it;
 }
 
@@ -33,7 +38,7 @@ std::pair<std::optional<CliArgs>, std::string> CliArgs::Parse(const Args& words,
         }
         const size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        const OptionSpec* spec = name.starts_with("--") ? Find(options, name.substr(2)) : nullptr;
+        const OptionSpec* spec = Find(options, name);
         if (spec == nullptr) return {std::nullopt, "unknown option '" + name + "'"};
         std::string value;
         if (!spec->bTakesValue) {

@@ -11,16 +11,17 @@ namespace vantrel::cli {
 
 using Args = std::vector<std::string>;
 
-// One option a command accepts: its long name without the two dashes, and whether a value
-// follows it.
+// One option a command accepts: its long name without the two dashes, whether a value follows
+// it, and the letter of its short form ("-i" for 'i'), if it has one.
 struct OptionSpec {
     std::string_view name;
     bool bTakesValue = false;
+    char shortName = 0;
 };
 
 // The words after a command, read as curl and wget read theirs: "--opt=value" and "--opt value"
-// alike, "--" ends the options, and everything else is an operand in the order given. Every
-// command also knows --help and -h.
+// alike, "-o value" for an option with a short form, "--" ends the options, and everything else
+// is an operand in the order given. Every command also knows --help and -h.
 class CliArgs {
 public:
     // The parsed words, or why they cannot be parsed (the option named), for `options`.

@@ -9,7 +9,11 @@ namespace vantrel::cli {
 // the words after the command already parsed and returns the exit status.
 inline constexpr OptionSpec kSearchOptions[] = {{"site1", true}, {"site2", true}};
 inline constexpr OptionSpec kLinksOptions[] = {{"page", true}, {"content-type", true}};
-inline constexpr OptionSpec kDownloadOptions[] = {{"dir", true}, {"replace", false}};
+inline constexpr OptionSpec kDownloadOptions[] = {{"dir", true},
+                                                  {"replace", false},
+                                                  {"max-parallel", true},
+                                                  {"limit-rate", true},
+                                                  {"input-file", true, 'i'}};
 
 int RunInfo(const CliArgs& args);
 int RunSearch(const CliArgs& args);

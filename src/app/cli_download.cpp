@@ -1,10 +1,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +23,9 @@
 #include "core/language/string_table.h"
 #include "core/settings/registry_store.h"
 #include "core/settings/settings_store.h"
+#include "core/transfer/download_queue.h"
 #include "core/transfer/download_slots.h"
+#include "core/transfer/speed_limit.h"
 
 namespace vantrel::cli {
 namespace {
@@ -81,14 +86,169 @@ private:
     size_t m_nDrawn = 0;
 };
 
+// What the command line asks for: the addresses in order and how to fetch them.
+struct DownloadPlan {
+    std::vector<std::string> urls;
+    std::optional<std::string> dir;
+    int maxParallel = 4;
+    int64_t bytesPerSecond = 0;  // 0: no limit
+};
+
+// The addresses of a list, one a line, blank lines and lines starting with '#' skipped;
+// nothing when the file cannot be read. "-" reads standard input.
+std::optional<std::vector<std::string>> ReadAddressList(const std::string& path) {
+    std::ifstream file;
+    if (path != "-") {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) return std::nullopt;
+        file.open(path);
+        if (!file) return std::nullopt;
+    }
+    std::istream& in = path == "-" ? std::cin : file;
+    std::vector<std::string> urls;
+    for (std::string line; std::getline(in, line);) {
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        urls.push_back(line.substr(first, line.find_last_not_of(" \t\r") + 1 - first));
+    }
+    if (in.bad()) return std::nullopt;
+    return urls;
+}
+
+// A whole number from `low` to `high`, digits only.
+std::optional<int> WholeNumberIn(const std::string& text, int low, int high) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || text.starts_with('-') ||
+        number < low || number > high)
+        return std::nullopt;
+    return number;
+}
+
+// The limits of the command line; an exit status when they are wrong.
+std::optional<int> ReadLimits(const CliArgs& args, DownloadPlan& plan) {
+    if (const std::optional<std::string> text = args.Value("max-parallel")) {
+        const std::optional<int> number =
+            WholeNumberIn(*text, DownloadQueue::kMinRunning, DownloadQueue::kMaxRunning);
+        if (!number) {
+            return CliHelp::UsageError(
+                "download",
+                "option '--max-parallel' takes a number from 1 to 20, not '" + *text + "'");
+        }
+        plan.maxParallel = *number;
+    }
+    if (const std::optional<std::string> text = args.Value("limit-rate")) {
+        const std::optional<int64_t> rate = SpeedLimit::ParseRate(*text);
+        if (!rate) {
+            return CliHelp::UsageError(
+                "download", "option '--limit-rate' takes bytes a second (as 200K or 1.5M), not '" +
+                                *text + "'");
+        }
+        plan.bytesPerSecond = *rate;
+    }
+    return std::nullopt;
+}
+
+// The plan of the command line; an exit status when the command must end here.
+std::optional<int> ReadPlan(const CliArgs& args, DownloadPlan& plan) {
+    plan.dir = args.Value("dir");
+    // An empty folder would mean the root folder: refused like a missing one.
+    if (plan.dir && plan.dir->empty())
+        return CliHelp::UsageError("download", "option '--dir' is empty");
+    if (const std::optional<int> status = ReadLimits(args, plan)) return status;
+    plan.urls = args.Operands();
+    if (const std::optional<std::string> list = args.Value("input-file")) {
+        const std::optional<std::vector<std::string>> listed = ReadAddressList(*list);
+        if (!listed) {
+            std::fprintf(stderr, "vantrel-cli: download: the address list could not be read: %s\n",
+                         list->c_str());
+            return 1;
+        }
+        plan.urls.insert(plan.urls.end(), listed->begin(), listed->end());
+    }
+    if (plan.urls.empty()) return CliHelp::UsageError("download", "no URL given");
+    return std::nullopt;
+}
+
+// The downloads of one command, started in the order given as the queue lets them, and the
+// lines that say how each ended.
+class QueuedDownloads {
+public:
+    QueuedDownloads(const std::vector<std::string>& urls, const std::string& musicDir,
+                    DownloadSlots& slots, CliDownloadEvents& events, int maxParallel)
+        : m_urls(urls),
+          m_musicDir(musicDir),
+          m_slots(slots),
+          m_events(events),
+          m_started(urls.size()),
+          m_refused(urls.size(), false),
+          m_queue(maxParallel, [this](DownloadQueue::Ticket ticket) { return Start(ticket); }) {
+        // The lock is taken per download, not around them all: the downloads started first
+        // would otherwise wait for the last to be queued before they could report anything.
+        for (size_t i = 0; i < urls.size(); ++i) {
+            std::lock_guard lock(m_events.Mutex());
+            m_queue.Add(i);
+        }
+    }
+
+    // Hands the downloads that ended to the queue, which starts the next ones; true once none
+    // runs or waits.
+    bool Advance() {
+        std::lock_guard lock(m_events.Mutex());
+        for (size_t i = 0; i < m_urls.size(); ++i) {
+            if (m_queue.IsRunning(i) && m_events.HasEnded(*m_started[i])) m_queue.Ended(i);
+        }
+        return m_queue.Running() == 0 && m_queue.Waiting() == 0;
+    }
+
+    // One line per address in the order given; the exit status.
+    int Report(const LanguagePack& texts) {
+        int status = 0;
+        for (size_t i = 0; i < m_urls.size(); ++i) {
+            CliDownloadEvents::Outcome outcome =
+                m_started[i] ? m_events.OutcomeOf(*m_started[i])
+                             : CliDownloadEvents::Outcome{
+                                   false, m_refused[i] ? texts.LoadLangString(ids::kSlotsInUse)
+                                                       : std::string()};
+            if (!outcome.done && outcome.error.empty()) outcome.error = "stopped";
+            const std::string name = DownloadSlots::FileNameFromUrl(m_urls[i]);
+            if (outcome.done) {
+                Out("done\t%s\t%s\n", Field(m_musicDir + name).c_str(), Field(m_urls[i]).c_str());
+            } else {
+                Out("failed\t%s\t%s\n", Field(m_urls[i]).c_str(), Field(outcome.error).c_str());
+                status = 1;
+            }
+        }
+        return status;
+    }
+
+private:
+    // Called with the events' lock held.
+    bool Start(DownloadQueue::Ticket ticket) {
+        TransferRequest request;
+        request.strUrl = m_urls[ticket];
+        m_started[ticket] = m_slots.Start(request, m_musicDir);
+        m_refused[ticket] = !m_started[ticket];
+        if (!m_started[ticket]) return false;
+        const std::string name = DownloadSlots::FileNameFromUrl(request.strUrl);
+        m_events.Add(*m_started[ticket], name, m_musicDir + name);
+        return true;
+    }
+
+    const std::vector<std::string>& m_urls;
+    const std::string& m_musicDir;
+    DownloadSlots& m_slots;
+    CliDownloadEvents& m_events;
+    std::vector<std::optional<int32_t>> m_started;
+    std::vector<bool> m_refused;  // the download could not start
+    DownloadQueue m_queue;
+};
+
 }  // namespace
 
 int RunDownload(const CliArgs& args) {
-    const std::vector<std::string>& urls = args.Operands();
-    if (urls.empty()) return CliHelp::UsageError("download", "no URL given");
-    const std::optional<std::string> dir = args.Value("dir");
-    // An empty folder would mean the root folder: refused like a missing one.
-    if (dir && dir->empty()) return CliHelp::UsageError("download", "option '--dir' is empty");
+    DownloadPlan plan;
+    if (const std::optional<int> status = ReadPlan(args, plan)) return *status;
     // Caught before any download starts, so no part file is ever left to a signal.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnInterrupt);
     const ProgramFolder folder = ProgramFolder::FromExecutable();
@@ -96,48 +256,28 @@ int RunDownload(const CliArgs& args) {
     Settings settings = Settings::Defaults(folder);
     SettingsStore(registry).LoadSettings(settings);
     const LanguagePack texts(folder.LanguageDir(), settings.m_strLanguage);
-    const std::string musicDir = MusicDir(dir, settings, folder, texts);
+    const std::string musicDir = MusicDir(plan.dir, settings, folder, texts);
 
     CliDownloadEvents events(texts, args.Has("replace"));
-    const TransferContext context{events, texts, {}};
+    SpeedLimit speedLimit;
+    speedLimit.SetBytesPerSecond(plan.bytesPerSecond);
+    const TransferContext context{events, texts, {}, &speedLimit};
     WorkerRegistry workers;
     DownloadSlots slots(workers, context);
-    // The lock is taken per download, not around them all: the downloads started first would
-    // otherwise wait for the last to start before they could report anything.
-    std::vector<std::optional<int32_t>> started;
-    for (const std::string& url : urls) {
-        TransferRequest request;
-        request.strUrl = url;
-        std::lock_guard lock(events.Mutex());
-        started.push_back(slots.Start(request, musicDir));
-        const std::string name = DownloadSlots::FileNameFromUrl(url);
-        if (started.back()) events.Add(*started.back(), name, musicDir + name);
-    }
-
+    QueuedDownloads downloads(plan.urls, musicDir, slots, events, plan.maxParallel);
     ProgressView view(events);
-    while (!events.WaitAllEnded(view.Tick()) && !g_bInterrupted) view.Draw();
+    size_t ended = 0;
+    while (!downloads.Advance() && !g_bInterrupted) {
+        events.WaitForEnd(ended, view.Tick());
+        view.Draw();
+    }
     view.Draw();
     if (g_bInterrupted) {
         std::lock_guard lock(events.Mutex());
         slots.ClearAll();
     }
     workers.JoinAll(10s);
-
-    int status = 0;
-    for (size_t i = 0; i < started.size(); ++i) {
-        CliDownloadEvents::Outcome outcome =
-            started[i] ? events.OutcomeOf(*started[i])
-                       : CliDownloadEvents::Outcome{false, texts.LoadLangString(ids::kSlotsInUse)};
-        if (!outcome.done && outcome.error.empty()) outcome.error = "stopped";
-        const std::string name = DownloadSlots::FileNameFromUrl(urls[i]);
-        if (outcome.done) {
-            Out("done\t%s\t%s\n", Field(musicDir + name).c_str(), Field(urls[i]).c_str());
-        } else {
-            Out("failed\t%s\t%s\n", Field(urls[i]).c_str(), Field(outcome.error).c_str());
-            status = 1;
-        }
-    }
-    return status;
+    return downloads.Report(texts);
 }
 
 }  // namespace vantrel::cli

@@ -17,9 +17,16 @@ void CliDownloadEvents::Add(int32_t slot, std::string name, std::string path) {
     m_order.push_back(slot);
 }
 
-bool CliDownloadEvents::WaitAllEnded(std::chrono::milliseconds bound) {
+void CliDownloadEvents::WaitForEnd(size_t& seen, std::chrono::milliseconds bound) {
     std::unique_lock lock(m_mutex);
-    return m_ended.wait_for(lock, bound, [this] { return m_nEnded == m_rows.size(); });
+    m_ended.wait_for(lock, bound, [&] { return m_nEnded != seen; });
+    seen = m_nEnded;
+}
+
+bool CliDownloadEvents::HasEnded(int32_t slot) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_rows.find(slot);
+    return it != m_rows.end() && it->second.ended;
 }
 
 std::vector<std::string> CliDownloadEvents::ProgressLines(bool onlyChanged) {

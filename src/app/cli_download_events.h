@@ -32,8 +32,10 @@ public:
     [[nodiscard]] std::recursive_mutex& Mutex() { return m_mutex; }
     // A download into `path` started in `slot`; call with Mutex() held.
     void Add(int32_t slot, std::string name, std::string path);
-    // Waits up to `bound`; true once every download has ended.
-    bool WaitAllEnded(std::chrono::milliseconds bound);
+    // Waits up to `bound` for a download to end beyond the `seen` that had ended before, and
+    // sets `seen` to the downloads ended now.
+    void WaitForEnd(size_t& seen, std::chrono::milliseconds bound);
+    [[nodiscard]] bool HasEnded(int32_t slot);
     // The progress line of every download, in the order they were added; with `onlyChanged`,
     // only those whose figures changed since the last call.
     [[nodiscard]] std::vector<std::string> ProgressLines(bool onlyChanged);

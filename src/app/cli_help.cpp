@@ -35,23 +35,33 @@ constexpr CommandText kCommands[] = {
      "\n"
      "With --page, reads the page from FILE (\"-\": standard input) instead, as if it had\n"
      "been fetched from BASE_URL with the Content-Type TYPE, and prints its .mp3 links.\n"},
-    {"download", "download [--dir DIR] [--replace] URL...",
-     "download files into the music folder, all at once",
-     "Downloads every URL at once, one worker each, into the music folder (the stored\n"
-     "setting, else the default). Progress goes to standard error; one line per URL follows,\n"
-     "in the order given: \"done<TAB>path<TAB>URL\" or \"failed<TAB>URL<TAB>error\".\n"
+    {"download",
+     "download [--dir DIR] [--replace] [--max-parallel N] [--limit-rate RATE]\n"
+     "                            [-i FILE] URL...",
+     "download files into the music folder, a few at once",
+     "Downloads every URL, one worker each, N at once (4 unless told), into the music folder\n"
+     "(the stored setting, else the default); the others wait and start, in the order given,\n"
+     "as running ones end. Progress goes to standard error; one line per URL follows, in the\n"
+     "order given: \"done<TAB>path<TAB>URL\" or \"failed<TAB>URL<TAB>error\".\n"
      "Ctrl+C stops the downloads and deletes their unfinished files.\n"
      "\n"
      "options:\n"
-     "  --dir DIR     download into DIR instead of the music folder\n"
-     "  --replace     replace files that already exist (they are kept otherwise)\n"},
+     "  --dir DIR             download into DIR instead of the music folder\n"
+     "  --replace             replace files that already exist (they are kept otherwise)\n"
+     "  --max-parallel N      run at most N downloads at once, 1 to 20 (default 4)\n"
+     "  --limit-rate RATE     take in at most RATE bytes a second over all downloads\n"
+     "                        together; K, M and G multiply by 1024 (200K, 1.5M)\n"
+     "  -i, --input-file FILE also download the addresses of FILE (\"-\": standard\n"
+     "                        input), one a line; blank lines and lines starting\n"
+     "                        with # are skipped\n"},
 };
 
 constexpr std::string_view kExitCodes =
     "exit status:\n"
     "  0   success\n"
-    "  1   a failure: some download failed, a page could not be fetched, no site gave a\n"
-    "      result page, nothing to search, or the results could not be written\n"
+    "  1   a failure: some download failed, an address list or a page could not be read,\n"
+    "      no site gave a result page, nothing to search, or the results could not be\n"
+    "      written\n"
     "  2   usage error: unknown command or option, missing or extra arguments\n";
 
 void Put(std::string_view text, std::FILE* out) {

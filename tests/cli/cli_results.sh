@@ -56,6 +56,7 @@ done <<'CASES'
 1|failed${T}$missing${T}*HTTP 404*||download --dir "$dir" "$missing"
 1|done${T}$dir/Song.mp3${T}$file;;failed${T}$missing${T}*404*||download --dir "$dir" "$file" "$missing"
 1|-|writing the results to standard output failed: No space left on device|download --dir "$dir" "$file" >full
+1|done${T}$dir/Song.mp3${T}$file;;failed${T}$missing${T}*404*||download --max-parallel 1 --limit-rate 1M --dir "$dir" "$file" "$missing"
 0|Avaliable${T}5000${T}*.mp3${T}http://*;;Avaliable${T}5000${T}*;;Avaliable${T}5000${T}*;;Avaliable${T}5000${T}*|4 files listed|search --site1 "$site1" --site2="$site2" "Pink Floyd" Money
 0|Avaliable${T}5000${T}*_x-*;;*;;*;;*||search --site1="$site1" --site2 "$site2" -- -x ""
 1|-|writing the results to standard output failed: No space left on device|search --site1 "$site1" --site2 "$site2" "Pink Floyd" Money >full
@@ -64,6 +65,13 @@ done <<'CASES'
 0|http://*a-b-1-1.mp3;;http://*a-b-1-2.mp3||links "$site1?sartist=a&ssong=b&Start=1"
 1|-|writing the results to standard output failed|info >full
 CASES
+
+# Addresses from standard input, after those of the command line, in the order listed.
+list_dir=$root/list
+from_stdin=$(printf '# songs\r\n\n  %s\r\n#%s\n' "$missing" "$file" |
+    "$cli" download --dir "$list_dir" -i - "$file" 2>/dev/null)
+[[ $from_stdin == "done${T}$list_dir/Song.mp3${T}$file"$'\n'"failed${T}$missing${T}"*404* ]] ||
+    fail "download -i -: $from_stdin"
 
 # The second site's note is there too: one reason for each site that gave no page.
 notes=$("$cli" search --site1 "$closed" --site2 "${closed/index/other}" a b 2>&1 >/dev/null |

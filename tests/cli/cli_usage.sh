@@ -64,6 +64,20 @@ done <<'CASES'
 2|download: option '--dir' is empty|download --dir= http://127.0.0.1:9/a.mp3
 2|download: option '--dir' is empty|download --dir '' http://127.0.0.1:9/a.mp3
 2|download: option '--dir' needs a value|download http://127.0.0.1:9/a.mp3 --dir
+2|download: option '--max-parallel' takes a number from 1 to 20, not '0'|download --max-parallel 0 http://127.0.0.1:9/a.mp3
+2|download: option '--max-parallel' takes a number from 1 to 20, not '21'|download --max-parallel=21 http://127.0.0.1:9/a.mp3
+2|download: option '--max-parallel' takes a number from 1 to 20, not '2x'|download --max-parallel 2x http://127.0.0.1:9/a.mp3
+2|download: option '--max-parallel' takes a number from 1 to 20, not ''|download --max-parallel= http://127.0.0.1:9/a.mp3
+2|download: option '--max-parallel' needs a value|download http://127.0.0.1:9/a.mp3 --max-parallel
+2|download: option '--limit-rate' takes bytes a second (as 200K or 1.5M), not '5X'|download --limit-rate 5X http://127.0.0.1:9/a.mp3
+2|download: option '--limit-rate' takes bytes a second (as 200K or 1.5M), not '-1'|download --limit-rate=-1 http://127.0.0.1:9/a.mp3
+2|download: option '--limit-rate' takes bytes a second (as 200K or 1.5M), not '1.5MB'|download --limit-rate 1.5MB http://127.0.0.1:9/a.mp3
+2|download: option '-i' needs a value|download -i
+2|download: option '--input-file' needs a value|download --input-file
+2|download: unknown option '-j'|download -j list http://127.0.0.1:9/a.mp3
+2|download: unknown option '-ilist'|download -ilist
+2|download: no URL given|download -i /dev/null
+1|download: the address list could not be read: /nonexistent/list|download -i /nonexistent/list http://127.0.0.1:9/a.mp3
 2|links: one BASE_URL expected with --page, 0 given|links --page -
 2|links: option '--content-type' needs a value|links --page - http://h/ --content-type
 1|the page could not be read|links --page /nonexistent/page.html http://h/

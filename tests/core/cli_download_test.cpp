@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,25 @@ protected:
                         return true;
                     });
             });
+        m_server.Server().Get(
+            R"(/queue/(\d+)\.mp3)", [this](const httplib::Request& req, httplib::Response& res) {
+                Arrived(std::stoi(req.matches[1]));
+                res.set_content_provider(kQueuedLength, "audio/mpeg",
+                                         [this](size_t, size_t, httplib::DataSink& sink) {
+                                             if (!WaitLetGo()) return false;
+                                             const std::string body = Pattern(0, kQueuedLength);
+                                             return sink.write(body.data(), body.size());
+                                         });
+            });
+        m_server.Server().Get("/fast.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Pattern(0, kPacedFile), "audio/mpeg");
+        });
         m_server.Start();
     }
     ~CliDownloadTest() override {
         m_release.Open();
         m_valve.Open();
+        LetGo(1000);
     }
 
     test::ChildProcess Run(const std::vector<std::string>& args) {
@@ -104,6 +119,39 @@ protected:
         std::unique_lock lock(m_mutex);
         return m_sent.wait_for(lock, 60s, [this] { return m_bSent; });
     }
+    // A request of the queued files came in: one more transfer at the server.
+    void Arrived(int number) {
+        std::lock_guard lock(m_mutex);
+        m_arrivals.push_back(number);
+        m_nMostAtOnce = std::max(m_nMostAtOnce, ++m_nAtOnce);
+        m_queueChanged.notify_all();
+    }
+    // Holds the answer until the test lets one more go; it counts as ended before its body
+    // goes out, so the next download the command starts is never counted with it.
+    bool WaitLetGo() {
+        std::unique_lock lock(m_mutex);
+        if (!m_queueChanged.wait_for(lock, 60s, [this] { return m_nLetGo > m_nGone; }))
+            return false;
+        ++m_nGone;
+        --m_nAtOnce;
+        m_queueChanged.notify_all();
+        return true;
+    }
+    void LetGo(int count) {
+        std::lock_guard lock(m_mutex);
+        m_nLetGo += count;
+        m_queueChanged.notify_all();
+    }
+    // Lets one answer go and waits until it has left the count.
+    bool LetOneGo() {
+        LetGo(1);
+        std::unique_lock lock(m_mutex);
+        return m_queueChanged.wait_for(lock, 60s, [this] { return m_nGone == m_nLetGo; });
+    }
+    bool WaitAtOnce(int count) {
+        std::unique_lock lock(m_mutex);
+        return m_queueChanged.wait_for(lock, 60s, [&] { return m_nAtOnce == count; });
+    }
     [[nodiscard]] std::vector<std::string> MusicFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(m_music.Path()))
@@ -121,8 +169,17 @@ protected:
         return -1;
     }
 
+    static constexpr size_t kQueuedLength = 10'000;
+    static constexpr size_t kPacedFile = 2 * 1024 * 1024;
+
     test::Valve m_valve;
     std::vector<std::shared_ptr<BigRequest>> m_big;
+    std::condition_variable m_queueChanged;
+    std::vector<int> m_arrivals;  // the queued files asked for, in order
+    int m_nAtOnce = 0;            // their transfers at the server now
+    int m_nMostAtOnce = 0;
+    int m_nLetGo = 0;
+    int m_nGone = 0;
     std::atomic<int> m_nRequests = 0;
     test::Gate m_release;
     std::mutex m_mutex;
@@ -231,6 +288,50 @@ TEST_F(CliDownloadTest, FileSizeLimitFailsAndKeepsThePartForTheNextRun) {
     std::lock_guard lock(m_mutex);
     ASSERT_EQ(m_big.size(), 2u);
     EXPECT_TRUE(m_big[1]->range.starts_with("bytes=")) << m_big[1]->range;
+}
+
+// Six addresses from a list, two at once: the server never sees a third transfer, and each
+// waiting download starts, in the order listed, as one of the running ones ends.
+TEST_F(CliDownloadTest, AQueueOfSixRunsTwoAtOnceInOrder) {
+    std::string list = "# six songs\r\n\n";
+    std::string expected;
+    for (int number = 1; number <= 6; ++number) {
+        const std::string url = m_server.Url("/queue/" + std::to_string(number) + ".mp3");
+        list += "  " + url + "\r\n" + (number == 3 ? "\n   \n#" + url + "\n" : "");
+        expected += "done\t" + m_music.Str() + "/" + std::to_string(number) + ".mp3\t" + url + "\n";
+    }
+    const std::filesystem::path listFile = m_config.Path() / "list.txt";
+    std::ofstream(listFile) << list;
+
+    test::ChildProcess cli =
+        Run({"--dir", m_music.Str(), "--max-parallel=2", "-i", listFile.string()});
+    ASSERT_TRUE(cli.Started());
+    for (int left = 6; left > 0; --left) {
+        ASSERT_TRUE(WaitAtOnce(std::min(left, 2))) << left << " left; " << cli.Stderr();
+        ASSERT_TRUE(LetOneGo());
+    }
+    ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+    EXPECT_EQ(cli.Stdout(), expected);
+    std::lock_guard lock(m_mutex);
+    EXPECT_EQ(m_nMostAtOnce, 2);
+    ASSERT_EQ(m_arrivals.size(), 6u);
+    EXPECT_EQ(std::set<int>(m_arrivals.begin(), m_arrivals.begin() + 2), (std::set<int>{1, 2}));
+    EXPECT_EQ(std::vector<int>(m_arrivals.begin() + 2, m_arrivals.end()),
+              (std::vector<int>{3, 4, 5, 6}));
+}
+
+// A server on the same machine sends 2 MiB in a moment; at 1 MiB a second the download takes two
+// seconds from start to end, give or take 15 %.
+TEST_F(CliDownloadTest, TheSpeedLimitHoldsFromStartToEnd) {
+    const auto started = std::chrono::steady_clock::now();
+    test::ChildProcess cli =
+        Run({"--dir", m_music.Str(), "--limit-rate", "1M", m_server.Url("/fast.mp3")});
+    ASSERT_TRUE(cli.Started());
+    ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took.count(), 2.0 * 0.85);
+    EXPECT_LE(took.count(), 2.0 * 1.15);
+    EXPECT_EQ(std::filesystem::file_size(m_music.Path() / "fast.mp3"), kPacedFile);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ void CHttpDownload::Finish(const std::optional<std::string>& error) {
 }
 
 std::optional<std::string> CHttpDownload::TransferFile() {
-    HttpSession session(m_context.texts, m_context.options, m_stop, &m_gate);
+    HttpSession session(m_context.texts, m_context.options, m_stop, &m_gate, m_context.speedLimit);
     if (session.SetupResult() != CURLE_OK) {
         return CurlError(ids::kErrorDownloadStart, session.SetupResult());
     }

@@ -84,11 +84,12 @@ std::string ResolveUrl(const std::string& base, const std::string& reference) {
 }  // namespace
 
 HttpSession::HttpSession(const LanguagePack& texts, const TransferOptions& options,
-                         std::stop_token stop, PauseGate* gate)
+                         std::stop_token stop, PauseGate* gate, SpeedLimit* speedLimit)
     : m_texts(texts),
       m_options(options),
       m_stop(stop),
       m_pGate(gate),
+      m_pSpeedLimit(speedLimit),
       m_stopCallback(stop, [this] { m_sockets.ShutdownAll(); }),
       m_curl(stop, CurlTimeouts{options.connectTimeout, options.stallTimeout}) {
     m_setup = m_curl.Valid() ? Setup() : CURLE_FAILED_INIT;
@@ -279,6 +280,8 @@ bool HttpSession::OnHeadersEnd() {
 size_t HttpSession::OnBody(const char* data, size_t size) {
     if (!m_bWantBody) return size;  // the body of an authentication round
     if (m_pGate && m_pGate->Pass(m_stop)) Resumed();
+    // A read held back by the speed limit is no stall: the watch starts afresh after it.
+    if (m_pSpeedLimit && m_pSpeedLimit->Pace(size, m_stop)) Resumed();
     if (m_stop.stop_requested()) return 0;
     m_nWriteError = m_handlers.body ? m_handlers.body(data, size) : 0;
     if (m_nWriteError == kEnough) {

@@ -16,6 +16,7 @@
 #include "core/transfer/open_sockets.h"
 #include "core/transfer/pause_gate.h"
 #include "core/transfer/response_head.h"
+#include "core/transfer/speed_limit.h"
 #include "core/transfer/stall_watch.h"
 #include "core/transfer/transfer_options.h"
 
@@ -37,7 +38,8 @@ struct HttpAnswer {
 // https to http), stops at the headers unless the body is wanted, and hands the body on as it
 // arrives. It asks for the file itself, not an encoding of it; an answer encoded all the same is
 // decoded on the way. The stop token ends it at once; the pause gate, when given, holds it
-// between reads; the stall watch ends a transfer that stalls while not paused.
+// between reads, and the speed limit, when given, paces the reads of the body; the stall
+// watch ends a transfer that stalls while neither paused nor held by the speed limit.
 class HttpSession {
 public:
     static constexpr int kEnough = -1;
@@ -54,7 +56,7 @@ public:
     };
 
     HttpSession(const LanguagePack& texts, const TransferOptions& options, std::stop_token stop,
-                PauseGate* gate = nullptr);
+                PauseGate* gate = nullptr, SpeedLimit* speedLimit = nullptr);
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
@@ -100,6 +102,7 @@ private:
     const TransferOptions m_options;
     std::stop_token m_stop;
     PauseGate* m_pGate;
+    SpeedLimit* m_pSpeedLimit;
     OpenSockets m_sockets;
     std::stop_callback<std::function<void()>> m_stopCallback;
     CurlEasy m_curl;  // after the sockets: closing the handle closes its sockets through them

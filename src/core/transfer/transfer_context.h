@@ -2,17 +2,20 @@
 
 #include "core/events/frame_events.h"
 #include "core/language/language_pack.h"
+#include "core/transfer/speed_limit.h"
 #include "core/transfer/transfer_options.h"
 
 namespace vantrel {
 
 // What every probe and download worker needs besides its request: where to report, the texts
-// of the current language and the time limits. The frame keeps the first two alive until every
-// worker has been joined.
+// of the current language, the time limits and the speed limit downloads share (none when
+// null). The frame keeps the first two and the speed limit alive until every worker has been
+// joined.
 struct TransferContext {
     FrameEvents& events;
     const LanguagePack& texts;
     TransferOptions options;
+    SpeedLimit* speedLimit = nullptr;
 };
 
 }  // namespace vantrel
