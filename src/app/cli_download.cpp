@@ -90,7 +90,7 @@ private:
 struct DownloadPlan {
     std::vector<std::string> urls;
     std::optional<std::string> dir;
-    int maxParallel = 4;
+    int maxParallel = DownloadQueue::kMaxRunning;
     int64_t bytesPerSecond = 0;  // 0: no limit
 };
 
@@ -132,8 +132,9 @@ std::optional<int> ReadLimits(const CliArgs& args, DownloadPlan& plan) {
             WholeNumberIn(*text, DownloadQueue::kMinRunning, DownloadQueue::kMaxRunning);
         if (!number) {
             return CliHelp::UsageError(
-                "download",
-                "option '--max-parallel' takes a number from 1 to 20, not '" + *text + "'");
+                "download", "option '--max-parallel' takes a number from 1 to " +
+                                std::to_string(DownloadQueue::kMaxRunning) + ", not '" + *text +
+                                "'");
         }
         plan.maxParallel = *number;
     }

@@ -38,8 +38,8 @@ constexpr CommandText kCommands[] = {
     {"download",
      "download [--dir DIR] [--replace] [--max-parallel N] [--limit-rate RATE]\n"
      "                            [-i FILE] URL...",
-     "download files into the music folder, a few at once",
-     "Downloads every URL, one worker each, N at once (4 unless told), into the music folder\n"
+     "download files into the music folder, all or N at once",
+     "Downloads every URL, one worker each, all at once or N at once, into the music folder\n"
      "(the stored setting, else the default); the others wait and start, in the order given,\n"
      "as running ones end. Progress goes to standard error; one line per URL follows, in the\n"
      "order given: \"done<TAB>path<TAB>URL\" or \"failed<TAB>URL<TAB>error\".\n"
@@ -48,7 +48,7 @@ constexpr CommandText kCommands[] = {
      "options:\n"
      "  --dir DIR             download into DIR instead of the music folder\n"
      "  --replace             replace files that already exist (they are kept otherwise)\n"
-     "  --max-parallel N      run at most N downloads at once, 1 to 20 (default 4)\n"
+     "  --max-parallel N      run at most N downloads at once, 1 to 500 (default: all)\n"
      "  --limit-rate RATE     take in at most RATE bytes a second over all downloads\n"
      "                        together; K, M and G multiply by 1024 (200K, 1.5M)\n"
      "  -i, --input-file FILE also download the addresses of FILE (\"-\": standard\n"

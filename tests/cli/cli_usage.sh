@@ -64,10 +64,10 @@ done <<'CASES'
 2|download: option '--dir' is empty|download --dir= http://127.0.0.1:9/a.mp3
 2|download: option '--dir' is empty|download --dir '' http://127.0.0.1:9/a.mp3
 2|download: option '--dir' needs a value|download http://127.0.0.1:9/a.mp3 --dir
-2|download: option '--max-parallel' takes a number from 1 to 20, not '0'|download --max-parallel 0 http://127.0.0.1:9/a.mp3
-2|download: option '--max-parallel' takes a number from 1 to 20, not '21'|download --max-parallel=21 http://127.0.0.1:9/a.mp3
-2|download: option '--max-parallel' takes a number from 1 to 20, not '2x'|download --max-parallel 2x http://127.0.0.1:9/a.mp3
-2|download: option '--max-parallel' takes a number from 1 to 20, not ''|download --max-parallel= http://127.0.0.1:9/a.mp3
+2|download: option '--max-parallel' takes a number from 1 to 500, not '0'|download --max-parallel 0 http://127.0.0.1:9/a.mp3
+2|download: option '--max-parallel' takes a number from 1 to 500, not '501'|download --max-parallel=501 http://127.0.0.1:9/a.mp3
+2|download: option '--max-parallel' takes a number from 1 to 500, not '2x'|download --max-parallel 2x http://127.0.0.1:9/a.mp3
+2|download: option '--max-parallel' takes a number from 1 to 500, not ''|download --max-parallel= http://127.0.0.1:9/a.mp3
 2|download: option '--max-parallel' needs a value|download http://127.0.0.1:9/a.mp3 --max-parallel
 2|download: option '--limit-rate' takes bytes a second (as 200K or 1.5M), not '5X'|download --limit-rate 5X http://127.0.0.1:9/a.mp3
 2|download: option '--limit-rate' takes bytes a second (as 200K or 1.5M), not '-1'|download --limit-rate=-1 http://127.0.0.1:9/a.mp3

@@ -65,7 +65,7 @@ TEST(DownloadQueueTest, ANewLimitAppliesAtOnceAndStaysInRange) {
     EXPECT_EQ(probe.queue.MaxRunning(), DownloadQueue::kMinRunning);
     probe.queue.SetMaxRunning(1000);
     EXPECT_EQ(probe.queue.MaxRunning(), DownloadQueue::kMaxRunning);
-    EXPECT_EQ(probe.queue.Running(), 20u);
+    EXPECT_EQ(probe.queue.Running(), 27u);  // every one left
 }
 
 TEST(DownloadQueueTest, ADownloadThatCannotStartLeavesItsPlaceToTheNext) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <set>
 
+#include "core/transfer/download_slots.h"
+
 namespace vantrel {
 
 // Starts downloads at most a set number at once, in the order they were added; the rest wait
@@ -18,7 +20,8 @@ public:
     using StartFn = std::function<bool(Ticket)>;
 
     static constexpr int kMinRunning = 1;
-    static constexpr int kMaxRunning = 20;
+    // As many as the download slots hold: all at once.
+    static constexpr int kMaxRunning = DownloadSlots::kSlotCount;
 
     DownloadQueue(int maxRunning, StartFn start);
 
