@@ -12,5 +12,6 @@ int RunInfo(const Args& args);
 int RunSearch(const Args& args);
 int RunLinks(const Args& args);
 int RunDownload(const Args& args);
+int RunEngines(const Args& args);
 
 }  // namespace vantrel::cli

@@ -16,15 +16,31 @@ constexpr CommandText kCommands[] = {
      "data folder (languages, flags, sounds, help), the temporary folder, the settings file,\n"
      "the stored settings (the music folder among them) and the language in force.\n"},
     {"search", "search [--site1 URL] [--site2 URL] ARTIST SONG",
-     "search both sites for a song and list every file found",
-     "Crawls every result page of the first site, then of the second, probes every listed\n"
-     "file (16 at once) and prints one line per file: status, size in bytes, file name and\n"
-     "URL, separated by tabs. Progress goes to standard error. ARTIST or SONG may be empty\n"
-     "(\"\"), not both.\n"
+     "search every site that is on for a song and list every file found",
+     "Crawls every result page of every site that is on (see \"engines\"), all at once, probes\n"
+     "every listed file (16 at once) and prints one line per file: status, size in bytes,\n"
+     "file name and URL, separated by tabs. Progress goes to standard error. ARTIST or SONG\n"
+     "may be empty (\"\"), not both.\n"
      "\n"
-     "options:\n"
-     "  --site1 URL   query page of the first site instead of its own index.asp\n"
-     "  --site2 URL   query page of the second site instead of its own index.asp\n"},
+     "options (given, only the sites they name are searched):\n"
+     "  --site1 URL   search the first seed site, at this query page instead of its own\n"
+     "  --site2 URL   search the second seed site, at this query page instead of its own\n"},
+    {"engines",
+     "engines [add NAME TEMPLATE [--page-param NAME] [--follow TEXT] [--home URL] | remove NAME"
+     " | enable NAME | disable NAME]",
+     "list or change the search sites",
+     "Without a change, prints one line per site of the user's list (the one the window's\n"
+     "Search Engine page shows): on or off, name, query template, page parameter and follow\n"
+     "text, separated by tabs. A template is an http:// or https:// address holding\n"
+     "{artist}, {song}, {keywords} or {type}, each replaced by its percent-encoded key words.\n"
+     "\n"
+     "  add NAME TEMPLATE   add a site, on\n"
+     "    --page-param NAME the query parameter that numbers result pages (default start)\n"
+     "    --follow TEXT     also list the .mp3 links of same-host pages whose links hold TEXT\n"
+     "    --home URL        the site's home page\n"
+     "  remove NAME         remove a site\n"
+     "  enable NAME         switch a site on\n"
+     "  disable NAME        switch a site off\n"},
     {"links", "links URL", "list the .mp3 links of one page and the page a crawl visits next",
      "Fetches URL as a crawl does and prints every .mp3 link it finds, one per line, then\n"
      "\"next<TAB>URL\" for the result page that would be crawled next.\n"},

@@ -17,10 +17,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"info", vantrel::cli::RunInfo},
-    {"search", vantrel::cli::RunSearch},
-    {"links", vantrel::cli::RunLinks},
-    {"download", vantrel::cli::RunDownload},
+    {"info", vantrel::cli::RunInfo},       {"search", vantrel::cli::RunSearch},
+    {"links", vantrel::cli::RunLinks},     {"download", vantrel::cli::RunDownload},
+    {"engines", vantrel::cli::RunEngines},
 };
 
 constexpr int kUsageError = 2;

@@ -12,6 +12,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
+#include "ui/pages/engine_list_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/update_throttle.h"
@@ -141,18 +142,6 @@ void CPagesWnd::CreateLists() {
     m_wndResultList->SetMenuName(QString::fromLatin1(CListCtrlEx::kFileMenu));
     m_wndPlayList = makeList(ctrl::kPlayList, false);
     AddColumns(*m_wndPlayList, kPlayColumns);
-    AddEngineRows();
-}
-
-void CPagesWnd::AddEngineRows() {
-    const SearchSites& sites = m_services.sites;
-    int row = 0;
-    for (const SearchSite* site : {&sites.first, &sites.second, &sites.listed}) {
-        (void)m_wndEngineList->InsertRow(
-            row++, ImageList::kIdle,
-            {QStringLiteral("Not Connected"), QString::fromStdString(site->strName),
-             QStringLiteral("0"), QString::fromStdString(site->strHomePage)});
-    }
 }
 
 void CPagesWnd::CreatePageControllers() {
@@ -163,6 +152,10 @@ void CPagesWnd::CreatePageControllers() {
                        *m_wndProgress, *m_stFiles, *m_stAvailable},
         *m_pRepaints, [this](const QString& text) { emit StatusText(text); });
     connect(m_btnFindIt, &QPushButton::clicked, this, [this] { m_pSearch->OnFindIt(); });
+    m_pEngines =
+        std::make_unique<EngineListPage>(m_services, *m_wndEngineList, *m_pSearch,
+                                         [this](const QString& text) { emit StatusText(text); });
+    m_pEngines->ShowSites();
     m_pDownloads = std::make_unique<DownloadPage>(m_services, m_settings, *m_wndDownloadList,
                                                   *m_wndResultList, *m_pRepaints);
 }

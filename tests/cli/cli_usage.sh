@@ -41,6 +41,11 @@ done <<'CASES'
 2|links one two
 2|download
 2|download --nosuch http://127.0.0.1:9/a.mp3
+0|engines --help
+2|engines nosuch
+2|engines add onlyname
+2|engines remove
+2|engines enable a b
 CASES
 
 [[ $("$cli" --version) == "vantrel-cli $version" ]] || fail "--version: $("$cli" --version)"
@@ -49,7 +54,7 @@ grep -q '^  2 ' <<<"$help" || fail "--help lists no exit codes: $help"
 [[ -z $("$cli" --help 2>&1 >/dev/null) ]] || fail "--help writes to stderr"
 
 commands=$(sed -n '/^commands:/,/^$/s/^  \([a-z]\+\) .*/\1/p' <<<"$help")
-[[ $(wc -w <<<"$commands") -eq 4 ]] || fail "four commands expected in --help: $commands"
+[[ $(wc -w <<<"$commands") -eq 5 ]] || fail "five commands expected in --help: $commands"
 for command in $commands; do
     "$cli" "$command" --help | grep -q "^usage: vantrel-cli $command" ||
         fail "$command --help has no usage line"

@@ -11,7 +11,8 @@ using Rows = SearchEngineRows;
 
 TEST(SearchEngineRowsTest, EachSiteShowsItsOwnStateAndCount) {
     Rows rows;
-    rows.SearchStarted();
+    rows.SearchStarted(3);
+    rows.SiteStarted(0);
     EXPECT_EQ(rows.At(0).nStateImage, Rows::kSearching);
     EXPECT_EQ(rows.At(1).nStateImage, Rows::kNoImage);
     rows.PageCrawled(0, false);
@@ -26,8 +27,9 @@ TEST(SearchEngineRowsTest, EachSiteShowsItsOwnStateAndCount) {
     EXPECT_EQ(rows.At(0).nFiles, 0);
     EXPECT_EQ(rows.At(2).nStateImage, Rows::kNoImage);
 
-    rows.SearchStarted();
+    rows.SearchStarted(3);
     EXPECT_EQ(rows.At(1).nFiles, 0);
+    EXPECT_EQ(rows.At(7).nStateImage, Rows::kNoImage);
     rows.PageCrawled(1, false);
     EXPECT_EQ(rows.At(1).nStateImage, Rows::kNothingFound);
 }

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(engines.rowCount(), 3);
         const vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
         int row = 0;
-        for (const vantrel::SearchSite* site : {&sites.first, &sites.second, &sites.listed}) {
+        for (const vantrel::SearchSite* site : {&sites.At(0), &sites.At(1), &sites.At(2)}) {
             QCOMPARE(engines.ItemText(row, 0), QStringLiteral("Not Connected"));
             QCOMPARE(engines.ItemText(row, 1).toStdString(), site->strName);
             QCOMPARE(engines.ItemText(row, 2), QStringLiteral("0"));

@@ -34,6 +34,8 @@ private:
     void Handle(const httplib::Request& request, httplib::Response& response) const;
     void SendResults(const httplib::Request& request, const Target& target,
                      httplib::Response& response) const;
+    void SendVaultPage(const httplib::Request& request, const Target& target,
+                       httplib::Response& response) const;
     void SendText(std::string text, httplib::Response& response) const;
     void SendMp3(httplib::Response& response) const;
 

@@ -137,6 +137,38 @@ constexpr std::array kStrings = {
     Entry{61302, "Address of the file to download:"},
     Entry{61303, "Download finished: %1"},
     Entry{61304, "Download failed: %1 (%2)"},
+    Entry{61330,
+          "The list of search sites in %1 could not be read. The default sites are used; the file "
+          "was kept as %2."},
+    Entry{61331,
+          "The list of search sites in %1 could not be read nor set aside. The default sites are "
+          "used, and changes to the list are not saved."},
+    Entry{61332, "The list of search sites could not be saved to %1."},
+    Entry{61333, "A search site needs a name."},
+    Entry{61334,
+          "The fields of the search site %1 may not hold line breaks, tabs or other control "
+          "characters."},
+    Entry{61335, "The query address of %1 must begin with http:// or https:// and name a host."},
+    Entry{61336, "The query address of %1 must hold {artist}, {song}, {keywords} or {type}."},
+    Entry{61337, "The home page of %1 must be an http:// or https:// address."},
+    Entry{61338, "The page parameter of %1 may not be empty."},
+    Entry{61339, "There is already a search site named %1."},
+    Entry{61340, "No search site is switched on. Switch one on in the Search Engine page."},
+    Entry{61341, "Add Search Site"},
+    Entry{61342, "Edit Search Site"},
+    Entry{61343, "&Name:"},
+    Entry{61344, "&Home page:"},
+    Entry{61345, "&Query address:"},
+    Entry{61346, "&Page parameter:"},
+    Entry{61347, "&Follow links containing:"},
+    Entry{61348, "&Search this site"},
+    Entry{61349,
+          "{artist}, {song}, {keywords} (both, one space apart) and {type} (and, or) stand for the "
+          "key words."},
+    Entry{61350, "A search for the artist \"%1\" and the song \"%2\" asks:"},
+    Entry{61351, "Remove the search site %1 from the list?"},
+    Entry{61352, "There is no search site named %1."},
+    Entry{61353, "The page %1 linked from the results could not be read (%2)."},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "core/search/crawl_chain.h"
 
@@ -15,6 +16,8 @@ struct PageCrawl {
     bool bFound = false;                 // at least one link named an .mp3 file
     std::optional<std::string> strNext;  // the next result page, resolved
     std::string strFailure;              // why the page did not load, in words
+    // Pages of the same host whose links hold the site's follow text, claimed for this crawl.
+    std::vector<std::string> followed;
 };
 
 // The crawler of one search site: the engine handle a search holds for the site. StartCrawl
@@ -25,7 +28,7 @@ class CNavigateToMp3 {
 public:
     CNavigateToMp3(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
                    const LanguagePack& pack, std::string pageParam = "start",
-                   const FetchLimits& limits = {});
+                   const FetchLimits& limits = {}, std::string followText = {});
     ~CNavigateToMp3();
     CNavigateToMp3(const CNavigateToMp3&) = delete;
     CNavigateToMp3& operator=(const CNavigateToMp3&) = delete;
@@ -34,8 +37,8 @@ public:
     bool StartCrawl(const std::string& url);
 
     // Crawls one page on the calling thread: every link is resolved against the page, each one
-    // naming an .mp3 file is reported, and the next page is picked among the absolute links by
-    // the page parameter.
+    // naming an .mp3 file is reported, the next page is picked among the absolute links by the
+    // page parameter, and the pages to follow are claimed.
     [[nodiscard]] static PageCrawl CrawlPage(const CrawlChain& chain, const std::string& url,
                                              std::stop_token stop);
 
@@ -47,9 +50,14 @@ private:
 // registry refused.
 bool StartCrawlWorker(const std::shared_ptr<const CrawlChain>& chain, const std::string& url);
 
+// Fetches a followed page on the calling thread and reports its .mp3 links; true when it had any.
+// A page that failed is told as a crawl note.
+bool CrawlFollowedPage(const CrawlChain& chain, const std::string& url, std::stop_token stop);
+
 // The work of one crawl worker: crawl the page, start the next page's worker unless the crawl
-// has reached its page limit, then report the page and the end of this worker. A page that
-// failed, and the limit reached, are told as crawl notes before the page is reported.
+// has reached its page limit, crawl the followed pages, then report the page and the end of this
+// worker. A page that failed, and the limit reached, are told as crawl notes before the page is
+// reported.
 void CrawlThreadProc(const std::shared_ptr<const CrawlChain>& chain, const std::string& url,
                      const std::stop_token& workerStop);
 

@@ -22,7 +22,6 @@ constexpr char kFindCaption[] = "Find It!";
 constexpr int kStatusColumn = 1;
 constexpr int kSizeColumn = 3;
 constexpr int kEngineFilesColumn = 2;
-constexpr int kSearchedSites = 2;
 
 }  // namespace
 
@@ -48,6 +47,10 @@ void SearchPage::OnFindIt() {
         case SearchRun::FindItResult::NoKeyWords:
             QMessageBox::warning(m_controls.findIt.window(), ToQt(StringTable::Get(ids::kAppTitle)),
                                  Text(ids::kNoSearchKeys));
+            return;
+        case SearchRun::FindItResult::NoSites:
+            QMessageBox::warning(m_controls.findIt.window(), ToQt(StringTable::Get(ids::kAppTitle)),
+                                 Text(ids::kNoSiteEnabled));
             return;
         case SearchRun::FindItResult::Stopped:
             ShowCaption();
@@ -77,6 +80,13 @@ void SearchPage::OnStarted() {
     ShowProgress();
     m_controls.artist.SaveHistory(true);
     m_controls.song.SaveHistory(true);
+    ShowCaption();
+    ShowEngineRows();
+}
+
+void SearchPage::OnSitesChanged() {
+    if (m_run.Running()) m_status(Text(ids::kSearchStopped));
+    m_run.Stop();
     ShowCaption();
     ShowEngineRows();
 }
@@ -156,15 +166,18 @@ void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
 }
 
 // Each searched site's row shows its own state picture and count, with what it is doing (or
-// what went wrong) as the row's tip; the status line sums up both sites.
+// what went wrong) as the row's tip; the status line sums up every site. Once the list has
+// changed since the search started, its rows show no search.
 void SearchPage::ShowEngineRows() {
     QStringList states;
-    for (int row = 0; row < kSearchedSites; ++row) {
-        const SearchEngineRows::Row& state = m_run.EngineRows().At(row);
+    const bool current = m_run.Sites() == m_services.sites;
+    for (int row = 0; row < m_controls.engines.rowCount(); ++row) {
+        const SearchEngineRows::Row& state =
+            current ? m_run.EngineRows().At(static_cast<size_t>(row)) : SearchEngineRows::Row{};
         CListCtrlEx& engines = m_controls.engines;
         engines.SetItemImage(row, state.nStateImage);
         engines.SetItemText(row, kEngineFilesColumn, QString::number(state.nFiles));
-        const QString tip = EngineState(row);
+        const QString tip = current ? EngineState(row) : QString();
         for (int column = 0; column < engines.columnCount(); ++column)
             if (QTableWidgetItem* cell = engines.item(row, column)) cell->setToolTip(tip);
         if (!tip.isEmpty()) states << QString(tip).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -173,8 +186,9 @@ void SearchPage::ShowEngineRows() {
 }
 
 QString SearchPage::EngineState(int row) const {
-    const SearchEngineRows::Row& state = m_run.EngineRows().At(row);
-    const std::string& name = row == 0 ? m_run.Sites().first.strName : m_run.Sites().second.strName;
+    const auto index = static_cast<size_t>(row);
+    const SearchEngineRows::Row& state = m_run.EngineRows().At(index);
+    const std::string& name = m_run.Sites().At(index).strName;
     std::string text;
     switch (state.nStateImage) {
         case SearchEngineRows::kSearching:

@@ -52,6 +52,8 @@ public:
     // Escape and "Stop Search": ends every crawl of the current search; the probes of the listed
     // rows go on.
     void OnStopSearch();
+    // The list of sites changed: a running search ends, and the rows show no search.
+    void OnSitesChanged();
     // The language was applied to the window, which gave the button its idle caption.
     void OnLanguageApplied();
     // The history length of the settings applies to both key-word boxes.
