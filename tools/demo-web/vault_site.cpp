@@ -43,7 +43,7 @@ std::string AlbumPage(std::string_view name, const std::string& origin) {
     return Page("Album " + std::string(name), body + "</ol>\n");
 }
 
-// A listing as web servers write them, with relative links.
+// A listing as web servers write them, with links relative to the folder.
 std::string FolderListing(std::string_view folder) {
     const std::string title = "Index of /music/" + std::string(folder);
     std::string body = "<pre><a href=\"../\">../</a>\n";
@@ -54,7 +54,7 @@ std::string FolderListing(std::string_view folder) {
         const std::string stem = Slug(folder.substr(0, folder.size() - 1));
         for (int track = 1; track <= kTracks; ++track) {
             const std::string file = stem + "_" + std::to_string(track) + ".mp3";
-            body += "<a href=" + file + ">" + file + "</a>\n";
+            body += "<a href=\"" + file + "\">" + file + "</a>\n";
         }
     }
     return Page(title, body + "</pre>\n");

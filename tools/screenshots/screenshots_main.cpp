@@ -2,7 +2,8 @@
 // screen over the given program folder, runs a real search and three real downloads (through
 // whatever HTTP proxy the environment names, the demo web in scripts/screenshots.sh) and saves each
 // of the four pages, in English and in Arabic, as <page>-<language>.png, then the Options and About
-// dialogs in English and the Setting dialog in Arabic as options-english.png, about-english.png and
+// dialogs and the search site dialog in English and the Setting dialog in Arabic as
+// options-english.png, about-english.png, site-english.png and
 // settings-arabic.png. Its settings go to a temporary folder, so the user's own settings are
 // neither read nor changed.
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/options_dlg.h"
 #include "ui/dialogs/settings_dlg.h"
+#include "ui/dialogs/site_dlg.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/main_frame.h"
@@ -121,8 +123,18 @@ bool SaveDialogs(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& servi
         {settings.m_strMusicDir, settings.m_bPlaySound, settings.m_nMaxHistoryItems},
         services.language, [] {}, &frame);
     CAboutDlg about(services.language, &frame);
+    // The site dialog as it edits the demo web's album site.
+    vantrel::SearchSite vault;
+    vault.strName = "MP3 Vault";
+    vault.strHomePage = "http://mp3vault.example/";
+    vault.strQueryTemplate = "http://mp3vault.example/search?q={keywords}";
+    vault.strFollowText = "/album/";
+    vantrel::SearchSites sites;
+    (void)sites.Add(vault);
+    CSiteDlg site(services.language, sites, 0, &frame);
     if (!SaveDialog(options, QStringLiteral("options-english"), output) ||
-        !SaveDialog(about, QStringLiteral("about-english"), output))
+        !SaveDialog(about, QStringLiteral("about-english"), output) ||
+        !SaveDialog(site, QStringLiteral("site-english"), output))
         return false;
     services.language.SetLanguage("Arabic");
     frame.OnLanguageChanged();
