@@ -17,6 +17,10 @@ declare -A fuzz_sources=(
                 $root/src/core/app/text_file.cpp $root/src/core/app/folder_sync.cpp"
     [response_head]="$root/src/core/transfer/response_head.cpp"
 )
+# The Internet Archive's JSON answers.
+fuzz_targets+=(archive_answers)
+fuzz_sources[archive_answers]="$search/archive_answers.cpp $search/archive_query.cpp
+                               $search/query_url.cpp $search/ascii_text.cpp"
 
 # Builds TARGET into OUT/TARGET_fuzz.
 build_fuzz_target() {
