@@ -17,23 +17,38 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr char kUsage[] =
     "usage: vantrel-cli engines [add NAME TEMPLATE [--page-param NAME] [--follow TEXT]"
-    " [--home URL] | remove NAME | enable NAME | disable NAME]\n";
+    " [--home URL] | add NAME --archive ROOT [--home URL] | remove NAME | enable NAME"
+    " | disable NAME]\n";
 
+// An archive site shows its root in place of a template.
 void PrintSites(const SearchSites& sites) {
-    for (const SearchSite& site : sites.All())
-        std::printf("%s\t%s\t%s\t%s\t%s\n", site.bEnabled ? "on" : "off", site.strName.c_str(),
-                    site.strQueryTemplate.c_str(), site.strPageParam.c_str(),
-                    site.strFollowText.c_str());
+    for (const SearchSite& site : sites.All()) {
+        const bool archive = site.kind == SearchSite::Kind::Archive;
+        std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", site.bEnabled ? "on" : "off", site.strName.c_str(),
+                    (archive ? site.strRoot : site.strQueryTemplate).c_str(),
+                    site.strPageParam.c_str(), site.strFollowText.c_str(), KindName(site.kind));
+    }
 }
 
-// The site of "add NAME TEMPLATE [options]"; null for a malformed command line.
+// The site of "add NAME TEMPLATE [options]" or "add NAME --archive ROOT [--home URL]"; null
+// for a malformed command line.
 std::optional<SearchSite> ParseAdd(const Args& args) {
     if (args.size() < 3) return std::nullopt;
     SearchSite site;
     site.strName = args[1];
-    site.strQueryTemplate = args[2];
-    for (size_t i = 3; i < args.size(); i += 2) {
+    size_t options = 3;
+    if (args[2] == "--archive") {
+        if (args.size() < 4) return std::nullopt;
+        site.kind = SearchSite::Kind::Archive;
+        site.strRoot = args[3];
+        options = 4;
+    } else {
+        site.strQueryTemplate = args[2];
+    }
+    const bool archive = site.kind == SearchSite::Kind::Archive;
+    for (size_t i = options; i < args.size(); i += 2) {
         if (i + 1 == args.size()) return std::nullopt;
+        if (archive && args[i] != "--home") return std::nullopt;
         if (args[i] == "--page-param")
             site.strPageParam = args[i + 1];
         else if (args[i] == "--follow")

@@ -26,18 +26,22 @@ constexpr CommandText kCommands[] = {
      "  --site1 URL   search the first seed site, at this query page instead of its own\n"
      "  --site2 URL   search the second seed site, at this query page instead of its own\n"},
     {"engines",
-     "engines [add NAME TEMPLATE [--page-param NAME] [--follow TEXT] [--home URL] | remove NAME"
-     " | enable NAME | disable NAME]",
+     "engines [add NAME TEMPLATE [--page-param NAME] [--follow TEXT] [--home URL]"
+     " | add NAME --archive ROOT [--home URL] | remove NAME | enable NAME | disable NAME]",
      "list or change the search sites",
      "Without a change, prints one line per site of the user's list (the one the window's\n"
      "Search Engine page shows): on or off, name, query template, page parameter and follow\n"
-     "text, separated by tabs. A template is an http:// or https:// address holding\n"
+     "text and kind (html or archive; an archive site shows its address root as its template),\n"
+     "separated by tabs. A template is an http:// or https:// address holding\n"
      "{artist}, {song}, {keywords} or {type}, each replaced by its percent-encoded key words.\n"
      "\n"
      "  add NAME TEMPLATE   add a site, on\n"
      "    --page-param NAME the query parameter that numbers result pages (default start)\n"
      "    --follow TEXT     also list the .mp3 links of same-host pages whose links hold TEXT\n"
      "    --home URL        the site's home page\n"
+     "  add NAME --archive ROOT\n"
+     "                      add an Internet Archive site whose interfaces answer below ROOT\n"
+     "                      (https://archive.org, a mirror or a local stand-in)\n"
      "  remove NAME         remove a site\n"
      "  enable NAME         switch a site on\n"
      "  disable NAME        switch a site off\n"},

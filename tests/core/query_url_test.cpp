@@ -57,10 +57,15 @@ TEST(QueryUrlTest, TemplatesReplaceEachPlaceholderByItsEncodedValue) {
     EXPECT_TRUE(HasQueryPlaceholder("http://h/s?q={type}"));
 }
 
-TEST(SearchSitesTest, SeedRowsTwoOnAndOneListed) {
+TEST(SearchSitesTest, SeedRowsTwoOnAndOneListedThenTheArchive) {
     const SearchSites sites = SearchSites::Defaults();
-    ASSERT_EQ(sites.Count(), 3u);
-    for (size_t i = 0; i < sites.Count(); ++i) {
+    ASSERT_EQ(sites.Count(), 4u);
+    const SearchSite& archive = sites.At(3);
+    EXPECT_EQ(archive.kind, SearchSite::Kind::Archive);
+    EXPECT_EQ(archive.strRoot, "https://archive.org");
+    EXPECT_TRUE(archive.bEnabled);
+    EXPECT_EQ(CheckSite(archive), SiteProblem::None);
+    for (size_t i = 0; i < 3; ++i) {
         const SearchSite& site = sites.At(i);
         EXPECT_EQ(CheckSite(site), SiteProblem::None);
         EXPECT_TRUE(site.strQueryTemplate.starts_with("http://" + SiteHost(site) + "/index.asp?"));
@@ -72,6 +77,7 @@ TEST(SearchSitesTest, SeedRowsTwoOnAndOneListed) {
     const SearchSites local = SearchSites::WithQueryPages("http://127.0.0.1:8080/a/index.asp", "");
     EXPECT_EQ(SiteHost(local.At(0)), "127.0.0.1:8080");
     EXPECT_EQ(local.At(1), sites.At(1));
+    EXPECT_EQ(local.Count(), 3u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "archive_site.h"
 #include "core/search/search_sites.h"
 #include "silent_mp3.h"
 #include "vault_site.h"
@@ -128,6 +129,10 @@ void DemoServer::Handle(const httplib::Request& request, httplib::Response& resp
     if (target.bUnknownHost) {
         response.status = 502;
         SendText("The demo web serves only its own hosts.\n", response);
+    } else if (const auto archive = target.strHost.empty()
+                                        ? ArchivePage(target.strPath, request.get_param_value("q"))
+                                        : std::nullopt) {
+        SendArchive(*archive, response);
     } else if (EndsWithMp3(target.strPath)) {
         SendMp3(response);
     } else if (target.strPath == "/index.asp" && IsQueriedHost(target.strHost, sites)) {
@@ -154,6 +159,15 @@ void DemoServer::SendResults(const httplib::Request& request, const Target& targ
     SendText(ResultPage(query, target.strHost, m_options,
                         [&target](std::string_view host) { return target.Origin(host); }),
              response);
+}
+
+void DemoServer::SendArchive(const ArchiveAnswer& answer, httplib::Response& response) const {
+    if (!answer.strLocation.empty()) {
+        response.status = 302;
+        response.set_header("Location", answer.strLocation);
+        return;
+    }
+    response.set_content(answer.strBody, "application/json");
 }
 
 void DemoServer::SendVaultPage(const httplib::Request& request, const Target& target,

@@ -1,11 +1,10 @@
-// vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER: builds the window program's frame off
-// screen over the given program folder, runs a real search and three real downloads (through
-// whatever HTTP proxy the environment names, the demo web in scripts/screenshots.sh) and saves each
-// of the four pages, in English and in Arabic, as <page>-<language>.png, then the Options and About
-// dialogs and the search site dialog in English and the Setting dialog in Arabic as
-// options-english.png, about-english.png, site-english.png and
-// settings-arabic.png. Its settings go to a temporary folder, so the user's own settings are
-// neither read nor changed.
+// vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER [ARCHIVE_ROOT]: builds the window program's
+// frame off screen over the given program folder, runs a real search and three real downloads
+// (through whatever HTTP proxy the environment names, the demo web in scripts/screenshots.sh) and
+// saves each of the four pages, in English and in Arabic, as <page>-<language>.png, then the
+// Options and About dialogs and the search site dialog in English and the Setting dialog in Arabic
+// as options-english.png, about-english.png, site-english.png and settings-arabic.png. Its settings
+// go to a temporary folder, so the user's own settings are neither read nor changed.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -148,8 +147,9 @@ bool SaveDialogs(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& servi
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     vantrel::InitResources();
-    if (argc != 3) {
-        std::fputs("usage: vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER [ARCHIVE_ROOT]\n",
+                   stderr);
         return 2;
     }
     QTemporaryDir config;
@@ -158,6 +158,11 @@ int main(int argc, char** argv) {
     if (!config.isValid() || !music.isValid() || !QDir().mkpath(output.path())) return 1;
     vantrel::ui::AppServices services(vantrel::ProgramFolder(argv[1]), config.path().toStdString());
     if (!UseSampleMusicFolder(services, music)) return 1;
+    // The archive is the demo web's stand-in, or none: the pictures never reach the real one.
+    if (argc == 4)
+        (void)services.sites.SetArchiveRoots(argv[3]);
+    else
+        (void)services.sites.SetEnabled(vantrel::SearchSites::kArchiveName, false);
     vantrel::ui::CMainFrame frame(services, vantrel::ui::FrameStart{false, false});
     frame.show();
     if (!Search(frame, services)) {

@@ -169,6 +169,8 @@ constexpr std::array kStrings = {
     Entry{61351, "Remove the search site %1 from the list?"},
     Entry{61352, "There is no search site named %1."},
     Entry{61353, "The page %1 linked from the results could not be read (%2)."},
+    Entry{61354, "The answer of %1 is not one the archive sends; that page was skipped."},
+    Entry{61355, "The archive item %1 is dark or gone; it was skipped."},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

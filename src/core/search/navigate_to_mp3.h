@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/search/crawl_chain.h"
+#include "core/search/site_crawl.h"
 
 namespace vantrel {
 
@@ -24,14 +25,12 @@ struct PageCrawl {
 // starts the worker of the first result page; each worker crawls its page, starts the worker of
 // the next page and reports. Releasing the handle asks every worker of its crawl to end; a
 // worker that ends this way reports nothing more.
-class CNavigateToMp3 {
+class CNavigateToMp3 final : public SiteCrawl {
 public:
     CNavigateToMp3(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
                    const LanguagePack& pack, std::string pageParam = "start",
                    const FetchLimits& limits = {}, std::string followText = {});
-    ~CNavigateToMp3();
-    CNavigateToMp3(const CNavigateToMp3&) = delete;
-    CNavigateToMp3& operator=(const CNavigateToMp3&) = delete;
+    ~CNavigateToMp3() override;
 
     // False when the URL is empty or no worker could start.
     bool StartCrawl(const std::string& url);

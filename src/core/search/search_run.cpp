@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/events/frame_events.h"
+#include "core/search/archive_crawl.h"
+#include "core/search/archive_query.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/found_file.h"
 #include "core/search/query_url.h"
@@ -98,19 +100,33 @@ SearchRun::StartResult SearchRun::Start(const std::string& artist, const std::st
     m_nAwaitingFirstPage = 0;
     m_pCurrent = std::make_shared<Current>(Current{this});
     for (size_t i = 0; i < count; ++i) {
-        const SearchSite& site = m_searched.At(i);
-        if (!site.bEnabled) continue;
-        m_queryURLs[i] = m_searched.QueryUrl(i, artist, song);
-        m_engines[i] = std::make_unique<CNavigateToMp3>(
-            m_registry, std::make_shared<SiteReports>(m_frame, m_pCurrent, i), m_pack,
-            site.strPageParam, m_limits, site.strFollowText);
+        if (!m_searched.At(i).bEnabled) continue;
         m_rows.SiteStarted(i);
-        if (!m_engines[i]->StartCrawl(m_queryURLs[i])) continue;
+        if (!StartSite(i, artist, song)) continue;
         m_bAwaitingFirstPage[i] = true;
         ++m_nAwaitingFirstPage;
     }
     m_bRunning = m_nAwaitingFirstPage > 0;
     return StartResult::Started;
+}
+
+bool SearchRun::StartSite(size_t index, const std::string& artist, const std::string& song) {
+    const SearchSite& site = m_searched.At(index);
+    auto reports = std::make_shared<SiteReports>(m_frame, m_pCurrent, index);
+    if (site.kind == SearchSite::Kind::Archive) {
+        m_queryURLs[index] = ArchiveQuery::SearchUrl(site.strRoot, artist, song, 1);
+        auto crawl = std::make_unique<ArchiveCrawl>(m_registry, std::move(reports), m_pack,
+                                                    site.strRoot, m_limits);
+        const bool started = crawl->StartCrawl(artist, song);
+        m_engines[index] = std::move(crawl);
+        return started;
+    }
+    m_queryURLs[index] = m_searched.QueryUrl(index, artist, song);
+    auto crawl = std::make_unique<CNavigateToMp3>(m_registry, std::move(reports), m_pack,
+                                                  site.strPageParam, m_limits, site.strFollowText);
+    const bool started = crawl->StartCrawl(m_queryURLs[index]);
+    m_engines[index] = std::move(crawl);
+    return started;
 }
 
 void SearchRun::Stop() {

@@ -51,13 +51,16 @@ public:
     // Links of this search that name an .mp3 file.
     [[nodiscard]] int FoundFiles() const { return m_nFoundFiles; }
     [[nodiscard]] const std::string& SearchType() const { return m_strSearchType; }
-    // The query address of each searched site, by its row; empty for a site that is off.
+    // The query address of each searched site, by its row; empty for a site that is off. An
+    // archive site's is its first search answer.
     [[nodiscard]] const std::vector<std::string>& QueryURLs() const { return m_queryURLs; }
 
 private:
     class SiteReports;
     struct Current;
 
+    // Starts the crawl of the site at `index`; false when no worker could start.
+    bool StartSite(size_t index, const std::string& artist, const std::string& song);
     void OnMp3LinkFound(size_t site, const std::string& link);
     void OnPageCrawled(size_t site, const std::string& pageUrl, bool foundMp3);
     void OnCrawlNote(size_t site, const std::string& text);
@@ -72,7 +75,7 @@ private:
     std::string m_strSearchType;
     std::vector<std::string> m_queryURLs;
     std::shared_ptr<Current> m_pCurrent;
-    std::vector<std::unique_ptr<CNavigateToMp3>> m_engines;
+    std::vector<std::unique_ptr<SiteCrawl>> m_engines;
     // Sites of the running search that have not crawled their first page yet.
     std::vector<bool> m_bAwaitingFirstPage;
     size_t m_nAwaitingFirstPage = 0;

@@ -26,8 +26,14 @@ bool HasControl(const std::string& text) {
 SiteProblem CheckSite(const SearchSite& site) {
     if (site.strName.empty()) return SiteProblem::EmptyName;
     for (const std::string* text : {&site.strName, &site.strHomePage, &site.strQueryTemplate,
-                                    &site.strPageParam, &site.strFollowText})
+                                    &site.strPageParam, &site.strFollowText, &site.strRoot})
         if (HasControl(*text)) return SiteProblem::BadText;
+    if (site.kind == SearchSite::Kind::Archive) {
+        if (!IsHttpAddress(site.strRoot)) return SiteProblem::TemplateNotHttp;
+        if (!site.strHomePage.empty() && !IsHttpAddress(site.strHomePage))
+            return SiteProblem::HomePageNotHttp;
+        return SiteProblem::None;
+    }
     if (!IsHttpAddress(site.strQueryTemplate)) return SiteProblem::TemplateNotHttp;
     if (!HasQueryPlaceholder(site.strQueryTemplate)) return SiteProblem::TemplateWithoutPlaceholder;
     if (!site.strHomePage.empty() && !IsHttpAddress(site.strHomePage))
@@ -57,7 +63,13 @@ int SiteProblemTextId(SiteProblem problem) {
 }
 
 std::string SiteHost(const SearchSite& site) {
-    return std::string(SplitUriReference(site.strQueryTemplate).authority.value_or(""));
+    const std::string& address =
+        site.kind == SearchSite::Kind::Archive ? site.strRoot : site.strQueryTemplate;
+    return std::string(SplitUriReference(address).authority.value_or(""));
+}
+
+const char* KindName(SearchSite::Kind kind) {
+    return kind == SearchSite::Kind::Archive ? "archive" : "html";
 }
 
 }  // namespace vantrel

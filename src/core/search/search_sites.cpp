@@ -26,7 +26,14 @@ SearchSite SeedSite(const std::string& name, const std::string& host, const std:
 }  // namespace
 
 SearchSites SearchSites::Defaults() {
-    return WithQueryPages("", "");
+    SearchSites sites = WithQueryPages("", "");
+    SearchSite archive;
+    archive.kind = SearchSite::Kind::Archive;
+    archive.strName = kArchiveName;
+    archive.strHomePage = std::string(kArchiveRoot) + "/";
+    archive.strRoot = kArchiveRoot;
+    sites.m_sites.push_back(std::move(archive));
+    return sites;
 }
 
 SearchSites SearchSites::WithQueryPages(const std::string& firstPage,
@@ -75,6 +82,16 @@ SearchSites::Change SearchSites::SetEnabled(std::string_view name, bool enabled)
     if (!index) return Change::NoSuchSite;
     m_sites[*index].bEnabled = enabled;
     return Change::Done;
+}
+
+size_t SearchSites::SetArchiveRoots(const std::string& root) {
+    size_t count = 0;
+    for (SearchSite& site : m_sites) {
+        if (site.kind != SearchSite::Kind::Archive) continue;
+        site.strRoot = root;
+        ++count;
+    }
+    return count;
 }
 
 std::string SearchSites::QueryUrl(size_t index, std::string_view artist,

@@ -15,11 +15,15 @@ class SearchSites {
 public:
     enum class Change { Done, NameTaken, NoSuchSite, Invalid };
 
-    // The seed's three sites: the first two on, the third listed but off. Their hosts lie under
-    // ".example", which no real site uses; the demo web answers for them as an HTTP proxy.
+    static constexpr char kArchiveName[] = "Internet Archive";
+    static constexpr char kArchiveRoot[] = "https://archive.org";
+
+    // The seed's three sites, the first two on and the third listed but off, then the Internet
+    // Archive, on. The seed sites' hosts lie under ".example", which no real site uses; the demo
+    // web answers for them as an HTTP proxy.
     [[nodiscard]] static SearchSites Defaults();
-    // The default sites with the first two sites' query pages elsewhere (a local server, for
-    // example); an empty page keeps the default.
+    // The seed's three sites alone, with the first two sites' query pages elsewhere (a local
+    // server, for example); an empty page keeps the default.
     [[nodiscard]] static SearchSites WithQueryPages(const std::string& firstPage,
                                                     const std::string& secondPage);
 
@@ -37,6 +41,8 @@ public:
     Change Replace(size_t index, SearchSite site);
     Change Remove(std::string_view name);
     Change SetEnabled(std::string_view name, bool enabled);
+    // Points every archive site at another root (a local stand-in); returns how many there were.
+    size_t SetArchiveRoots(const std::string& root);
 
     // The query address of the site at `index` for the key words.
     [[nodiscard]] std::string QueryUrl(size_t index, std::string_view artist,

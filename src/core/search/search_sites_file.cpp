@@ -12,19 +12,28 @@ constexpr char kHeader[] =
     "; Vantrel search sites: one [site] section each, in the order of the Search Engine page.\n";
 constexpr char kSection[] = "[site]";
 
-std::string* Field(SearchSite& site, std::string_view key, std::string& onValue) {
+std::string* Field(SearchSite& site, std::string_view key, std::string& onValue,
+                   std::string& kindValue) {
     if (key == "name") return &site.strName;
     if (key == "home") return &site.strHomePage;
     if (key == "template") return &site.strQueryTemplate;
     if (key == "page") return &site.strPageParam;
     if (key == "follow") return &site.strFollowText;
+    if (key == "root") return &site.strRoot;
     if (key == "on") return &onValue;
+    if (key == "kind") return &kindValue;
     return nullptr;
 }
 
-// Adds a parsed site to the list; false when it is invalid or its name is taken.
-bool Finish(SearchSite site, const std::string& onValue, SearchSites& sites) {
+// Adds a parsed site to the list; false when it is invalid or its name is taken. A site without
+// a kind is an HTML site, as lists written before there were other kinds hold them.
+bool Finish(SearchSite site, const std::string& onValue, const std::string& kindValue,
+            SearchSites& sites) {
     if (onValue != "0" && onValue != "1") return false;
+    if (kindValue == KindName(SearchSite::Kind::Archive))
+        site.kind = SearchSite::Kind::Archive;
+    else if (!kindValue.empty() && kindValue != KindName(SearchSite::Kind::Html))
+        return false;
     site.bEnabled = onValue == "1";
     return sites.Add(std::move(site)) == SearchSites::Change::Done;
 }
@@ -38,10 +47,11 @@ SearchSitesFile SearchSitesFile::InConfigDir(const std::filesystem::path& config
 std::string SearchSitesFile::Format(const SearchSites& sites) {
     std::string text = kHeader;
     for (const SearchSite& site : sites.All()) {
-        text += std::string("\n") + kSection + "\nname=" + site.strName +
-                "\non=" + (site.bEnabled ? "1" : "0") + "\nhome=" + site.strHomePage +
-                "\ntemplate=" + site.strQueryTemplate + "\npage=" + site.strPageParam +
-                "\nfollow=" + site.strFollowText + "\n";
+        text += std::string("\n") + kSection + "\nkind=" + KindName(site.kind) +
+                "\nname=" + site.strName + "\non=" + (site.bEnabled ? "1" : "0") +
+                "\nhome=" + site.strHomePage + "\ntemplate=" + site.strQueryTemplate +
+                "\npage=" + site.strPageParam + "\nfollow=" + site.strFollowText +
+                "\nroot=" + site.strRoot + "\n";
     }
     return text;
 }
@@ -50,6 +60,7 @@ std::optional<SearchSites> SearchSitesFile::Parse(std::string_view text) {
     SearchSites sites;
     std::optional<SearchSite> site;
     std::string onValue;
+    std::string kindValue;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -57,18 +68,19 @@ std::optional<SearchSites> SearchSitesFile::Parse(std::string_view text) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty() || line.front() == ';') continue;
         if (line == kSection) {
-            if (site && !Finish(std::move(*site), onValue, sites)) return std::nullopt;
+            if (site && !Finish(std::move(*site), onValue, kindValue, sites)) return std::nullopt;
             site.emplace();
             onValue.clear();
+            kindValue.clear();
             continue;
         }
         const size_t equals = line.find('=');
         if (!site || equals == std::string_view::npos) return std::nullopt;
-        std::string* field = Field(*site, line.substr(0, equals), onValue);
+        std::string* field = Field(*site, line.substr(0, equals), onValue, kindValue);
         if (field == nullptr) return std::nullopt;
         *field = std::string(line.substr(equals + 1));
     }
-    if (site && !Finish(std::move(*site), onValue, sites)) return std::nullopt;
+    if (site && !Finish(std::move(*site), onValue, kindValue, sites)) return std::nullopt;
     return sites;
 }
 

@@ -12,10 +12,10 @@ namespace vantrel {
 class LanguagePack;
 
 // The user's list of search sites in the settings folder, shared by the window and
-// vantrel-cli. The file holds one "[site]" section per site, in list order, with name=, on=,
-// home=, template=, page= and follow= lines. A list that cannot be read gives the default
-// sites; the file is then set aside beside itself as "<name>.bad", so the user's text is never
-// overwritten by a later save.
+// vantrel-cli. The file holds one "[site]" section per site, in list order, with kind=, name=,
+// on=, home=, template=, page=, follow= and root= lines. A list that cannot be read gives the
+// default sites; the file is then set aside beside itself as "<name>.bad", so the user's text is
+// never overwritten by a later save.
 class SearchSitesFile {
 public:
     static constexpr size_t kMaxBytes = size_t{1} << 20;

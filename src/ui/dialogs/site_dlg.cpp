@@ -81,8 +81,9 @@ void CSiteDlg::ShowTestAddress() {
         ExpandQueryTemplate(m_pTemplate->text().toStdString(), kTestArtist, kTestSong)));
 }
 
+// An archive site keeps its kind and root; the dialog edits what both kinds share.
 SearchSite CSiteDlg::Site() const {
-    SearchSite site;
+    SearchSite site = m_editing ? m_sites.At(*m_editing) : SearchSite{};
     site.strName = m_pName->text().trimmed().toStdString();
     site.strHomePage = m_pHome->text().trimmed().toStdString();
     site.strQueryTemplate = m_pTemplate->text().trimmed().toStdString();
