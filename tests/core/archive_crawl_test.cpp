@@ -76,13 +76,15 @@ TEST_F(ArchiveCrawlTest, PagesByTheCountFoundAndListsTheSongsFiles) {
     ASSERT_TRUE(recorder.WaitFor("ended", 2));
     ASSERT_TRUE(m_registry.JoinAll(60s));
 
+    // A file with a size in the metadata needs no probe; the others are listed as links.
     std::vector<std::string> links = recorder.Events("link ");
     std::sort(links.begin(), links.end());
     const std::string root = m_server.Url("/download/");
-    EXPECT_EQ(links, (std::vector<std::string>{
-                         "link " + root + "live/Disc%201/01%20Scarlet%20Begonias.mp3",
-                         "link " + root + "live/Disc%201/02%20Fire.mp3",
-                         "link " + root + "record/Caf%C3%A9%20scarlet.MP3"}));
+    EXPECT_EQ(
+        recorder.Events("file "),
+        std::vector<std::string>{"file " + root + "live/Disc%201/01%20Scarlet%20Begonias.mp3 10"});
+    EXPECT_EQ(links, (std::vector<std::string>{"link " + root + "live/Disc%201/02%20Fire.mp3",
+                                               "link " + root + "record/Caf%C3%A9%20scarlet.MP3"}));
     const auto notes = recorder.Events("note ");
     const auto noted = [&notes](const std::string& text) {
         return std::any_of(notes.begin(), notes.end(), [&](const std::string& note) {

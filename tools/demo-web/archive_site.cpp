@@ -24,19 +24,25 @@ std::string SearchAnswer() {
            std::string(kDark) + R"(","title":"Withdrawn"}]}})";
 }
 
-std::string ItemAnswer(std::string_view identifier) {
+std::string ItemAnswer(std::string_view identifier, int64_t fileSize) {
+    const std::string size = std::to_string(fileSize);
     if (identifier == kLive)
         return R"({"files":[)"
-               R"({"name":"Disc 1/01 Scarlet Begonias.mp3","format":"VBR MP3","size":"1048576",)"
+               R"({"name":"Disc 1/01 Scarlet Begonias.mp3","format":"VBR MP3","size":")" +
+               size +
+               R"(",)"
                R"("title":"Scarlet Begonias","length":"65.5"},)"
-               R"({"name":"Disc 1/02 Fire on the Mountain.mp3","format":"VBR MP3","size":"524288",)"
+               R"({"name":"Disc 1/02 Fire on the Mountain.mp3","format":"VBR MP3","size":")" +
+               size +
+               R"(",)"
                R"("title":"Fire on the Mountain"},)"
                R"({"name":"Zugabe/Caf\u00e9 \u00dcber Alles.mp3","format":"VBR MP3",)"
                R"("title":"Caf\u00e9 \u00dcber Alles"},)"
                R"({"name":"Disc 1/01 Scarlet Begonias.flac","format":"Flac","size":"9999999"},)"
                R"({"name":"demo-live-1977_meta.xml","format":"Metadata"}],"metadata":{}})";
     if (identifier == kRecord)
-        return R"({"files":[{"name":"scarlet_waltz.MP3","format":"VBR MP3","size":"262144",)"
+        return R"({"files":[{"name":"scarlet_waltz.MP3","format":"VBR MP3","size":")" + size +
+               R"(",)"
                R"("title":"Scarlet Waltz"}]})";
     return "{}";
 }
@@ -55,9 +61,10 @@ std::string StoragePath(std::string_view rest) {
 
 }  // namespace
 
-std::optional<ArchiveAnswer> ArchivePage(std::string_view path, std::string_view /*query*/) {
+std::optional<ArchiveAnswer> ArchivePage(std::string_view path, int64_t fileSize) {
     if (path == "/advancedsearch.php") return ArchiveAnswer{SearchAnswer(), {}};
-    if (path.starts_with("/metadata/")) return ArchiveAnswer{ItemAnswer(path.substr(10)), {}};
+    if (path.starts_with("/metadata/"))
+        return ArchiveAnswer{ItemAnswer(path.substr(10), fileSize), {}};
     if (path.starts_with("/download/") && path.size() > 10)
         return ArchiveAnswer{{}, StoragePath(path.substr(10))};
     return std::nullopt;

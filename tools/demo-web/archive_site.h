@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,8 @@ struct ArchiveAnswer {
 // root: "/advancedsearch.php?q=..." lists three items for any query (a live concert, a 78 rpm
 // record and one dark item); "/metadata/ID" gives their files (sub-folder names with spaces and
 // non-ASCII letters, one file without a size); "/download/ID/NAME" redirects to "/storage/...",
-// where any .mp3 is a file. Null for any other path.
-[[nodiscard]] std::optional<ArchiveAnswer> ArchivePage(std::string_view path,
-                                                       std::string_view query);
+// where any .mp3 is a file of `fileSize` bytes, the size the metadata gives. Null for any other
+// path.
+[[nodiscard]] std::optional<ArchiveAnswer> ArchivePage(std::string_view path, int64_t fileSize);
 
 }  // namespace vantrel::demo

@@ -130,7 +130,7 @@ void DemoServer::Handle(const httplib::Request& request, httplib::Response& resp
         response.status = 502;
         SendText("The demo web serves only its own hosts.\n", response);
     } else if (const auto archive = target.strHost.empty()
-                                        ? ArchivePage(target.strPath, request.get_param_value("q"))
+                                        ? ArchivePage(target.strPath, m_options.nFileSize)
                                         : std::nullopt) {
         SendArchive(*archive, response);
     } else if (EndsWithMp3(target.strPath)) {

@@ -43,12 +43,16 @@ links=$(no_proxy='*' "$cli" links "$base/zoekmuziek.example/index.asp?s=x&start=
 [[ $(grep -c '^http' <<<"$links") -eq 4 ]] || fail "4 links expected: $links"
 grep -qxF $'next\t'"$base/zoekmuziek.example/index.asp?s=x&ref=&page=results&resize=&zoektype=&start=21" <<<"$links" \
     || fail "next page: $links"
-# The demo archive alone: the files of its items whose name or title holds a song word, probed
-# through /download/, which redirects to the storage path.
+# The demo archive alone: the files of its items whose name or title holds a song word, with
+# the sizes the metadata gives (no probe); downloads go through a redirect to the storage path.
 "$cli" engines disable MusicSeek
 "$cli" engines disable ZoekMuziek
 archive=$(no_proxy='*' "$cli" search "Demo" "scarlet" 2>/dev/null)
 [[ $(wc -l <<<"$archive") -eq 2 ]] || fail "2 archive rows expected: $archive"
-grep -qP '^Avaliable\t\d+\t01 Scarlet Begonias\.mp3\t\Q'"$base"'/download/demo-live-1977/Disc%201/01%20Scarlet%20Begonias.mp3\E$' <<<"$archive" \
+grep -qP '^Avaliable\t5000\t01 Scarlet Begonias\.mp3\t\Q'"$base"'/download/demo-live-1977/Disc%201/01%20Scarlet%20Begonias.mp3\E$' <<<"$archive" \
     || fail "archive file with a sub-folder: $archive"
+downloaded=$(no_proxy='*' "$cli" download --dir "$config/music" \
+    "$base/download/demo-live-1977/Zugabe/Caf%C3%A9%20%C3%9Cber%20Alles.mp3" 2>/dev/null)
+[[ $(stat -c %s "$config/music/Café Über Alles.mp3") -eq 5000 ]] ||
+    fail "archive download through its redirect: $downloaded"
 echo "demo web search: ok"

@@ -51,8 +51,12 @@ bool ReportItem(const ArchiveChain& chain, const ArchiveDoc& doc, const std::sto
     bool found = false;
     for (const ArchiveFile& file : ArchiveQuery::ListedFiles(*item, chain.strSong)) {
         if (stop.stop_requested()) return found;
-        chain.sink->Mp3LinkFound(
-            ArchiveQuery::DownloadUrl(chain.strRoot, doc.strIdentifier, file.strName));
+        const std::string url =
+            ArchiveQuery::DownloadUrl(chain.strRoot, doc.strIdentifier, file.strName);
+        if (file.size)
+            chain.sink->Mp3FileFound(url, *file.size);
+        else
+            chain.sink->Mp3LinkFound(url);
         found = true;
     }
     return found;

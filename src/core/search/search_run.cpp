@@ -27,6 +27,9 @@ public:
     void Mp3LinkFound(const std::string& link) override {
         OnFrame([&](SearchRun& run) { run.OnMp3LinkFound(m_nSite, link); });
     }
+    void Mp3FileFound(const std::string& link, int64_t size) override {
+        OnFrame([&](SearchRun& run) { run.OnMp3FileFound(m_nSite, link, size); });
+    }
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override {
         OnFrame([&](SearchRun& run) { run.OnPageCrawled(m_nSite, pageUrl, foundMp3); });
     }
@@ -137,12 +140,20 @@ void SearchRun::Stop() {
     m_engines.clear();
 }
 
+void SearchRun::CountFile(size_t site, const std::string& link) {
+    if (!FoundFileName(link)) return;
+    ++m_nFoundFiles;
+    m_rows.FileListed(site);
+}
+
 void SearchRun::OnMp3LinkFound(size_t site, const std::string& link) {
-    if (FoundFileName(link)) {
-        ++m_nFoundFiles;
-        m_rows.FileListed(site);
-    }
+    CountFile(site, link);
     m_frame.Mp3LinkFound(link);
+}
+
+void SearchRun::OnMp3FileFound(size_t site, const std::string& link, int64_t size) {
+    CountFile(site, link);
+    m_frame.Mp3FileFound(link, size);
 }
 
 void SearchRun::OnPageCrawled(size_t site, const std::string& pageUrl, bool foundMp3) {

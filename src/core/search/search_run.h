@@ -61,7 +61,9 @@ private:
 
     // Starts the crawl of the site at `index`; false when no worker could start.
     bool StartSite(size_t index, const std::string& artist, const std::string& song);
+    void CountFile(size_t site, const std::string& link);
     void OnMp3LinkFound(size_t site, const std::string& link);
+    void OnMp3FileFound(size_t site, const std::string& link, int64_t size);
     void OnPageCrawled(size_t site, const std::string& pageUrl, bool foundMp3);
     void OnCrawlNote(size_t site, const std::string& text);
 

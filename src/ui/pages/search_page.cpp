@@ -109,9 +109,24 @@ void SearchPage::ShowProgress() {
 }
 
 void SearchPage::Mp3LinkFound(const std::string& link) {
+    if (const auto request = AddRow(link)) m_probes.Add(*request);
+}
+
+void SearchPage::Mp3FileFound(const std::string& link, int64_t size) {
+    const auto request = AddRow(link);
+    if (!request) return;
+    if (m_rows.SetKnownSize(*request, size))
+        m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
+    if (const ResultRows::Row* row = m_rows.RowOf(*request)) {
+        m_controls.results.SetItemText(request->nListItem, kStatusColumn, ToQt(row->strStatus));
+        m_controls.results.SetItemText(request->nListItem, kSizeColumn, ToQt(row->strSize));
+    }
+}
+
+std::optional<TransferRequest> SearchPage::AddRow(const std::string& link) {
     m_repaints.Touch();
     const auto request = m_rows.Add(link);
-    if (!request) return;
+    if (!request) return request;
     m_controls.results.InsertRow(
         request->nListItem, ImageList::kWeb,
         {QStringLiteral("HTTP"), QStringLiteral("Not Connected"), ToQt(request->strFileName),
@@ -121,8 +136,8 @@ void SearchPage::Mp3LinkFound(const std::string& link) {
     ShowProgress();
     if (m_settings.m_bPlaySound)
         m_services.sounds->PlayIfIdle(m_services.folder.SoundsDir() + "NewMp3Found.wav");
-    m_probes.Add(*request);
     ShowEngineRows();
+    return request;
 }
 
 void SearchPage::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) {

@@ -60,6 +60,8 @@ public:
     void ApplyHistoryLength();
 
     void Mp3LinkFound(const std::string& link);
+    // A file whose size its site told: its row is available at once, without a probe.
+    void Mp3FileFound(const std::string& link, int64_t size);
     void PageCrawled(const std::string& pageUrl, bool foundMp3);
     void FetchStep();
     void CrawlEnded();
@@ -74,6 +76,8 @@ public:
 
 private:
     void OnStarted();
+    // Lists a reported link as a new row; null when it is dropped.
+    std::optional<TransferRequest> AddRow(const std::string& link);
     void ShowCaption();
     void ShowProgress();
     void ShowEngineRows();
