@@ -13,6 +13,7 @@
 #include "core/search/search_sites_file.h"
 #include "core/settings/settings_store.h"
 #include "support/result_site.h"
+#include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
@@ -58,6 +59,45 @@ public:
     [[nodiscard]] std::string Template() const { return m_server.Url("/find?q={keywords}"); }
 
     std::atomic<int> queries = 0;
+
+private:
+    vantrel::test::TestHttpServer m_server;
+};
+
+// A stand-in of the Internet Archive: one item, whose only song file lies in a sub-folder and
+// downloads through a redirect to its storage path.
+class ArchiveSite {
+public:
+    static constexpr int kSize = 777;
+
+    ArchiveSite() {
+        m_server.Server().Get(
+            "/advancedsearch.php", [](const httplib::Request&, httplib::Response& res) {
+                res.set_content(
+                    R"({"response":{"numFound":1,"start":0,"docs":[{"identifier":"live"}]}})",
+                    "application/json");
+            });
+        m_server.Server().Get(
+            "/metadata/live", [](const httplib::Request&, httplib::Response& res) {
+                res.set_content(R"({"files":[{"name":"Disc 1/Scarlet.mp3","size":"777"},)"
+                                R"({"name":"Disc 1/Other.mp3","size":"5"}]})",
+                                "application/json");
+            });
+        m_server.Server().Get(R"(/download/(.+))",
+                              [this](const httplib::Request& req, httplib::Response& res) {
+                                  ++downloads;
+                                  res.status = 302;
+                                  res.set_header("Location", "/storage/" + req.matches[1].str());
+                              });
+        m_server.Server().Get(R"(/storage/.+)",
+                              [](const httplib::Request&, httplib::Response& res) {
+                                  res.set_content(std::string(kSize, 'x'), "audio/mpeg");
+                              });
+        m_server.Start();
+    }
+    [[nodiscard]] std::string Root() const { return m_server.Url("/"); }
+
+    std::atomic<int> downloads = 0;
 
 private:
     vantrel::test::TestHttpServer m_server;
@@ -152,6 +192,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(fixture.Services().workers.Running() == 0, kWait);
         QCOMPARE(albums.queries.load(), 1);
         QCOMPARE(engines.ItemText(3, kFilesColumn), QStringLiteral("0"));
+    }
+
+    // The archive's row is available with the size its metadata gives before anything asked the
+    // file; the download goes through the redirect into the music folder.
+    void archiveSearchListsSizesAndDownloadsThroughTheRedirect() {
+        ArchiveSite archive;
+        vantrel::test::TempDir music;
+        UiFixture fixture;
+        vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
+        for (const char* seed : {"MusicSeek", "ZoekMuziek"}) (void)sites.SetEnabled(seed, false);
+        QCOMPARE(sites.SetArchiveRoots(archive.Root()), size_t{1});
+        fixture.Services().sites = sites;
+        vantrel::Settings settings = vantrel::Settings::Defaults(fixture.Services().folder);
+        settings.m_bPlaySound = false;
+        settings.m_strMusicDir = music.Str() + "/";
+        vantrel::SettingsStore(fixture.Services().registry).SaveSettings(settings);
+        CPagesWnd& pages = fixture.StartFrame().Pages();
+
+        pages.ArtistBox().lineEdit()->setText(QStringLiteral("Demo"));
+        pages.SongBox().lineEdit()->setText(QStringLiteral("scarlet"));
+        QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_Return);
+        CListCtrlEx& results = pages.List(Page::kSearchPage);
+        QTRY_COMPARE_WITH_TIMEOUT(results.rowCount(), 1, kWait);
+        QCOMPARE(results.ItemText(0, 1), QStringLiteral("Avaliable"));
+        QCOMPARE(results.ItemText(0, 2), QStringLiteral("Scarlet.mp3"));
+        QCOMPARE(results.ItemText(0, 3), QString::number(ArchiveSite::kSize));
+        QCOMPARE(archive.downloads.load(), 0);
+
+        pages.ShowSearchPage();
+        const QPoint cell = results.visualRect(results.model()->index(0, 2)).center();
+        QTest::mouseClick(results.viewport(), Qt::LeftButton, {}, cell);
+        fixture.Frame().OnCommand(cmd::kDownloadFile);
+        const auto file = music.Path() / "Scarlet.mp3";
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::filesystem::exists(file) && std::filesystem::file_size(file) == ArchiveSite::kSize,
+            kWait);
+        QVERIFY(archive.downloads.load() >= 1);
     }
 
     // A name another site has keeps the dialog open with a warning.
