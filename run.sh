@@ -16,7 +16,12 @@ demo_pid=$DEMO_PID
 trap 'kill "$demo_pid" 2>/dev/null || true; wait "$demo_pid" 2>/dev/null || true' EXIT
 read -r -t 30 line <&"${DEMO[0]}"
 echo "Demo web: $line"
-export http_proxy="http://${line#listening }" no_proxy=
+export http_proxy="http://${line#listening }" no_proxy=127.0.0.1
+# The demo's own settings folder, whose Internet Archive site is the demo web's stand-in: the
+# demo never reaches the real archive.
+export XDG_CONFIG_HOME=$PWD/build/demo-config
+build/vantrel/vantrel-cli engines remove "Internet Archive" >/dev/null 2>&1 || true
+build/vantrel/vantrel-cli engines add "Internet Archive" --archive "http://${line#listening }"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): searching with vantrel-cli instead."

@@ -59,7 +59,8 @@ double NothingFrameSeconds(test::ResultSite& site, int links) {
     LanguagePack pack(languageDir.Str() + "/");
     test::CrawlRecorder frame;
     WorkerRegistry registry;
-    SearchRun run(registry, frame, pack, site.Sites());
+    const SearchSites sites = site.Sites();
+    SearchRun run(registry, frame, pack, sites);
     const auto start = Clock::now();
     frame.RunOnFrame([&] { (void)run.Start("bench", ""); });
     if (!frame.WaitFor("link", static_cast<size_t>(links), kDeadline)) return -1;

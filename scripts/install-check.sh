@@ -46,7 +46,7 @@ proxy="http://${line#listening }"
 
 # The command as the ordinary user, with nothing of this shell's environment but the proxy.
 as_user() {
-    $sudo env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 http_proxy="$proxy" no_proxy= \
+    $sudo env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 http_proxy="$proxy" no_proxy=127.0.0.1 \
         setpriv --reuid="$user" --regid="$group" --clear-groups -- "$@"
 }
 $sudo chown "$user:$group" "$home"
@@ -57,6 +57,9 @@ as_user vantrel-cli --version
 step "vantrel-cli info"
 info=$(as_user vantrel-cli info)
 echo "$info"
+step "the Internet Archive site points at the demo web, never the real archive"
+as_user vantrel-cli engines remove "Internet Archive"
+as_user vantrel-cli engines add "Internet Archive" --archive "$proxy"
 step "vantrel-cli search 'Pink Floyd' Money (demo web $proxy as the HTTP proxy)"
 rows=$(as_user vantrel-cli search "Pink Floyd" Money)
 echo "$rows"

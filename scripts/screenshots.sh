@@ -13,5 +13,5 @@ coproc DEMO { exec build/tools/demo-web/vantrel-demo-web --port 0 --bandwidth 26
 demo_pid=$DEMO_PID
 trap 'kill "$demo_pid" 2>/dev/null || true; wait "$demo_pid" 2>/dev/null || true' EXIT
 read -r -t 30 line <&"${DEMO[0]}"
-http_proxy="http://${line#listening }" no_proxy= QT_QPA_PLATFORM=offscreen \
-    build/tools/screenshots/vantrel-screenshots build/vantrel docs/images
+http_proxy="http://${line#listening }" no_proxy=127.0.0.1 QT_QPA_PLATFORM=offscreen \
+    build/tools/screenshots/vantrel-screenshots build/vantrel docs/images "http://${line#listening }"

@@ -15,9 +15,13 @@ inline constexpr OptionSpec kDownloadOptions[] = {{"dir", true},
                                                   {"limit-rate", true},
                                                   {"input-file", true, 'i'}};
 
+inline constexpr OptionSpec kEnginesOptions[] = {
+    {"page-param", true}, {"follow", true}, {"home", true}, {"archive", true}};
+
 int RunInfo(const CliArgs& args);
 int RunSearch(const CliArgs& args);
 int RunLinks(const CliArgs& args);
 int RunDownload(const CliArgs& args);
+int RunEngines(const CliArgs& args);
 
 }  // namespace vantrel::cli

@@ -15,6 +15,11 @@ void CliFrame::Mp3LinkFound(const std::string& link) {
     if (request && m_pProbes != nullptr) m_pProbes->Add(std::move(*request));
 }
 
+void CliFrame::Mp3FileFound(const std::string& link, int64_t size) {
+    std::lock_guard lock(m_mutex);
+    if (const auto request = m_rows.Add(link)) (void)m_rows.SetKnownSize(*request, size);
+}
+
 void CliFrame::PageCrawled(const std::string& pageUrl, bool foundMp3) {
     std::lock_guard lock(m_mutex);
     ++m_nPagesCrawled;

@@ -18,16 +18,36 @@ constexpr CommandText kCommands[] = {
      "data folder (languages, flags, sounds, help), the temporary folder, the settings file,\n"
      "the stored settings (the music folder among them) and the language in force.\n"},
     {"search", "search [--site1 URL] [--site2 URL] ARTIST SONG",
-     "search both sites for a song and list every file found",
-     "Crawls every result page of the first site, then of the second, probes every listed\n"
-     "file (16 at once) and prints one line per file: status, size in bytes, file name and\n"
-     "URL, separated by tabs. Progress, and why a result page could not be read, go to\n"
-     "standard error. ARTIST or SONG may be empty (\"\"), not both. Exits with 1 when no\n"
-     "site gave a result page.\n"
+     "search every site that is on for a song and list every file found",
+     "Crawls every result page of every site that is on (see \"engines\"), all at once, probes\n"
+     "every listed file (16 at once) and prints one line per file: status, size in bytes,\n"
+     "file name and URL, separated by tabs. Progress, and why a result page could not be\n"
+     "read, go to standard error. ARTIST or SONG may be empty (\"\"), not both. Exits with 1\n"
+     "when no site gave a result page.\n"
      "\n"
-     "options:\n"
-     "  --site1 URL   query page of the first site instead of its own index.asp\n"
-     "  --site2 URL   query page of the second site instead of its own index.asp\n"},
+     "options (given, only the sites they name are searched):\n"
+     "  --site1 URL   search the first seed site, at this query page instead of its own\n"
+     "  --site2 URL   search the second seed site, at this query page instead of its own\n"},
+    {"engines",
+     "engines [add NAME TEMPLATE [--page-param NAME] [--follow TEXT] [--home URL]"
+     " | add NAME --archive ROOT [--home URL] | remove NAME | enable NAME | disable NAME]",
+     "list or change the search sites",
+     "Without a change, prints one line per site of the user's list (the one the window's\n"
+     "Search Engine page shows): on or off, name, query template, page parameter and follow\n"
+     "text and kind (html or archive; an archive site shows its address root as its template),\n"
+     "separated by tabs. A template is an http:// or https:// address holding\n"
+     "{artist}, {song}, {keywords} or {type}, each replaced by its percent-encoded key words.\n"
+     "\n"
+     "  add NAME TEMPLATE   add a site, on\n"
+     "    --page-param NAME the query parameter that numbers result pages (default start)\n"
+     "    --follow TEXT     also list the .mp3 links of same-host pages whose links hold TEXT\n"
+     "    --home URL        the site's home page\n"
+     "  add NAME --archive ROOT\n"
+     "                      add an Internet Archive site whose interfaces answer below ROOT\n"
+     "                      (https://archive.org, a mirror or a local stand-in)\n"
+     "  remove NAME         remove a site\n"
+     "  enable NAME         switch a site on\n"
+     "  disable NAME        switch a site off\n"},
     {"links", "links URL | links --page FILE BASE_URL [--content-type TYPE]",
      "list the .mp3 links of one page and the page a crawl visits next",
      "Fetches URL as a crawl does and prints every .mp3 link it finds, one per line, then\n"

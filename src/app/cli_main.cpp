@@ -27,6 +27,7 @@ constexpr Command kCommands[] = {
     {"search", vantrel::cli::kSearchOptions, vantrel::cli::RunSearch},
     {"links", vantrel::cli::kLinksOptions, vantrel::cli::RunLinks},
     {"download", vantrel::cli::kDownloadOptions, vantrel::cli::RunDownload},
+    {"engines", vantrel::cli::kEnginesOptions, vantrel::cli::RunEngines},
 };
 
 const Command* Find(std::string_view name) {

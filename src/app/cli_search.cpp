@@ -11,11 +11,32 @@
 #include "core/language/string_table.h"
 #include "core/search/result_rows.h"
 #include "core/search/search_run.h"
+#include "core/search/search_sites_file.h"
+#include "core/settings/registry_store.h"
 #include "core/transfer/probe_pool.h"
 
 namespace vantrel::cli {
 
 namespace {
+
+// The sites named by --site1 and --site2 alone, so a script that names its sites never reaches
+// another host; without them, the user's list.
+SearchSites SitesToSearch(const std::string& site1, const std::string& site2,
+                          const LanguagePack& pack) {
+    if (site1.empty() && site2.empty()) {
+        SearchSitesFile file = SearchSitesFile::InConfigDir(RegistryStore::DefaultConfigDir());
+        SearchSites sites = file.Load();
+        if (const std::string note = file.Note(pack); !note.empty())
+            std::fprintf(stderr, "%s\n", note.c_str());
+        return sites;
+    }
+    SearchSites sites = SearchSites::WithQueryPages(site1, site2);
+    for (size_t i = 0; i < sites.Count(); ++i) {
+        const bool named = (i == 0 && !site1.empty()) || (i == 1 && !site2.empty());
+        (void)sites.SetEnabled(sites.At(i).strName, named);
+    }
+    return sites;
+}
 
 void PrintRows(const ResultRows& rows) {
     for (const ResultRows::Row& row : rows.Rows())
@@ -39,20 +60,24 @@ int RunSearch(const CliArgs& args) {
     WorkerRegistry registry;
     ProbePool probes(registry, frame.Transfers());
     frame.ProbeWith(probes);
-    SearchRun run(registry, frame, pack,
-                  SearchSites::WithQueryPages(args.Value("site1").value_or(""),
-                                              args.Value("site2").value_or("")));
+    const SearchSites sites =
+        SitesToSearch(args.Value("site1").value_or(""), args.Value("site2").value_or(""), pack);
+    SearchRun run(registry, frame, pack, sites);
 
-    bool started = false;
+    SearchRun::StartResult started = SearchRun::StartResult::NoKeyWords;
     frame.RunOnFrame([&] { started = run.Start(words[0], words[1]); });
-    if (!started) {
-        std::fprintf(stderr, "%s\n", pack.LoadLangString(ids::kNoSearchKeys).c_str());
+    if (started != SearchRun::StartResult::Started) {
+        const int text =
+            started == SearchRun::StartResult::NoSites ? ids::kNoSiteEnabled : ids::kNoSearchKeys;
+        std::fprintf(stderr, "%s\n", pack.LoadLangString(text).c_str());
         return 1;
     }
-    std::fprintf(stderr, "searching %s, then %s\n", run.Sites().first.strName.c_str(),
-                 run.Sites().second.strName.c_str());
+    std::string names;
+    for (const SearchSite& site : sites.All())
+        if (site.bEnabled) names += (names.empty() ? "" : ", ") + site.strName;
+    std::fprintf(stderr, "searching %s\n", names.c_str());
     // Each crawl worker starts its successor before it ends, and a probe worker ends only when
-    // no listed file waits for a probe, so no worker left means every page of both sites has
+    // no listed file waits for a probe, so no worker left means every page of every site has
     // been crawled and every listed file probed.
     while (!registry.JoinAll(std::chrono::seconds(1))) {
     }

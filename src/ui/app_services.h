@@ -7,6 +7,7 @@
 #include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
 #include "core/search/search_sites.h"
+#include "core/search/search_sites_file.h"
 #include "core/settings/profile.h"
 #include "core/settings/registry_store.h"
 #include "core/transfer/kept_downloads.h"
@@ -31,7 +32,9 @@ struct AppServices {
         : folder(std::move(programFolder)),
           registry(configDir),
           profile(registry),
-          language(folder.LanguageDir()) {}
+          language(folder.LanguageDir()),
+          sitesFile(SearchSitesFile::InConfigDir(configDir)),
+          sites(sitesFile.Load()) {}
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
@@ -43,7 +46,9 @@ struct AppServices {
     std::unique_ptr<Notifier> notifier = std::make_unique<DesktopNotifier>();
     FrameEventsBridge events;
     TransferContext transfers{events, language, {}};
-    SearchSites sites = SearchSites::Defaults();
+    // The user's search sites, read at start and saved on every change.
+    SearchSitesFile sitesFile;
+    SearchSites sites;
     // Where the unfinished downloads are kept across runs.
     KeptDownloads keptDownloads{KeptDownloads::DefaultFile()};
     // Saves that list off the UI thread, which never waits for the disk.

@@ -96,6 +96,12 @@ inline constexpr int kResumeAll = 32860;
 inline constexpr int kDownloadLink = 32861;
 // Ctrl+V in the download list: the address on the clipboard.
 inline constexpr int kPasteLink = 32862;
+// The Search menu and the Search Engine list's context menu: the user's list of sites.
+inline constexpr int kAddSite = 32900;
+inline constexpr int kEditSite = 32901;
+inline constexpr int kRemoveSite = 32902;
+// Switches the selected site on or off.
+inline constexpr int kToggleSite = 32903;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 }  // namespace cmd

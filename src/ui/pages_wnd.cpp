@@ -20,6 +20,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
+#include "ui/pages/engine_list_page.h"
 #include "ui/pages/play_list_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/qt_text.h"
@@ -73,6 +74,19 @@ void CPagesWnd::AddCommands() {
     add({cmd::kFindItButton, cmd::kFindItMenu, cmd::kFindItEnter},
         [this] { m_pSearch->OnFindIt(); });
     add({cmd::kStopSearch}, [this] { m_pSearch->OnStopSearch(); });
+    add({cmd::kAddSite}, [this] {
+        ShowSearchEnginePage();
+        m_pEngines->OnAddSite();
+    });
+    add({cmd::kEditSite}, [this] {
+        ShowSearchEnginePage();
+        m_pEngines->OnEditSite();
+    });
+    add({cmd::kRemoveSite}, [this] {
+        ShowSearchEnginePage();
+        m_pEngines->OnRemoveSite();
+    });
+    add({cmd::kToggleSite}, [this] { m_pEngines->OnToggleSite(); });
     add({cmd::kPopupDownload}, [this] { m_pDownloads->OnPopupDownload(); });
     add({cmd::kPopupCopyUrl}, [this] { m_pDownloads->OnPopupCopyUrl(); });
     add({cmd::kDownloadFile}, [this] { m_pDownloads->OnDownloadFile(); });
@@ -210,6 +224,8 @@ void CPagesWnd::OnListRightClick(CListCtrlEx& list, int row, const QPoint& point
         m_pDownloads->OnResultsRightClick(row, point);
     else if (&list == m_wndDownloadList)
         m_pDownloads->OnDownloadsRightClick(row, point);
+    else if (&list == m_wndEngineList)
+        m_pEngines->ShowContextMenu(row, point);
     else
         list.ShowContextMenu(point);
 }

@@ -23,6 +23,7 @@ class CHistoryComboBox;
 class CListCtrlEx;
 class CTabStrip;
 class DownloadPage;
+class EngineListPage;
 class SearchPage;
 class UpdateThrottle;
 class PlayListPage;
@@ -74,6 +75,7 @@ public:
     [[nodiscard]] CHistoryComboBox& ArtistBox() const { return *m_cbArtist; }
     [[nodiscard]] CHistoryComboBox& SongBox() const { return *m_cbSong; }
     [[nodiscard]] SearchPage& Search() const { return *m_pSearch; }
+    [[nodiscard]] EngineListPage& Engines() const { return *m_pEngines; }
     [[nodiscard]] DownloadPage& Downloads() const { return *m_pDownloads; }
 
 signals:
@@ -88,7 +90,6 @@ private:
     void NameControls();
     // Enter on a list: the action of its selected row.
     void OnRowActivated(CListCtrlEx& list);
-    void AddEngineRows();
     void CreatePageControllers();
     void ShowPage(Page page);
     void ShowButtons(std::initializer_list<int> commands, bool show);
@@ -120,6 +121,7 @@ private:
     CTabStrip* m_pTabStrip = nullptr;
     UpdateThrottle* m_pRepaints = nullptr;  // owned by the frame window
     std::unique_ptr<SearchPage> m_pSearch;
+    std::unique_ptr<EngineListPage> m_pEngines;
     std::unique_ptr<DownloadPage> m_pDownloads;
     QToolBar* m_pToolBar = nullptr;
     QMenuBar* m_pMenuBar = nullptr;

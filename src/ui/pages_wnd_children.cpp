@@ -17,6 +17,7 @@
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
+#include "ui/pages/engine_list_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/qt_text.h"
@@ -146,18 +147,6 @@ void CPagesWnd::CreateLists(QBoxLayout& layout) {
     m_wndPlayList = makeList(ctrl::kPlayList);
     AddColumns(*m_wndPlayList, kPlayColumns);
     layout.addLayout(m_pListStack, 1);
-    AddEngineRows();
-}
-
-void CPagesWnd::AddEngineRows() {
-    const SearchSites& sites = m_services.sites;
-    int row = 0;
-    for (const SearchSite* site : {&sites.first, &sites.second, &sites.listed}) {
-        (void)m_wndEngineList->InsertRow(
-            row++, ImageList::kIdle,
-            {QStringLiteral("Not Connected"), QString::fromStdString(site->strName),
-             QStringLiteral("0"), QString::fromStdString(site->strHomePage)});
-    }
 }
 
 void CPagesWnd::CreatePageControllers() {
@@ -168,6 +157,10 @@ void CPagesWnd::CreatePageControllers() {
                        *m_wndProgress, *m_stFiles, *m_stAvailable},
         *m_pRepaints, [this](const QString& text) { emit StatusText(text); });
     connect(m_btnFindIt, &QPushButton::clicked, this, [this] { m_pSearch->OnFindIt(); });
+    m_pEngines =
+        std::make_unique<EngineListPage>(m_services, *m_wndEngineList, *m_pSearch,
+                                         [this](const QString& text) { emit StatusText(text); });
+    m_pEngines->ShowSites();
     m_pDownloads = std::make_unique<DownloadPage>(m_services, m_settings, *m_wndDownloadList,
                                                   *m_wndResultList, *m_pRepaints);
 }

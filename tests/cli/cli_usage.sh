@@ -81,6 +81,11 @@ done <<'CASES'
 2|links: one BASE_URL expected with --page, 0 given|links --page -
 2|links: option '--content-type' needs a value|links --page - http://h/ --content-type
 1|the page could not be read|links --page /nonexistent/page.html http://h/
+0||engines --help
+2|engines: unknown change 'nosuch'|engines nosuch
+2|engines: add NAME TEMPLATE expected|engines add onlyname
+2|engines: remove NAME expected|engines remove
+2|engines: enable NAME expected|engines enable a b
 CASES
 
 [[ $("$cli" --version) == "vantrel-cli $version" ]] || fail "--version: $("$cli" --version)"
@@ -95,7 +100,7 @@ page_links=$(printf '<a href=a.mp3>\n<!-- <a href=c.mp3> --><a href=b.html><A HR
     fail "links --page from standard input: $page_links"
 
 commands=$(sed -n '/^commands:/,/^$/s/^  \([a-z]\+\) .*/\1/p' <<<"$help")
-[[ $(wc -w <<<"$commands") -eq 4 ]] || fail "four commands expected in --help: $commands"
+[[ $(wc -w <<<"$commands") -eq 5 ]] || fail "five commands expected in --help: $commands"
 for command in $commands; do
     "$cli" "$command" --help | grep -q "^usage: vantrel-cli $command" ||
         fail "$command --help has no usage line"

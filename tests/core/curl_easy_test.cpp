@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <latch>
 
@@ -59,6 +60,40 @@ TEST_F(CurlEasyTest, RefusesSchemesOtherThanHttp) {
     CurlEasy easy;
     for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/hostname", "gopher://127.0.0.1/"})
         EXPECT_EQ(Get(easy, url), CURLE_UNSUPPORTED_PROTOCOL) << url;
+}
+
+// The file of trusted certificates comes from the environment as curl takes it: a file that is
+// not there fails the TLS set-up, before any handshake with the (plain HTTP) local server.
+TEST_F(CurlEasyTest, TrustsTheCertificatesTheEnvironmentNames) {
+    const std::string https = "https" + m_server.Url("/moved").substr(4);
+    const struct {
+        const char* bundle;
+        const char* certFile;
+        std::optional<std::string> file;
+    } cases[] = {
+        {nullptr, nullptr, std::nullopt},
+        {"", "/nonexistent/cert.pem", "/nonexistent/cert.pem"},
+        {"/nonexistent/bundle.pem", "/nonexistent/cert.pem", "/nonexistent/bundle.pem"},
+    };
+    for (const auto& c : cases) {
+        const auto put = [](const char* name, const char* value) {
+            if (value == nullptr)
+                ::unsetenv(name);
+            else
+                ::setenv(name, value, 1);
+        };
+        put("CURL_CA_BUNDLE", c.bundle);
+        put("SSL_CERT_FILE", c.certFile);
+        EXPECT_EQ(TrustedCertificatesFile(), c.file);
+        CurlEasy easy;
+        const CURLcode code = Get(easy, https);
+        if (c.file)
+            EXPECT_EQ(code, CURLE_SSL_CACERT_BADFILE) << *c.file;
+        else
+            EXPECT_NE(code, CURLE_SSL_CACERT_BADFILE);
+    }
+    ::unsetenv("CURL_CA_BUNDLE");
+    ::unsetenv("SSL_CERT_FILE");
 }
 
 TEST_F(CurlEasyTest, StopAbortsATransferInFlight) {

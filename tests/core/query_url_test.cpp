@@ -7,24 +7,22 @@
 namespace vantrel {
 namespace {
 
-const QueryPages kPages{"http://one.example/index.asp", "http://two.example/index.asp"};
+// The seed sites' templates, with their query pages on other hosts, give the seed's own query
+// addresses.
+const SearchSites kSites =
+    SearchSites::WithQueryPages("http://one.example/index.asp", "http://two.example/index.asp");
 
 TEST(QueryUrlTest, FirstSiteCarriesBothKeyWordsEncoded) {
-    EXPECT_EQ(BuildQueryURL(kPages, kPages.first, "and", "Pink Floyd", "AC&DC=1"),
+    EXPECT_EQ(kSites.QueryUrl(0, "Pink Floyd", "AC&DC=1"),
               "http://one.example/index.asp?sartist=Pink%20Floyd&ssong=AC%26DC%3D1"
               "&searchtype=and&ref=&page=results&search=Search&Start=1");
 }
 
 TEST(QueryUrlTest, SecondSiteCarriesTheArtistOnly) {
-    EXPECT_EQ(BuildQueryURL(kPages, kPages.second, "or", "", "abc"),
+    EXPECT_EQ(kSites.QueryUrl(1, "", "abc"),
               "http://two.example/index.asp?s=&ref=&page=results&resize=&zoektype=or&start=1");
-    EXPECT_EQ(BuildQueryURL(kPages, kPages.second, "or", "abc", ""),
+    EXPECT_EQ(kSites.QueryUrl(1, "abc", ""),
               "http://two.example/index.asp?s=abc&ref=&page=results&resize=&zoektype=or&start=1");
-}
-
-TEST(QueryUrlTest, OtherSitesGetNoQuery) {
-    EXPECT_EQ(BuildQueryURL(kPages, "http://ONE.example/index.asp", "or", "a", ""), "");
-    EXPECT_EQ(BuildQueryURL(kPages, "", "or", "a", ""), "");
 }
 
 TEST(QueryUrlTest, EncodesUtf8AndKeepsUnreservedCharacters) {
@@ -34,17 +32,52 @@ TEST(QueryUrlTest, EncodesUtf8AndKeepsUnreservedCharacters) {
     EXPECT_EQ(SearchTypeFor("", "b"), "or");
 }
 
-TEST(SearchSitesTest, QueryPagesAndHosts) {
+TEST(QueryUrlTest, TemplatesReplaceEachPlaceholderByItsEncodedValue) {
+    const struct {
+        const char* queryTemplate;
+        const char* artist;
+        const char* song;
+        const char* url;
+    } cases[] = {
+        {"http://h/s?q={keywords}&t={type}", " Bj\xC3\xB6rk ", "J\xC3\xB3ga",
+         "http://h/s?q=Bj%C3%B6rk%20J%C3%B3ga&t=and"},
+        {"http://h/s?q={keywords}", "", " \xD9\x81\xD9\x8A\xD8\xB1\xD9\x88\xD8\xB2 ",
+         "http://h/s?q=%D9%81%D9%8A%D8%B1%D9%88%D8%B2"},
+        {"http://h/{artist}/{song}?x={artist}", "\xE5\xAE\x87\xE5\xA4\x9A\xE7\x94\xB0", "a/b",
+         "http://h/%E5%AE%87%E5%A4%9A%E7%94%B0/a%2Fb?x=%E5%AE%87%E5%A4%9A%E7%94%B0"},
+        {"http://h/s?q={Artist}&{}&{song", "a", "b", "http://h/s?q={Artist}&{}&{song"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queryTemplate);
+        EXPECT_EQ(ExpandQueryTemplate(c.queryTemplate, c.artist, c.song), c.url);
+    }
+    EXPECT_EQ(KeyWordsOf("  a ", " b  "), "a b");
+    EXPECT_EQ(KeyWordsOf("", "b "), "b");
+    EXPECT_FALSE(HasQueryPlaceholder("http://h/s?q={Artist}"));
+    EXPECT_TRUE(HasQueryPlaceholder("http://h/s?q={type}"));
+}
+
+TEST(SearchSitesTest, SeedRowsTwoOnAndOneListedThenTheArchive) {
     const SearchSites sites = SearchSites::Defaults();
-    for (const SearchSite* site : {&sites.first, &sites.second, &sites.listed}) {
-        EXPECT_EQ(site->strQueryPage, "http://" + site->strHost + "/index.asp");
-        EXPECT_EQ(site->strHomePage, "http://" + site->strHost + "/");
-        EXPECT_TRUE(site->strHost.ends_with(".example"));
-        EXPECT_FALSE(site->strName.empty());
+    ASSERT_EQ(sites.Count(), 4u);
+    const SearchSite& archive = sites.At(3);
+    EXPECT_EQ(archive.kind, SearchSite::Kind::Archive);
+    EXPECT_EQ(archive.strRoot, "https://archive.org");
+    EXPECT_TRUE(archive.bEnabled);
+    EXPECT_EQ(CheckSite(archive), SiteProblem::None);
+    for (size_t i = 0; i < 3; ++i) {
+        const SearchSite& site = sites.At(i);
+        EXPECT_EQ(CheckSite(site), SiteProblem::None);
+        EXPECT_TRUE(site.strQueryTemplate.starts_with("http://" + SiteHost(site) + "/index.asp?"));
+        EXPECT_EQ(site.strHomePage, "http://" + SiteHost(site) + "/");
+        EXPECT_TRUE(SiteHost(site).ends_with(".example"));
+        EXPECT_EQ(site.strPageParam, "start");
+        EXPECT_EQ(site.bEnabled, i < 2);
     }
     const SearchSites local = SearchSites::WithQueryPages("http://127.0.0.1:8080/a/index.asp", "");
-    EXPECT_EQ(local.first.strHost, "127.0.0.1:8080");
-    EXPECT_EQ(local.second.strQueryPage, sites.second.strQueryPage);
+    EXPECT_EQ(SiteHost(local.At(0)), "127.0.0.1:8080");
+    EXPECT_EQ(local.At(1), sites.At(1));
+    EXPECT_EQ(local.Count(), 3u);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ using Rows = SearchEngineRows;
 
 TEST(SearchEngineRowsTest, EachSiteShowsItsOwnStateAndCount) {
     Rows rows;
-    rows.SearchStarted();
+    rows.SearchStarted(3);
+    rows.SiteStarted(0);
     EXPECT_EQ(rows.At(0).nStateImage, Rows::kSearching);
     EXPECT_EQ(rows.At(1).nStateImage, Rows::kNoImage);
     rows.PageCrawled(0, false);
@@ -26,8 +27,9 @@ TEST(SearchEngineRowsTest, EachSiteShowsItsOwnStateAndCount) {
     EXPECT_EQ(rows.At(0).nFiles, 0);
     EXPECT_EQ(rows.At(2).nStateImage, Rows::kNoImage);
 
-    rows.SearchStarted();
+    rows.SearchStarted(3);
     EXPECT_EQ(rows.At(1).nFiles, 0);
+    EXPECT_EQ(rows.At(7).nStateImage, Rows::kNoImage);
     rows.PageCrawled(1, false);
     EXPECT_EQ(rows.At(1).nStateImage, Rows::kNothingFound);
 }
@@ -36,11 +38,13 @@ TEST(SearchEngineRowsTest, EachSiteShowsItsOwnStateAndCount) {
 // so far instead of "being searched"; a row that was not searched keeps its own state.
 TEST(SearchEngineRowsTest, AStoppedSearchLeavesNoRowBeingSearched) {
     Rows rows;
-    rows.SearchStarted();
+    rows.SearchStarted(3);
+    rows.SiteStarted(0);
     rows.SearchStopped();
     EXPECT_EQ(rows.At(0).nStateImage, Rows::kNothingFound);
     EXPECT_EQ(rows.At(1).nStateImage, Rows::kNoImage);
-    rows.SearchStarted();
+    rows.SearchStarted(3);
+    rows.SiteStarted(0);
     rows.PageCrawled(0, true);
     rows.SiteStarted(1);
     rows.FileListed(1);

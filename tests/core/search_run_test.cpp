@@ -83,32 +83,46 @@ protected:
     WorkerRegistry m_registry;
 };
 
-TEST_F(SearchRunTest, CrawlsBothSitesWithTheCapturedKeyWords) {
+TEST_F(SearchRunTest, CrawlsEveryEnabledSiteAtOnceWithTheCapturedKeyWords) {
     SearchRun run(m_registry, m_recorder, m_pack, m_sites);
-    EXPECT_TRUE(OnFrame([&] { return run.Start("Pink Floyd", "Money&Co"); }));
+    EXPECT_EQ(OnFrame([&] { return run.Start("Pink Floyd", "Money&Co"); }),
+              SearchRun::StartResult::Started);
     ASSERT_TRUE(m_recorder.WaitFor("ended", 4));
     ASSERT_TRUE(m_registry.JoinAll(60s));
 
     const auto targets = Targets();
     ASSERT_EQ(targets.size(), 4u);
-    EXPECT_EQ(targets[0],
-              "/one/index.asp?sartist=Pink%20Floyd&ssong=Money%26Co&searchtype=and"
-              "&ref=&page=results&search=Search&Start=1");
-    EXPECT_NE(std::find(targets.begin(), targets.end(),
-                        "/two/index.asp?s=Pink%20Floyd&ref=&page=results&resize=&zoektype=and"
-                        "&start=1"),
-              targets.end());
+    for (const char* query : {"/one/index.asp?sartist=Pink%20Floyd&ssong=Money%26Co&searchtype=and"
+                              "&ref=&page=results&search=Search&Start=1",
+                              "/two/index.asp?s=Pink%20Floyd&ref=&page=results&resize=&zoektype=and"
+                              "&start=1"})
+        EXPECT_NE(std::find(targets.begin(), targets.end(), query), targets.end()) << query;
 
     EXPECT_EQ(m_recorder.Events("link ").size(), 4u);
     EXPECT_EQ(m_recorder.Events("page ").size(), 4u);
     EXPECT_EQ(run.FoundFiles(), 4);
     EXPECT_FALSE(run.Running());
-    EXPECT_TRUE(run.SecondSiteStarted());
-    EXPECT_EQ(run.EngineRows().At(0).nStateImage, Rows::kFilesFound);
-    EXPECT_EQ(run.EngineRows().At(0).nFiles, 2);
-    EXPECT_EQ(run.EngineRows().At(1).nStateImage, Rows::kFilesFound);
-    EXPECT_EQ(run.EngineRows().At(1).nFiles, 2);
+    for (size_t row : {0, 1}) {
+        EXPECT_EQ(run.EngineRows().At(row).nStateImage, Rows::kFilesFound);
+        EXPECT_EQ(run.EngineRows().At(row).nFiles, 2);
+    }
     EXPECT_EQ(run.EngineRows().At(2).nStateImage, Rows::kNoImage);
+    EXPECT_EQ(run.QueryURLs()[2], "");
+}
+
+TEST_F(SearchRunTest, OnlyTheSitesSwitchedOnAreQueried) {
+    SearchSites sites = m_sites;
+    ASSERT_EQ(sites.SetEnabled("musicseek", false), SearchSites::Change::Done);
+    SearchRun run(m_registry, m_recorder, m_pack, sites);
+    OnFrame([&] { return run.Start("abc", ""); });
+    ASSERT_TRUE(m_recorder.WaitFor("ended", 2));
+    ASSERT_TRUE(m_registry.JoinAll(60s));
+    for (const std::string& target : Targets()) EXPECT_TRUE(target.starts_with("/two/")) << target;
+    EXPECT_EQ(run.EngineRows().At(0).nStateImage, Rows::kNoImage);
+
+    ASSERT_EQ(sites.SetEnabled("ZoekMuziek", false), SearchSites::Change::Done);
+    EXPECT_EQ(OnFrame([&] { return run.FindIt("abc", ""); }), SearchRun::FindItResult::NoSites);
+    EXPECT_FALSE(run.Running());
 }
 
 // A site whose page failed, or whose crawl reached the page limit, says so in its row's tip and
@@ -128,10 +142,10 @@ TEST_F(SearchRunTest, ShortCrawlsSayWhyInTheRowAndTheStatusBar) {
         limits.maxPages = c.maxPages;
         test::CrawlRecorder recorder;
         SearchRun run(m_registry, recorder, m_pack, m_sites, limits);
-        recorder.RunOnFrame([&] { run.Start(c.artist, ""); });
+        recorder.RunOnFrame([&] { (void)run.Start(c.artist, ""); });
         ASSERT_TRUE(recorder.WaitFor("ended", 2));
         ASSERT_TRUE(m_registry.JoinAll(60s));
-        const std::string tip = FormatText(c.tip, {run.QueryURL()});
+        const std::string tip = FormatText(c.tip, {run.QueryURLs()[0]});
         recorder.RunOnFrame([&] {
             EXPECT_EQ(run.EngineRows().At(0).strTip, tip);
             EXPECT_FALSE(run.EngineRows().At(1).strTip.empty());
@@ -143,28 +157,30 @@ TEST_F(SearchRunTest, ShortCrawlsSayWhyInTheRowAndTheStatusBar) {
     }
 }
 
-TEST_F(SearchRunTest, TheFirstCrawledPageEndsTheRunningStateAndItsEndStartsTheSecondSite) {
+// The search runs until every site has crawled its first page; later pages go on after that.
+TEST_F(SearchRunTest, TheRunningStateEndsOnceEverySiteCrawledItsFirstPage) {
     SearchRun run(m_registry, m_recorder, m_pack, m_sites);
-    std::vector<std::string> seen;
+    std::vector<bool> running;
     m_recorder.OnEvent([&](const std::string& line) {
-        if (!line.starts_with("page ") && line != "ended") return;
-        seen.push_back(line.substr(0, 5) + (run.Running() ? " running" : " idle") +
-                       (run.SecondSiteStarted() ? " second" : " first") +
-                       " row1=" + std::to_string(run.EngineRows().At(1).nStateImage));
+        if (line.starts_with("page ")) running.push_back(run.Running());
     });
     OnFrame([&] { return run.Start("abc", ""); });
     EXPECT_TRUE(run.Running());
     EXPECT_EQ(run.SearchType(), "or");
     EXPECT_EQ(run.EngineRows().At(0).nStateImage, Rows::kSearching);
+    EXPECT_EQ(run.EngineRows().At(1).nStateImage, Rows::kSearching);
     ASSERT_TRUE(m_recorder.WaitFor("ended", 4));
     ASSERT_TRUE(m_registry.JoinAll(60s));
     m_recorder.OnEvent({});
-    ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ(seen[0], "page  idle first row1=0");
-    EXPECT_EQ(seen[1], "ended idle second row1=3");
+    ASSERT_EQ(running.size(), 4u);
+    // The hook sees the state before the report: the first page leaves the other site to wait
+    // for, and once it has ended, it never comes back.
+    EXPECT_TRUE(running[0]);
+    EXPECT_TRUE(std::is_sorted(running.rbegin(), running.rend()));
+    EXPECT_FALSE(run.Running());
 }
 
-TEST_F(SearchRunTest, StopEndsTheCrawlAndTheSecondSiteNeverStarts) {
+TEST_F(SearchRunTest, StopEndsTheCrawlsOfEverySite) {
     SearchRun run(m_registry, m_recorder, m_pack, m_sites);
     OnFrame([&] { return run.Start("slow", ""); });
     ASSERT_TRUE(m_arrived.Wait());
@@ -172,7 +188,7 @@ TEST_F(SearchRunTest, StopEndsTheCrawlAndTheSecondSiteNeverStarts) {
     EXPECT_TRUE(m_registry.JoinAll(20s));
     EXPECT_FALSE(run.Running());
     for (const auto& line : m_recorder.Events()) EXPECT_EQ(line, "step");
-    EXPECT_EQ(Targets().size(), 1u);
+    EXPECT_LE(Targets().size(), 2u);
 }
 
 TEST_F(SearchRunTest, AReportQueuedBeforeANewSearchStartedNeverReachesTheFrame) {
@@ -184,16 +200,13 @@ TEST_F(SearchRunTest, AReportQueuedBeforeANewSearchStartedNeverReachesTheFrame) 
     OnFrame([&] {
         m_release.Open();
         EXPECT_TRUE(m_recorder.WaitForQueued(1));
-        return run.Start("new", "");
+        return run.Start("new", "") == SearchRun::StartResult::Started;
     });
     ASSERT_TRUE(m_recorder.WaitFor("ended", 4));
     ASSERT_TRUE(m_registry.JoinAll(60s));
     for (const auto& line : m_recorder.Events())
         EXPECT_EQ(line.find("slow"), std::string::npos) << line;
     EXPECT_EQ(run.FoundFiles(), 4);
-    // The old search's two connection steps came before the new search; the piece step it had
-    // queued was dropped. The new search made three steps per page.
-    EXPECT_EQ(m_recorder.Events("step").size(), 2u + 4u * 3u);
 }
 
 TEST_F(SearchRunTest, FindItNeedsAKeyWord) {

@@ -24,6 +24,10 @@ declare -A fuzz_sources=(
 declare -A fuzz_libs=(
     [link_extractor]="$(pkg-config --libs gumbo)"
 )
+# The Internet Archive's JSON answers.
+fuzz_targets+=(archive_answers)
+fuzz_sources[archive_answers]="$search/archive_answers.cpp $search/archive_query.cpp
+                               $search/query_url.cpp $search/ascii_text.cpp"
 
 # Builds TARGET into OUT/TARGET_fuzz.
 build_fuzz_target() {

@@ -8,6 +8,10 @@ void CrawlRecorder::Mp3LinkFound(const std::string& link) {
     Record("link " + link);
 }
 
+void CrawlRecorder::Mp3FileFound(const std::string& link, int64_t size) {
+    Record("file " + link + " " + std::to_string(size));
+}
+
 void CrawlRecorder::PageCrawled(const std::string& pageUrl, bool foundMp3) {
     Record("page " + pageUrl + (foundMp3 ? " 1" : " 0"));
 }

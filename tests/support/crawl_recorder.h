@@ -13,12 +13,14 @@
 namespace vantrel::test {
 
 // Records the crawl reports it receives, as a frame or as a crawl sink, one line each:
-// "link <url>", "page <url> 1|0", "step", "ended", "message <text>", "note <text>". Every call is
-// serialised by one lock, as if it ran on a UI thread; RunOnFrame runs its task under that lock
-// too.
+// "link <url>", "file <url> <size>", "page <url> 1|0", "step", "ended", "message <text>", "note
+// <text>". Every call is serialised by one lock, as if it ran on a UI thread; RunOnFrame runs its
+// task under that lock too.
 class CrawlRecorder : public CrawlSink, public FrameEvents {
 public:
     void Mp3LinkFound(const std::string& link) override;
+    // Recorded as "file <url> <size>".
+    void Mp3FileFound(const std::string& link, int64_t size) override;
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override;
     void FetchStep() override;
     void CrawlEnded() override;

@@ -115,10 +115,11 @@ private slots:
         QCOMPARE(ControlText(pages, ctrl::kFiles), QStringLiteral("0"));
         QCOMPARE(ControlText(pages, ctrl::kAvailable), QStringLiteral("0"));
         CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
-        QCOMPARE(engines.rowCount(), 3);
         const vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
+        QCOMPARE(engines.rowCount(), 4);
         int row = 0;
-        for (const vantrel::SearchSite* site : {&sites.first, &sites.second, &sites.listed}) {
+        for (const vantrel::SearchSite* site :
+             {&sites.At(0), &sites.At(1), &sites.At(2), &sites.At(3)}) {
             QCOMPARE(engines.ItemText(row, 0), QStringLiteral("Not Connected"));
             QCOMPARE(engines.ItemText(row, 1).toStdString(), site->strName);
             QCOMPARE(engines.ItemText(row, 2), QStringLiteral("0"));

@@ -128,7 +128,15 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(window.Results().rowCount(), 5, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(window.AllProbed(), kWait);
-        QCOMPARE(window.Column(2), Names({"a1.mp3", "a2.mp3", "b1.mp3", "b2.mp3", "b3.mp3"}));
+        // Both sites are searched at once: each site's files keep their order.
+        QStringList found = window.Column(2);
+        const auto position = [&found](const char* name) {
+            return found.indexOf(QString::fromLatin1(name));
+        };
+        QVERIFY(position("a1.mp3") < position("a2.mp3"));
+        QVERIFY(position("b1.mp3") < position("b2.mp3") && position("b2.mp3") < position("b3.mp3"));
+        found.sort();
+        QCOMPARE(found, Names({"a1.mp3", "a2.mp3", "b1.mp3", "b2.mp3", "b3.mp3"}));
         QCOMPARE(window.Column(0), QStringList(5, QStringLiteral("HTTP")));
         for (int row = 0; row < 5; ++row) {
             const std::string name = window.Column(2)[row].toStdString();

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include "core/search/search_sites_file.h"
 #include "init_resources.h"
+#include "support/closed_port.h"
 
 namespace vantrel::test {
 
@@ -29,6 +31,11 @@ void UiFixture::WriteLanguage(const std::string& name, const std::string& lines)
 
 ui::AppServices& UiFixture::Services() {
     if (!m_pServices) {
+        // The default sites with the archive's root on a closed local port: no test reaches
+        // the real archive.
+        SearchSites sites = SearchSites::Defaults();
+        (void)sites.SetArchiveRoots("http://127.0.0.1:" + std::to_string(ClosedPort()));
+        (void)SearchSitesFile::InConfigDir(ConfigDir()).Save(sites);
         m_pServices = std::make_unique<ui::AppServices>(ProgramFolder(ProgramDir()), ConfigDir());
         m_pServices->keptDownloads = KeptDownloads(m_dir.Path() / "state" / "downloads");
     }

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <thread>
 
+#include "archive_site.h"
 #include "core/search/search_sites.h"
 #include "silent_mp3.h"
+#include "vault_site.h"
 
 namespace vantrel::demo {
 
@@ -19,8 +21,14 @@ constexpr size_t kChunk = 64 * 1024;
 constexpr std::string_view kProxyPrefix = "http://";
 
 bool IsSiteHost(std::string_view host, const SearchSites& sites) {
-    return host == sites.first.strHost || host == sites.second.strHost ||
-           host == sites.listed.strHost;
+    for (const SearchSite& site : sites.All())
+        if (host == SiteHost(site)) return true;
+    return host == kVaultHost;
+}
+
+// The two seed sites that answer queries.
+bool IsQueriedHost(std::string_view host, const SearchSites& sites) {
+    return host == SiteHost(sites.At(0)) || host == SiteHost(sites.At(1));
 }
 
 bool IsKnownHost(std::string_view host, const SearchSites& sites) {
@@ -121,11 +129,16 @@ void DemoServer::Handle(const httplib::Request& request, httplib::Response& resp
     if (target.bUnknownHost) {
         response.status = 502;
         SendText("The demo web serves only its own hosts.\n", response);
+    } else if (const auto archive = target.strHost.empty()
+                                        ? ArchivePage(target.strPath, m_options.nFileSize)
+                                        : std::nullopt) {
+        SendArchive(*archive, response);
     } else if (EndsWithMp3(target.strPath)) {
         SendMp3(response);
-    } else if (target.strPath == "/index.asp" &&
-               (target.strHost == sites.first.strHost || target.strHost == sites.second.strHost)) {
+    } else if (target.strPath == "/index.asp" && IsQueriedHost(target.strHost, sites)) {
         SendResults(request, target, response);
+    } else if (target.strHost == kVaultHost) {
+        SendVaultPage(request, target, response);
     } else if (target.strPath == "/" && IsSiteHost(target.strHost, sites)) {
         SendText(HomePage(target.strHost), response);
     } else {
@@ -137,7 +150,7 @@ void DemoServer::Handle(const httplib::Request& request, httplib::Response& resp
 void DemoServer::SendResults(const httplib::Request& request, const Target& target,
                              httplib::Response& response) const {
     ResultQuery query;
-    query.bSecondSite = target.strHost == SearchSites::Defaults().second.strHost;
+    query.bSecondSite = target.strHost == SiteHost(SearchSites::Defaults().At(1));
     query.strArtist = request.get_param_value(query.bSecondSite ? "s" : "sartist");
     query.strSong = request.get_param_value("ssong");
     query.strSearchType = request.get_param_value(query.bSecondSite ? "zoektype" : "searchtype");
@@ -146,6 +159,23 @@ void DemoServer::SendResults(const httplib::Request& request, const Target& targ
     SendText(ResultPage(query, target.strHost, m_options,
                         [&target](std::string_view host) { return target.Origin(host); }),
              response);
+}
+
+void DemoServer::SendArchive(const ArchiveAnswer& answer, httplib::Response& response) const {
+    if (!answer.strLocation.empty()) {
+        response.status = 302;
+        response.set_header("Location", answer.strLocation);
+        return;
+    }
+    response.set_content(answer.strBody, "application/json");
+}
+
+void DemoServer::SendVaultPage(const httplib::Request& request, const Target& target,
+                               httplib::Response& response) const {
+    const auto page =
+        VaultPage(target.strPath, request.get_param_value("q"), target.Origin(kVaultHost));
+    if (!page) response.status = 404;
+    SendText(page.value_or("<html><body>Not found</body></html>\n"), response);
 }
 
 // Sends `length` bytes made by `fill`, no faster than the bandwidth cap.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "archive_site.h"
 #include "demo_options.h"
 #include "result_page.h"
 
@@ -34,6 +35,9 @@ private:
     void Handle(const httplib::Request& request, httplib::Response& response) const;
     void SendResults(const httplib::Request& request, const Target& target,
                      httplib::Response& response) const;
+    void SendArchive(const ArchiveAnswer& answer, httplib::Response& response) const;
+    void SendVaultPage(const httplib::Request& request, const Target& target,
+                       httplib::Response& response) const;
     void SendText(std::string text, httplib::Response& response) const;
     void SendMp3(httplib::Response& response) const;
 

@@ -9,16 +9,21 @@ cli=$2
 [[ -x $demo && -x $cli ]] || { echo "skipped: $demo or $cli not built"; exit 77; }
 
 coproc DEMO { exec "$demo" --port 0 --pages 3 --links 4 --file-size 5000; }
-trap 'kill "$DEMO_PID" 2>/dev/null || true; wait "$DEMO_PID" 2>/dev/null || true' EXIT
+config=$(mktemp -d)
+trap 'kill "$DEMO_PID" 2>/dev/null || true; wait "$DEMO_PID" 2>/dev/null || true; rm -rf "$config"' EXIT
 read -r -t 30 line <&"${DEMO[0]}"
 port=${line##*:}
 [[ $line == "listening 127.0.0.1:$port" ]] || { echo "unexpected first line: $line"; exit 1; }
 
 fail() { echo "FAIL: $*"; exit 1; }
+# Its own list of sites, whose archive is the demo web's: nothing here reaches the real archive.
+export XDG_CONFIG_HOME=$config
+"$cli" engines remove "Internet Archive"
+"$cli" engines add "Internet Archive" --archive "http://127.0.0.1:$port"
 # Every row: "Avaliable", the file size, a file name and a URL.
 all_available() { ! grep -vqP '^Avaliable\t5000\t[^\t]+\thttp://[^\t]+$' <<<"$1"; }
 
-proxied=$(http_proxy=http://127.0.0.1:$port no_proxy= "$cli" search "Pink Floyd" "Money" 2>/dev/null)
+proxied=$(http_proxy=http://127.0.0.1:$port no_proxy=127.0.0.1 "$cli" search "Pink Floyd" "Money" 2>/dev/null)
 [[ $(wc -l <<<"$proxied") -eq 24 ]] || fail "24 rows expected through the proxy: $proxied"
 all_available "$proxied" || fail "every row available through the proxy: $proxied"
 grep -qxF $'Avaliable\t5000\tPink_Floyd-Money-1-1.mp3\thttp://mp3host1.example/music/Pink_Floyd-Money-1-1.mp3' <<<"$proxied" \
@@ -38,4 +43,16 @@ links=$(no_proxy='*' "$cli" links "$base/zoekmuziek.example/index.asp?s=x&start=
 [[ $(grep -c '^http' <<<"$links") -eq 4 ]] || fail "4 links expected: $links"
 grep -qxF $'next\t'"$base/zoekmuziek.example/index.asp?s=x&ref=&page=results&resize=&zoektype=&start=21" <<<"$links" \
     || fail "next page: $links"
+# The demo archive alone: the files of its items whose name or title holds a song word, with
+# the sizes the metadata gives (no probe); downloads go through a redirect to the storage path.
+"$cli" engines disable MusicSeek
+"$cli" engines disable ZoekMuziek
+archive=$(no_proxy='*' "$cli" search "Demo" "scarlet" 2>/dev/null)
+[[ $(wc -l <<<"$archive") -eq 2 ]] || fail "2 archive rows expected: $archive"
+grep -qP '^Avaliable\t5000\t01 Scarlet Begonias\.mp3\t\Q'"$base"'/download/demo-live-1977/Disc%201/01%20Scarlet%20Begonias.mp3\E$' <<<"$archive" \
+    || fail "archive file with a sub-folder: $archive"
+downloaded=$(no_proxy='*' "$cli" download --dir "$config/music" \
+    "$base/download/demo-live-1977/Zugabe/Caf%C3%A9%20%C3%9Cber%20Alles.mp3" 2>/dev/null)
+[[ $(stat -c %s "$config/music/Café Über Alles.mp3") -eq 5000 ]] ||
+    fail "archive download through its redirect: $downloaded"
 echo "demo web search: ok"

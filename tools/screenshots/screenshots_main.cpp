@@ -1,10 +1,11 @@
-// vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER: builds the window program's frame off
-// screen over the given program folder, runs a real search and three real downloads (through
-// whatever HTTP proxy the environment names, the demo web in scripts/screenshots.sh) and saves each
-// of the four pages, in English, Arabic and French, as <page>-<language>.png, then the Options and
-// About dialogs in English and the Setting dialog in Arabic as options-english.png,
-// about-english.png and settings-arabic.png. Its settings and its list of unfinished downloads go
-// to a temporary folder, so the user's own are neither read nor changed.
+// vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER [ARCHIVE_ROOT]: builds the window program's
+// frame off screen over the given program folder, runs a real search and three real downloads
+// (through whatever HTTP proxy the environment names, the demo web in scripts/screenshots.sh) and
+// saves each of the four pages, in English, Arabic and French, as <page>-<language>.png, then the
+// Options and About dialogs and the search site dialog in English and the Setting dialog in Arabic
+// as options-english.png, about-english.png, site-english.png and settings-arabic.png. Its
+// settings and its list of unfinished downloads go to a temporary folder, so the user's own are
+// neither read nor changed.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/options_dlg.h"
 #include "ui/dialogs/settings_dlg.h"
+#include "ui/dialogs/site_dlg.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/main_frame.h"
@@ -121,8 +123,18 @@ bool SaveDialogs(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& servi
         {settings.m_strMusicDir, settings.m_bPlaySound, settings.m_nMaxHistoryItems},
         services.language, [] {}, &frame);
     CAboutDlg about(services.language, &frame);
+    // The site dialog as it edits the demo web's album site.
+    vantrel::SearchSite vault;
+    vault.strName = "MP3 Vault";
+    vault.strHomePage = "http://mp3vault.example/";
+    vault.strQueryTemplate = "http://mp3vault.example/search?q={keywords}";
+    vault.strFollowText = "/album/";
+    vantrel::SearchSites sites;
+    (void)sites.Add(vault);
+    CSiteDlg site(services.language, sites, 0, &frame);
     if (!SaveDialog(options, QStringLiteral("options-english"), output) ||
-        !SaveDialog(about, QStringLiteral("about-english"), output))
+        !SaveDialog(about, QStringLiteral("about-english"), output) ||
+        !SaveDialog(site, QStringLiteral("site-english"), output))
         return false;
     services.language.SetLanguage("Arabic");
     frame.OnLanguageChanged();
@@ -136,8 +148,9 @@ bool SaveDialogs(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& servi
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     vantrel::InitResources();
-    if (argc != 3) {
-        std::fputs("usage: vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER [ARCHIVE_ROOT]\n",
+                   stderr);
         return 2;
     }
     QTemporaryDir config;
@@ -148,6 +161,11 @@ int main(int argc, char** argv) {
     // The downloads it leaves unfinished are kept in its own folder, not in the user's list.
     services.keptDownloads = vantrel::KeptDownloads(config.filePath("downloads").toStdString());
     if (!UseSampleMusicFolder(services, music)) return 1;
+    // The archive is the demo web's stand-in, or none: the pictures never reach the real one.
+    if (argc == 4)
+        (void)services.sites.SetArchiveRoots(argv[3]);
+    else
+        (void)services.sites.SetEnabled(vantrel::SearchSites::kArchiveName, false);
     vantrel::ui::CMainFrame frame(services, vantrel::ui::FrameStart{false, false});
     frame.show();
     if (!Search(frame, services)) {

@@ -1,6 +1,7 @@
 #include "core/app/curl_easy.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vantrel {
 
@@ -43,6 +44,8 @@ CURLcode CurlEasy::ApplyCommonOptions() {
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_FOLLOWLOCATION, 0L);
+    if (const auto certificates = TrustedCertificatesFile())
+        set(CURLOPT_CAINFO, certificates->c_str());
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeouts.connect.count()));
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(CURLOPT_LOW_SPEED_TIME, StallSeconds(m_timeouts.stall));
@@ -55,6 +58,14 @@ CURLcode CurlEasy::ApplyCommonOptions() {
 
 int CurlEasy::OnTransferInfo(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<CurlEasy*>(self)->m_stop.stop_requested() ? 1 : 0;
+}
+
+std::optional<std::string> TrustedCertificatesFile() {
+    for (const char* name : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return std::string(value);
+    }
+    return std::nullopt;
 }
 
 std::string CurlEasy::ErrorText(CURLcode code) const {

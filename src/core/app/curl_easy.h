@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -18,7 +19,8 @@ struct CurlTimeouts {
 // Owns one libcurl easy handle for the worker that uses it. The handle is set up the way every
 // transfer of the program needs it: no signals, http and https only, no automatic redirects,
 // the time-outs above, and an abort as soon as the worker is asked to stop (libcurl's transfer
-// callback checks the stop token). Proxies come from the environment, as libcurl does by default.
+// callback checks the stop token). Proxies come from the environment, as libcurl does by default;
+// so does the file of trusted certificates, as the curl tool takes it (TrustedCertificatesFile).
 class CurlEasy {
 public:
     explicit CurlEasy(std::stop_token stop = {}, const CurlTimeouts& timeouts = {});
@@ -46,5 +48,10 @@ private:
     CURLcode m_setup = CURLE_FAILED_INIT;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };
+
+// The file of trusted certificates the environment names, as the curl tool reads it:
+// CURL_CA_BUNDLE, else SSL_CERT_FILE; null when neither is set, and the system store is used.
+// A company proxy that re-signs HTTPS, or a test's own server, is trusted this way.
+[[nodiscard]] std::optional<std::string> TrustedCertificatesFile();
 
 }  // namespace vantrel

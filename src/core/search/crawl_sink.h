@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vantrel {
@@ -12,9 +13,16 @@ public:
     virtual ~CrawlSink() = default;
 
     virtual void Mp3LinkFound(const std::string& link) = 0;
+    // An .mp3 file whose size the site told; a sink that does not list sizes takes it as a link.
+    virtual void Mp3FileFound(const std::string& link, int64_t size) {
+        (void)size;
+        Mp3LinkFound(link);
+    }
     virtual void PageCrawled(const std::string& pageUrl, bool foundMp3) = 0;
     virtual void FetchStep() = 0;
     virtual void CrawlEnded() = 0;
+    // The site's last page worker has ended: no result page of the site follows.
+    virtual void ChainEnded() {}
     virtual void ShowMessage(const std::string& text) = 0;
     // Why the crawl of a page or of the site went short, for the status bar and the site's row:
     // a page that failed, or the page limit reached.

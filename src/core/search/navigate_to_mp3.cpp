@@ -3,17 +3,19 @@
 #include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/search/ascii_text.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/either_stop.h"
 #include "core/search/html_document.h"
 #include "core/search/link_rules.h"
+#include "core/search/uri_reference.h"
 
 namespace vantrel {
 
 namespace {
 
-// The first link after the current page by the page parameter. Only links the page wrote as
-// absolute addresses count, as the sites write their page links.
+// The first link after the current page by the page parameter, among the links the page wrote
+// as absolute addresses, as the sites write their page links.
 std::optional<std::string> NextPage(const CrawlChain& chain, const std::string& url,
                                     const std::vector<std::string>& links) {
     const std::string current = GetUrlParamValue(url, chain.strPageParam);
@@ -25,13 +27,50 @@ std::optional<std::string> NextPage(const CrawlChain& chain, const std::string& 
     return std::nullopt;
 }
 
+std::string_view HostOf(std::string_view url) {
+    return SplitUriReference(url).authority.value_or("");
+}
+
+// Links of the page on its own host that hold the follow text and are no .mp3 links, each
+// claimed once per crawl, at most the limit's number of them.
+std::vector<std::string> PagesToFollow(const CrawlChain& chain, const std::string& url,
+                                       const std::vector<std::string>& links,
+                                       const std::optional<std::string>& next) {
+    std::vector<std::string> pages;
+    if (chain.strFollowText.empty()) return pages;
+    const std::string text = LowerAscii(chain.strFollowText);
+    for (const std::string& link : links) {
+        if (pages.size() >= chain.limits.maxFollowedPerPage) break;
+        if (IsMp3Link(link) || link == next || link == url) continue;
+        if (!SameAsciiNoCase(HostOf(link), HostOf(url))) continue;
+        if (!ContainsLowered(link, text)) continue;
+        if (chain.ClaimFollowedPage(link)) pages.push_back(link);
+    }
+    return pages;
+}
+
+// Reports every .mp3 link of a loaded document; true when there was one.
+bool ReportMp3Links(const CrawlChain& chain, const std::vector<std::string>& links,
+                    const std::stop_token& stop) {
+    bool found = false;
+    for (const std::string& link : links) {
+        if (stop.stop_requested()) return found;
+        if (!IsMp3Link(link)) continue;
+        found = true;
+        chain.sink->Mp3LinkFound(link);
+    }
+    return found;
+}
+
 }  // namespace
 
 CNavigateToMp3::CNavigateToMp3(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
                                const LanguagePack& pack, std::string pageParam,
-                               const FetchLimits& limits)
+                               const FetchLimits& limits, std::string followText)
     : m_pChain(std::make_shared<CrawlChain>(registry, std::move(sink), pack, std::move(pageParam),
-                                            limits)) {}
+                                            limits)) {
+    m_pChain->strFollowText = std::move(followText);
+}
 
 CNavigateToMp3::~CNavigateToMp3() {
     m_pChain->stop.request_stop();
@@ -52,14 +91,24 @@ PageCrawl CNavigateToMp3::CrawlPage(const CrawlChain& chain, const std::string& 
         page.strFailure = document.FailureText();
         return page;
     }
-    for (const std::string& link : links) {
-        if (stop.stop_requested()) return page;
-        if (!IsMp3Link(link)) continue;
-        page.bFound = true;
-        chain.sink->Mp3LinkFound(link);
-    }
+    page.bFound = ReportMp3Links(chain, links, stop);
+    if (stop.stop_requested()) return page;
     page.strNext = NextPage(chain, url, document.WrittenAbsoluteLinks());
+    page.followed = PagesToFollow(chain, url, links, page.strNext);
     return page;
+}
+
+bool CrawlFollowedPage(const CrawlChain& chain, const std::string& url, std::stop_token stop) {
+    CHtmlDocument document(*chain.sink, chain.pack, stop, chain.limits);
+    (void)document.Load(url);
+    const std::vector<std::string>& links = document.GetLinks();
+    if (!document.Loaded()) {
+        if (!stop.stop_requested())
+            chain.sink->CrawlNote(FormatText(chain.pack.LoadLangString(ids::kFollowPageFailed),
+                                             {url, document.FailureText()}));
+        return false;
+    }
+    return ReportMp3Links(chain, links, stop);
 }
 
 bool StartCrawlWorker(const std::shared_ptr<const CrawlChain>& chain, const std::string& url) {
@@ -83,13 +132,21 @@ void CrawlThreadProc(const std::shared_ptr<const CrawlChain>& chain, const std::
     // The successor starts before this page is reported, so the crawl never looks finished
     // between two pages.
     const int crawled = ++chain->nPagesCrawled;
+    bool successor = false;
     if (page.strNext && crawled >= chain->limits.maxPages) {
         chain->sink->CrawlNote(
             FormatText(pack.LoadLangString(ids::kPageLimitReached), {std::to_string(crawled)}));
     } else if (page.strNext) {
-        StartCrawlWorker(chain, *page.strNext);
+        successor = StartCrawlWorker(chain, *page.strNext);
     }
-    chain->sink->PageCrawled(url, page.bFound);
+    bool found = page.bFound;
+    for (const std::string& followed : page.followed) {
+        if (stop.Token().stop_requested()) return;
+        found = CrawlFollowedPage(*chain, followed, stop.Token()) || found;
+    }
+    if (stop.Token().stop_requested()) return;
+    chain->sink->PageCrawled(url, found);
+    if (!successor) chain->sink->ChainEnded();
     chain->sink->CrawlEnded();
 }
 

@@ -4,8 +4,10 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "core/search/crawl_chain.h"
+#include "core/search/site_crawl.h"
 
 namespace vantrel {
 
@@ -15,27 +17,28 @@ struct PageCrawl {
     bool bFound = false;                 // at least one link named an .mp3 file
     std::optional<std::string> strNext;  // the next result page, resolved
     std::string strFailure;              // why the page did not load, in words
+    // Pages of the same host whose links hold the site's follow text, claimed for this crawl.
+    std::vector<std::string> followed;
 };
 
 // The crawler of one search site: the engine handle a search holds for the site. StartCrawl
 // starts the worker of the first result page; each worker crawls its page, starts the worker of
 // the next page and reports. Releasing the handle asks every worker of its crawl to end; a
 // worker that ends this way reports nothing more.
-class CNavigateToMp3 {
+class CNavigateToMp3 final : public SiteCrawl {
 public:
     CNavigateToMp3(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
                    const LanguagePack& pack, std::string pageParam = "start",
-                   const FetchLimits& limits = {});
-    ~CNavigateToMp3();
-    CNavigateToMp3(const CNavigateToMp3&) = delete;
-    CNavigateToMp3& operator=(const CNavigateToMp3&) = delete;
+                   const FetchLimits& limits = {}, std::string followText = {});
+    ~CNavigateToMp3() override;
 
     // False when the URL is empty or no worker could start.
     bool StartCrawl(const std::string& url);
 
     // Crawls one page on the calling thread: of the page's links (absolute, as CHtmlDocument
-    // gives them), each one naming an MP3 file is reported, and the next page is the first link
-    // written absolute whose page parameter comes after this page's.
+    // gives them), each one naming an MP3 file is reported, the next page is the first link
+    // written absolute whose page parameter comes after this page's, and the pages to follow
+    // are claimed.
     [[nodiscard]] static PageCrawl CrawlPage(const CrawlChain& chain, const std::string& url,
                                              std::stop_token stop);
 
@@ -47,9 +50,14 @@ private:
 // registry refused.
 bool StartCrawlWorker(const std::shared_ptr<const CrawlChain>& chain, const std::string& url);
 
+// Fetches a followed page on the calling thread and reports its .mp3 links; true when it had any.
+// A page that failed is told as a crawl note.
+bool CrawlFollowedPage(const CrawlChain& chain, const std::string& url, std::stop_token stop);
+
 // The work of one crawl worker: crawl the page, start the next page's worker unless the crawl
-// has reached its page limit, then report the page and the end of this worker. A page that
-// failed, and the limit reached, are told as crawl notes before the page is reported.
+// has reached its page limit, crawl the followed pages, then report the page and the end of this
+// worker. A page that failed, and the limit reached, are told as crawl notes before the page is
+// reported.
 void CrawlThreadProc(const std::shared_ptr<const CrawlChain>& chain, const std::string& url,
                      const std::stop_token& workerStop);
 

@@ -1,5 +1,8 @@
 #include "core/search/query_url.h"
 
+#include <array>
+#include <utility>
+
 namespace vantrel {
 
 namespace {
@@ -8,6 +11,15 @@ bool IsUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_' || c == '~';
 }
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+constexpr std::array<std::string_view, 4> kPlaceholders = {"{artist}", "{song}", "{keywords}",
+                                                           "{type}"};
 
 }  // namespace
 
@@ -32,19 +44,37 @@ std::string SearchTypeFor(std::string_view artist, std::string_view song) {
     return !artist.empty() && !song.empty() ? "and" : "or";
 }
 
-std::string BuildQueryURL(const QueryPages& pages, std::string_view site,
-                          std::string_view searchType, std::string_view artist,
-                          std::string_view song) {
-    if (site.empty()) return {};
-    const std::string type = PercentEncode(searchType);
-    if (site == pages.first)
-        return std::string(site) + "?sartist=" + PercentEncode(artist) +
-               "&ssong=" + PercentEncode(song) + "&searchtype=" + type +
-               "&ref=&page=results&search=Search&Start=1";
-    if (site == pages.second)
-        return std::string(site) + "?s=" + PercentEncode(artist) +
-               "&ref=&page=results&resize=&zoektype=" + type + "&start=1";
-    return {};
+std::string KeyWordsOf(std::string_view artist, std::string_view song) {
+    const std::string_view first = TrimBlanks(artist);
+    const std::string_view second = TrimBlanks(song);
+    if (first.empty() || second.empty()) return std::string(first.empty() ? second : first);
+    return std::string(first) + " " + std::string(second);
+}
+
+std::string ExpandQueryTemplate(std::string_view queryTemplate, std::string_view artist,
+                                std::string_view song) {
+    const std::array<std::string, 4> values = {PercentEncode(artist), PercentEncode(song),
+                                               PercentEncode(KeyWordsOf(artist, song)),
+                                               PercentEncode(SearchTypeFor(artist, song))};
+    std::string url;
+    size_t at = 0;
+    while (at < queryTemplate.size()) {
+        bool replaced = false;
+        for (size_t i = 0; i < kPlaceholders.size() && !replaced; ++i) {
+            if (!queryTemplate.substr(at).starts_with(kPlaceholders[i])) continue;
+            url += values[i];
+            at += kPlaceholders[i].size();
+            replaced = true;
+        }
+        if (!replaced) url += queryTemplate[at++];
+    }
+    return url;
+}
+
+bool HasQueryPlaceholder(std::string_view queryTemplate) {
+    for (const std::string_view placeholder : kPlaceholders)
+        if (queryTemplate.find(placeholder) != std::string_view::npos) return true;
+    return false;
 }
 
 }  // namespace vantrel

@@ -5,12 +5,6 @@
 
 namespace vantrel {
 
-// The two query pages a query URL is built for.
-struct QueryPages {
-    std::string first;
-    std::string second;
-};
-
 // UTF-8 text with every byte but the unreserved characters (letters, digits, "-._~") written
 // as %XX; a space becomes %20.
 [[nodiscard]] std::string PercentEncode(std::string_view text);
@@ -18,11 +12,15 @@ struct QueryPages {
 // "and" when both key words are given, otherwise "or".
 [[nodiscard]] std::string SearchTypeFor(std::string_view artist, std::string_view song);
 
-// The query URL of a search site: `site` is compared with the two query pages exactly, and the
-// key words and the search type are percent-encoded into that site's query form. Empty for any
-// other site. The second site's query carries the artist key word only.
-[[nodiscard]] std::string BuildQueryURL(const QueryPages& pages, std::string_view site,
-                                        std::string_view searchType, std::string_view artist,
-                                        std::string_view song);
+// The artist and the song, each without blanks at its ends, joined by one space.
+[[nodiscard]] std::string KeyWordsOf(std::string_view artist, std::string_view song);
+
+// The query address of a site's template: each of {artist}, {song}, {keywords} and {type} is
+// replaced by its percent-encoded value; any other text, braces included, stays as it is.
+[[nodiscard]] std::string ExpandQueryTemplate(std::string_view queryTemplate,
+                                              std::string_view artist, std::string_view song);
+
+// True when the template holds at least one of the four placeholders.
+[[nodiscard]] bool HasQueryPlaceholder(std::string_view queryTemplate);
 
 }  // namespace vantrel

@@ -22,6 +22,11 @@ void ResultRows::Clear() {
     m_nAvailableFiles = 0;
 }
 
+bool ResultRows::SetKnownSize(const TransferRequest& request, int64_t size) {
+    SetSize(request, size);
+    return SetStatus(request, m_texts.LoadLangString(ids::kAvailable));
+}
+
 bool ResultRows::SetStatus(const TransferRequest& request, const std::string& text) {
     Row* row = Find(request);
     if (row == nullptr) return false;

@@ -38,6 +38,9 @@ public:
     bool SetStatus(const TransferRequest& request, const std::string& text);
     // The size a probe found, as plain decimal bytes.
     void SetSize(const TransferRequest& request, int64_t size);
+    // The size the site told: the row is "Avaliable" with it at once, as a probe would leave it.
+    // True when the available-files count has grown.
+    bool SetKnownSize(const TransferRequest& request, int64_t size);
 
     // The row the request reports into; null when no row of this list is its.
     [[nodiscard]] const Row* RowOf(const TransferRequest& request) const;

@@ -2,23 +2,20 @@
 
 namespace vantrel {
 
-void SearchEngineRows::SearchStarted() {
-    for (int row : {0, 1}) {
-        m_rows.at(row) = Row{};
-        m_bYielded.at(row) = false;
-    }
-    SiteStarted(0);
+void SearchEngineRows::SearchStarted(size_t rows) {
+    m_rows.assign(rows, Row{});
+    m_bYielded.assign(rows, false);
 }
 
-void SearchEngineRows::SiteStarted(int row) {
+void SearchEngineRows::SiteStarted(size_t row) {
     m_rows.at(row).nStateImage = kSearching;
 }
 
-void SearchEngineRows::FileListed(int row) {
+void SearchEngineRows::FileListed(size_t row) {
     ++m_rows.at(row).nFiles;
 }
 
-void SearchEngineRows::SetTip(int row, std::string text) {
+void SearchEngineRows::SetTip(size_t row, std::string text) {
     m_rows.at(row).strTip = std::move(text);
 }
 
@@ -29,9 +26,14 @@ void SearchEngineRows::SearchStopped() {
                 m_bYielded[row] || m_rows[row].nFiles > 0 ? kFilesFound : kNothingFound;
 }
 
-void SearchEngineRows::PageCrawled(int row, bool foundMp3) {
+void SearchEngineRows::PageCrawled(size_t row, bool foundMp3) {
     if (foundMp3) m_bYielded.at(row) = true;
     m_rows.at(row).nStateImage = m_bYielded.at(row) ? kFilesFound : kNothingFound;
+}
+
+const SearchEngineRows::Row& SearchEngineRows::At(size_t row) const {
+    static const Row kBlank;
+    return row < m_rows.size() ? m_rows[row] : kBlank;
 }
 
 }  // namespace vantrel

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vantrel {
 
-// What the Search Engine page shows for its three rows (first site, second site, the listed
-// site that is never queried): a state image and the number of files listed from that site.
+// What the Search Engine page shows for each site of the list, row for row: a state image, the
+// number of files listed from that site and a tip.
 class SearchEngineRows {
 public:
     // Indexes into the page's state image list.
@@ -15,8 +15,6 @@ public:
     static constexpr int kNothingFound = 1;  // the site's crawled pages held no .mp3 link
     static constexpr int kFilesFound = 2;    // a crawled page of the site held .mp3 links
     static constexpr int kSearching = 3;     // the site is being searched
-
-    static constexpr int kRowCount = 3;
 
     struct Row {
         int nStateImage = kNoImage;
@@ -26,22 +24,24 @@ public:
         std::string strTip;
     };
 
-    // A new search: both searched rows count 0 again and the first site is being searched.
-    void SearchStarted();
-    void SiteStarted(int row);
+    // A new search over a list of `rows` sites: every row is blank with a count of 0.
+    void SearchStarted(size_t rows);
+    void SiteStarted(size_t row);
     // A file from that site's pages was listed.
-    void FileListed(int row);
+    void FileListed(size_t row);
     // A page of that site was crawled; once a site has yielded files, it keeps showing so.
-    void PageCrawled(int row, bool foundMp3);
-    void SetTip(int row, std::string text);
+    void PageCrawled(size_t row, bool foundMp3);
+    void SetTip(size_t row, std::string text);
     // The search was stopped: a row still being searched shows what its pages gave so far.
     void SearchStopped();
 
-    [[nodiscard]] const Row& At(int row) const { return m_rows.at(static_cast<size_t>(row)); }
+    [[nodiscard]] size_t Count() const { return m_rows.size(); }
+    // A blank row for a row the search does not know (a site added since it started).
+    [[nodiscard]] const Row& At(size_t row) const;
 
 private:
-    std::array<Row, kRowCount> m_rows{};
-    std::array<bool, kRowCount> m_bYielded{};
+    std::vector<Row> m_rows;
+    std::vector<bool> m_bYielded;
 };
 
 }  // namespace vantrel

@@ -1,6 +1,10 @@
 #include "core/search/search_run.h"
 
+#include <algorithm>
+
 #include "core/events/frame_events.h"
+#include "core/search/archive_crawl.h"
+#include "core/search/archive_query.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/found_file.h"
 #include "core/search/query_url.h"
@@ -17,11 +21,14 @@ struct SearchRun::Current {
 // the search is current and dropped once it is not.
 class SearchRun::SiteReports final : public CrawlSink {
 public:
-    SiteReports(FrameEvents& frame, std::shared_ptr<Current> current, int site)
+    SiteReports(FrameEvents& frame, std::shared_ptr<Current> current, size_t site)
         : m_frame(frame), m_pCurrent(std::move(current)), m_nSite(site) {}
 
     void Mp3LinkFound(const std::string& link) override {
         OnFrame([&](SearchRun& run) { run.OnMp3LinkFound(m_nSite, link); });
+    }
+    void Mp3FileFound(const std::string& link, int64_t size) override {
+        OnFrame([&](SearchRun& run) { run.OnMp3FileFound(m_nSite, link, size); });
     }
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override {
         OnFrame([&](SearchRun& run) { run.OnPageCrawled(m_nSite, pageUrl, foundMp3); });
@@ -30,7 +37,10 @@ public:
         OnFrame([](SearchRun& run) { run.m_frame.FetchStep(); });
     }
     void CrawlEnded() override {
-        OnFrame([](SearchRun& run) { run.OnCrawlEnded(); });
+        OnFrame([](SearchRun& run) { run.m_frame.CrawlEnded(); });
+    }
+    void ChainEnded() override {
+        OnFrame([this](SearchRun& run) { run.OnChainEnded(m_nSite); });
     }
     void ShowMessage(const std::string& text) override {
         OnFrame([&](SearchRun& run) {
@@ -55,16 +65,12 @@ private:
 
     FrameEvents& m_frame;
     const std::shared_ptr<Current> m_pCurrent;
-    const int m_nSite;
+    const size_t m_nSite;
 };
 
 SearchRun::SearchRun(WorkerRegistry& registry, FrameEvents& frame, const LanguagePack& pack,
-                     SearchSites sites, const FetchLimits& limits)
-    : m_registry(registry),
-      m_frame(frame),
-      m_pack(pack),
-      m_sites(std::move(sites)),
-      m_limits(limits) {}
+                     const SearchSites& sites, const FetchLimits& limits)
+    : m_registry(registry), m_frame(frame), m_pack(pack), m_sites(sites), m_limits(limits) {}
 
 SearchRun::~SearchRun() {
     Stop();
@@ -76,81 +82,113 @@ SearchRun::FindItResult SearchRun::FindIt(const std::string& artist, const std::
         Stop();
         return FindItResult::Stopped;
     }
-    return Start(artist, song) ? FindItResult::Started : FindItResult::NoKeyWords;
+    switch (Start(artist, song)) {
+        case StartResult::NoKeyWords:
+            return FindItResult::NoKeyWords;
+        case StartResult::NoSites:
+            return FindItResult::NoSites;
+        case StartResult::Started:
+            break;
+    }
+    return FindItResult::Started;
 }
 
-bool SearchRun::Start(const std::string& artist, const std::string& song) {
-    if (artist.empty() && song.empty()) return false;
+SearchRun::StartResult SearchRun::Start(const std::string& artist, const std::string& song) {
+    if (artist.empty() && song.empty()) return StartResult::NoKeyWords;
+    if (std::ranges::none_of(m_sites.All(), &SearchSite::bEnabled)) return StartResult::NoSites;
     Stop();
-    m_strArtist = artist;
-    m_strSong = song;
+    m_searched = m_sites;
+    const size_t count = m_searched.Count();
     m_strSearchType = SearchTypeFor(artist, song);
-    m_bSecondSiteStarted = false;
     m_nFoundFiles = 0;
-    m_rows.SearchStarted();
+    m_rows.SearchStarted(count);
+    m_queryURLs.assign(count, {});
+    m_engines.clear();
+    m_engines.resize(count);
+    m_bAwaitingFirstPage.assign(count, false);
+    m_nAwaitingFirstPage = 0;
+    m_bCrawlingSite.assign(count, false);
+    m_nCrawlingSites = 0;
     m_pCurrent = std::make_shared<Current>(Current{this});
-    m_pSearchSite1 = Engine(0);
-    m_strQueryURL =
-        BuildQueryURL({m_sites.first.strQueryPage, m_sites.second.strQueryPage},
-                      m_sites.first.strQueryPage, m_strSearchType, m_strArtist, m_strSong);
-    m_bRunning = m_pSearchSite1->StartCrawl(m_strQueryURL);
-    m_bCrawling = true;
-    return true;
+    for (size_t i = 0; i < count; ++i) {
+        if (!m_searched.At(i).bEnabled) continue;
+        m_rows.SiteStarted(i);
+        if (!StartSite(i, artist, song)) continue;
+        m_bAwaitingFirstPage[i] = m_bCrawlingSite[i] = true;
+        ++m_nAwaitingFirstPage;
+        ++m_nCrawlingSites;
+    }
+    m_bRunning = m_nAwaitingFirstPage > 0;
+    return StartResult::Started;
+}
+
+bool SearchRun::StartSite(size_t index, const std::string& artist, const std::string& song) {
+    const SearchSite& site = m_searched.At(index);
+    auto reports = std::make_shared<SiteReports>(m_frame, m_pCurrent, index);
+    if (site.kind == SearchSite::Kind::Archive) {
+        m_queryURLs[index] = ArchiveQuery::SearchUrl(site.strRoot, artist, song, 1);
+        auto crawl = std::make_unique<ArchiveCrawl>(m_registry, std::move(reports), m_pack,
+                                                    site.strRoot, m_limits);
+        const bool started = crawl->StartCrawl(artist, song);
+        m_engines[index] = std::move(crawl);
+        return started;
+    }
+    m_queryURLs[index] = m_searched.QueryUrl(index, artist, song);
+    auto crawl = std::make_unique<CNavigateToMp3>(m_registry, std::move(reports), m_pack,
+                                                  site.strPageParam, m_limits, site.strFollowText);
+    const bool started = crawl->StartCrawl(m_queryURLs[index]);
+    m_engines[index] = std::move(crawl);
+    return started;
 }
 
 bool SearchRun::Stop() {
-    const bool stopped = m_bCrawling;
-    m_bCrawling = false;
+    const bool stopped = Crawling();
+    m_bCrawlingSite.assign(m_bCrawlingSite.size(), false);
+    m_nCrawlingSites = 0;
     if (stopped) m_rows.SearchStopped();
     m_bRunning = false;
     if (m_pCurrent) m_pCurrent->pRun = nullptr;
     m_pCurrent.reset();
     // Releasing the engines asks their crawl workers to end.
-    m_pSearchSite1.reset();
-    m_pSearchSite2.reset();
+    m_engines.clear();
     return stopped;
 }
 
-std::unique_ptr<CNavigateToMp3> SearchRun::Engine(int site) {
-    return std::make_unique<CNavigateToMp3>(
-        m_registry, std::make_shared<SiteReports>(m_frame, m_pCurrent, site), m_pack, "start",
-        m_limits);
+void SearchRun::CountFile(size_t site, const std::string& link) {
+    if (!FoundFileName(link)) return;
+    ++m_nFoundFiles;
+    m_rows.FileListed(site);
 }
 
-void SearchRun::StartSecondSite() {
-    m_bSecondSiteStarted = true;
-    m_pSearchSite2 = Engine(1);
-    m_rows.SiteStarted(1);
-    m_pSearchSite2->StartCrawl(
-        BuildQueryURL({m_sites.first.strQueryPage, m_sites.second.strQueryPage},
-                      m_sites.second.strQueryPage, m_strSearchType, m_strArtist, m_strSong));
-}
-
-void SearchRun::OnMp3LinkFound(int site, const std::string& link) {
-    if (FoundFileName(link)) {
-        ++m_nFoundFiles;
-        m_rows.FileListed(site);
-    }
+void SearchRun::OnMp3LinkFound(size_t site, const std::string& link) {
+    CountFile(site, link);
     m_frame.Mp3LinkFound(link);
 }
 
-void SearchRun::OnPageCrawled(int site, const std::string& pageUrl, bool foundMp3) {
+void SearchRun::OnMp3FileFound(size_t site, const std::string& link, int64_t size) {
+    CountFile(site, link);
+    m_frame.Mp3FileFound(link, size);
+}
+
+void SearchRun::OnPageCrawled(size_t site, const std::string& pageUrl, bool foundMp3) {
     m_rows.PageCrawled(site, foundMp3);
-    if (m_bRunning && !m_bSecondSiteStarted) m_bRunning = false;
+    if (m_bAwaitingFirstPage.at(site)) {
+        m_bAwaitingFirstPage.at(site) = false;
+        if (--m_nAwaitingFirstPage == 0) m_bRunning = false;
+    }
     m_frame.PageCrawled(pageUrl, foundMp3);
 }
 
-void SearchRun::OnCrawlNote(int site, const std::string& text) {
+void SearchRun::OnCrawlNote(size_t site, const std::string& text) {
     m_rows.SetTip(site, text);
     m_frame.SearchNote(text);
 }
 
-void SearchRun::OnCrawlEnded() {
-    if (m_bSecondSiteStarted)
-        m_bCrawling = false;
-    else
-        StartSecondSite();
-    m_frame.CrawlEnded();
+// Told before the last page's CrawlEnded reaches the frame, so the frame then sees the crawl over.
+void SearchRun::OnChainEnded(size_t site) {
+    if (!m_bCrawlingSite.at(site)) return;
+    m_bCrawlingSite.at(site) = false;
+    --m_nCrawlingSites;
 }
 
 }  // namespace vantrel

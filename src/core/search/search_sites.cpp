@@ -1,34 +1,102 @@
 #include "core/search/search_sites.h"
 
-#include "core/search/uri_reference.h"
+#include "core/search/ascii_text.h"
+#include "core/search/query_url.h"
 
 namespace vantrel {
 
 namespace {
 
-SearchSite Site(const std::string& name, const std::string& host) {
-    return {name, host, "http://" + host + "/", "http://" + host + "/index.asp"};
-}
+// The seed sites' own query forms after their query page.
+constexpr char kFirstQuery[] =
+    "?sartist={artist}&ssong={song}&searchtype={type}&ref=&page=results&search=Search&Start=1";
+constexpr char kSecondQuery[] = "?s={artist}&ref=&page=results&resize=&zoektype={type}&start=1";
+constexpr char kListedQuery[] = "?q={keywords}&start=1";
 
-void UseQueryPage(SearchSite& site, const std::string& page) {
-    if (page.empty()) return;
-    site.strQueryPage = page;
-    site.strHost = std::string(SplitUriReference(page).authority.value_or(""));
+SearchSite SeedSite(const std::string& name, const std::string& host, const std::string& page,
+                    const char* query, bool enabled) {
+    SearchSite site;
+    site.strName = name;
+    site.strHomePage = "http://" + host + "/";
+    site.strQueryTemplate = (page.empty() ? "http://" + host + "/index.asp" : page) + query;
+    site.bEnabled = enabled;
+    return site;
 }
 
 }  // namespace
 
 SearchSites SearchSites::Defaults() {
-    return {Site("MusicSeek", "musicseek.example"), Site("ZoekMuziek", "zoekmuziek.example"),
-            Site("TuneLocker", "tunelocker.example")};
+    SearchSites sites = WithQueryPages("", "");
+    SearchSite archive;
+    archive.kind = SearchSite::Kind::Archive;
+    archive.strName = kArchiveName;
+    archive.strHomePage = std::string(kArchiveRoot) + "/";
+    archive.strRoot = kArchiveRoot;
+    sites.m_sites.push_back(std::move(archive));
+    return sites;
 }
 
 SearchSites SearchSites::WithQueryPages(const std::string& firstPage,
                                         const std::string& secondPage) {
-    SearchSites sites = Defaults();
-    UseQueryPage(sites.first, firstPage);
-    UseQueryPage(sites.second, secondPage);
-    return sites;
+    return SearchSites(
+        {SeedSite("MusicSeek", "musicseek.example", firstPage, kFirstQuery, true),
+         SeedSite("ZoekMuziek", "zoekmuziek.example", secondPage, kSecondQuery, true),
+         SeedSite("TuneLocker", "tunelocker.example", "", kListedQuery, false)});
+}
+
+std::optional<size_t> SearchSites::IndexOf(std::string_view name) const {
+    for (size_t i = 0; i < m_sites.size(); ++i)
+        if (SameAsciiNoCase(m_sites[i].strName, name)) return i;
+    return std::nullopt;
+}
+
+bool SearchSites::NameTakenBesides(std::string_view name, std::optional<size_t> index) const {
+    const auto found = IndexOf(name);
+    return found && found != index;
+}
+
+SearchSites::Change SearchSites::Add(SearchSite site) {
+    if (CheckSite(site) != SiteProblem::None) return Change::Invalid;
+    if (NameTakenBesides(site.strName, std::nullopt)) return Change::NameTaken;
+    m_sites.push_back(std::move(site));
+    return Change::Done;
+}
+
+SearchSites::Change SearchSites::Replace(size_t index, SearchSite site) {
+    if (index >= m_sites.size()) return Change::NoSuchSite;
+    if (CheckSite(site) != SiteProblem::None) return Change::Invalid;
+    if (NameTakenBesides(site.strName, index)) return Change::NameTaken;
+    m_sites[index] = std::move(site);
+    return Change::Done;
+}
+
+SearchSites::Change SearchSites::Remove(std::string_view name) {
+    const auto index = IndexOf(name);
+    if (!index) return Change::NoSuchSite;
+    m_sites.erase(m_sites.begin() + static_cast<std::ptrdiff_t>(*index));
+    return Change::Done;
+}
+
+SearchSites::Change SearchSites::SetEnabled(std::string_view name, bool enabled) {
+    const auto index = IndexOf(name);
+    if (!index) return Change::NoSuchSite;
+    m_sites[*index].bEnabled = enabled;
+    return Change::Done;
+}
+
+size_t SearchSites::SetArchiveRoots(const std::string& root) {
+    size_t count = 0;
+    for (SearchSite& site : m_sites) {
+        if (site.kind != SearchSite::Kind::Archive) continue;
+        site.strRoot = root;
+        ++count;
+    }
+    return count;
+}
+
+std::string SearchSites::QueryUrl(size_t index, std::string_view artist,
+                                  std::string_view song) const {
+    return ExpandQueryTemplate(At(index).strQueryTemplate, artist, song);
 }
 
 }  // namespace vantrel

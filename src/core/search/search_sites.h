@@ -1,30 +1,59 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/search/search_site.h"
 
 namespace vantrel {
 
-// One site of the Search Engine page.
-struct SearchSite {
-    std::string strName;       // display name
-    std::string strHost;       // host name, as it shows in the site's page addresses
-    std::string strHomePage;   // the site's home page
-    std::string strQueryPage;  // "http://<host>/index.asp", the page the query goes to
-};
+// The user's list of search sites, in the order of the Search Engine page, and the query
+// addresses its templates give. Names are unique without regard to ASCII case.
+class SearchSites {
+public:
+    enum class Change { Done, NameTaken, NoSuchSite, Invalid };
 
-// The three sites of the Search Engine page, in its row order: the two searched sites and the
-// third, listed but never queried. The hosts lie under ".example", which no real site uses; the
-// demo web answers for them as an HTTP proxy.
-struct SearchSites {
-    SearchSite first;
-    SearchSite second;
-    SearchSite listed;
+    static constexpr char kArchiveName[] = "Internet Archive";
+    static constexpr char kArchiveRoot[] = "https://archive.org";
 
+    // The seed's three sites, the first two on and the third listed but off, then the Internet
+    // Archive, on. The seed sites' hosts lie under ".example", which no real site uses; the demo
+    // web answers for them as an HTTP proxy.
     [[nodiscard]] static SearchSites Defaults();
-    // The default sites with other query pages (a local server, for example); the hosts follow
-    // the pages. An empty page keeps the default.
+    // The seed's three sites alone, with the first two sites' query pages elsewhere (a local
+    // server, for example); an empty page keeps the default.
     [[nodiscard]] static SearchSites WithQueryPages(const std::string& firstPage,
                                                     const std::string& secondPage);
+
+    SearchSites() = default;
+    // Sites that passed CheckSite, with unique names.
+    explicit SearchSites(std::vector<SearchSite> sites) : m_sites(std::move(sites)) {}
+
+    [[nodiscard]] const std::vector<SearchSite>& All() const { return m_sites; }
+    [[nodiscard]] size_t Count() const { return m_sites.size(); }
+    [[nodiscard]] const SearchSite& At(size_t index) const { return m_sites.at(index); }
+    [[nodiscard]] std::optional<size_t> IndexOf(std::string_view name) const;
+
+    // Each refuses a site that fails CheckSite, and a name another site has.
+    Change Add(SearchSite site);
+    Change Replace(size_t index, SearchSite site);
+    Change Remove(std::string_view name);
+    Change SetEnabled(std::string_view name, bool enabled);
+    // Points every archive site at another root (a local stand-in); returns how many there were.
+    size_t SetArchiveRoots(const std::string& root);
+
+    // The query address of the site at `index` for the key words.
+    [[nodiscard]] std::string QueryUrl(size_t index, std::string_view artist,
+                                       std::string_view song) const;
+
+    friend bool operator==(const SearchSites&, const SearchSites&) = default;
+
+private:
+    [[nodiscard]] bool NameTakenBesides(std::string_view name, std::optional<size_t> index) const;
+
+    std::vector<SearchSite> m_sites;
 };
 
 }  // namespace vantrel

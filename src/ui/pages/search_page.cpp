@@ -18,7 +18,6 @@ namespace {
 constexpr int kStatusColumn = 1;
 constexpr int kSizeColumn = 3;
 constexpr int kEngineFilesColumn = 2;
-constexpr int kSearchedSites = 2;
 
 }  // namespace
 
@@ -44,6 +43,10 @@ void SearchPage::OnFindIt() {
         case SearchRun::FindItResult::NoKeyWords:
             QMessageBox::warning(m_controls.findIt.window(), ToQt(StringTable::Get(ids::kAppTitle)),
                                  Text(ids::kNoSearchKeys));
+            return;
+        case SearchRun::FindItResult::NoSites:
+            QMessageBox::warning(m_controls.findIt.window(), ToQt(StringTable::Get(ids::kAppTitle)),
+                                 Text(ids::kNoSiteEnabled));
             return;
         case SearchRun::FindItResult::Stopped:
             ShowStopped();
@@ -81,6 +84,13 @@ void SearchPage::OnStarted() {
     ShowEngineRows();
 }
 
+void SearchPage::OnSitesChanged() {
+    if (m_run.Running()) m_status(Text(ids::kSearchStopped));
+    m_run.Stop();
+    ShowCaption();
+    ShowEngineRows();
+}
+
 void SearchPage::OnLanguageApplied() {
     if (m_run.Running()) ShowCaption();
 }
@@ -101,9 +111,24 @@ void SearchPage::ShowProgress() {
 }
 
 void SearchPage::Mp3LinkFound(const std::string& link) {
+    if (const auto request = AddRow(link)) m_probes.Add(*request);
+}
+
+void SearchPage::Mp3FileFound(const std::string& link, int64_t size) {
+    const auto request = AddRow(link);
+    if (!request) return;
+    if (m_rows.SetKnownSize(*request, size))
+        m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
+    if (const ResultRows::Row* row = m_rows.RowOf(*request)) {
+        m_controls.results.SetItemText(request->nListItem, kStatusColumn, ToQt(row->strStatus));
+        m_controls.results.SetItemText(request->nListItem, kSizeColumn, ToQt(row->strSize));
+    }
+}
+
+std::optional<TransferRequest> SearchPage::AddRow(const std::string& link) {
     m_repaints.Touch();
     const auto request = m_rows.Add(link);
-    if (!request) return;
+    if (!request) return request;
     m_controls.results.InsertRow(
         request->nListItem, ImageList::kWeb,
         {QStringLiteral("HTTP"), Text(ids::kNotConnected), ToQt(request->strFileName),
@@ -113,8 +138,8 @@ void SearchPage::Mp3LinkFound(const std::string& link) {
     ShowProgress();
     if (m_settings.m_bPlaySound)
         m_services.sounds->PlayIfIdle(m_services.folder.SoundsDir() + "NewMp3Found.wav");
-    m_probes.Add(*request);
     ShowEngineRows();
+    return request;
 }
 
 void SearchPage::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) {
@@ -159,15 +184,18 @@ void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
 }
 
 // Each searched site's row shows its own state picture and count, with what it is doing (or
-// what went wrong) as the row's tip; the status line sums up both sites.
+// what went wrong) as the row's tip; the status line sums up every site. Once the list has
+// changed since the search started, its rows show no search.
 void SearchPage::ShowEngineRows() {
     QStringList states;
-    for (int row = 0; row < kSearchedSites; ++row) {
-        const SearchEngineRows::Row& state = m_run.EngineRows().At(row);
+    const bool current = m_run.Sites() == m_services.sites;
+    for (int row = 0; row < m_controls.engines.rowCount(); ++row) {
+        const SearchEngineRows::Row& state =
+            current ? m_run.EngineRows().At(static_cast<size_t>(row)) : SearchEngineRows::Row{};
         CListCtrlEx& engines = m_controls.engines;
         engines.SetItemImage(row, state.nStateImage);
         engines.SetItemText(row, kEngineFilesColumn, QString::number(state.nFiles));
-        const QString tip = EngineState(row);
+        const QString tip = current ? EngineState(row) : QString();
         for (int column = 0; column < engines.columnCount(); ++column)
             if (QTableWidgetItem* cell = engines.item(row, column)) cell->setToolTip(tip);
         if (!tip.isEmpty()) states << QString(tip).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -176,8 +204,9 @@ void SearchPage::ShowEngineRows() {
 }
 
 QString SearchPage::EngineState(int row) const {
-    const SearchEngineRows::Row& state = m_run.EngineRows().At(row);
-    const std::string& name = row == 0 ? m_run.Sites().first.strName : m_run.Sites().second.strName;
+    const auto index = static_cast<size_t>(row);
+    const SearchEngineRows::Row& state = m_run.EngineRows().At(index);
+    const std::string& name = m_run.Sites().At(index).strName;
     std::string text;
     switch (state.nStateImage) {
         case SearchEngineRows::kSearching:

@@ -52,12 +52,16 @@ public:
     // Escape and "Stop Search": ends every crawl of the current search; the probes of the listed
     // rows go on.
     void OnStopSearch();
+    // The list of sites changed: a running search ends, and the rows show no search.
+    void OnSitesChanged();
     // The language was applied to the window, which gave the button its idle caption.
     void OnLanguageApplied();
     // The history length of the settings applies to both key-word boxes.
     void ApplyHistoryLength();
 
     void Mp3LinkFound(const std::string& link);
+    // A file whose size its site told: its row is available at once, without a probe.
+    void Mp3FileFound(const std::string& link, int64_t size);
     void PageCrawled(const std::string& pageUrl, bool foundMp3);
     void FetchStep();
     void CrawlEnded();
@@ -72,6 +76,8 @@ public:
 
 private:
     void OnStarted();
+    // Lists a reported link as a new row; null when it is dropped.
+    std::optional<TransferRequest> AddRow(const std::string& link);
     void ShowCaption();
     // After a stop: the caption, the rows' end states and the status line say so.
     void ShowStopped();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+namespace vantrel {
+
+// One site of the Search Engine page: where a search goes and how its answers are read. An HTML
+// site has a query template whose result pages link the files; an archive site (the Internet
+// Archive, a mirror of it or a stand-in) has an address root below which its JSON interfaces
+// answer.
+struct SearchSite {
+    enum class Kind { Html, Archive };
+
+    Kind kind = Kind::Html;
+    std::string strName;      // display name, unique in the list
+    std::string strHomePage;  // shown on the Search Engine page and opened from it
+    // The query address with {artist}, {song}, {keywords} and {type} standing for the key words.
+    std::string strQueryTemplate;
+    // The query parameter that numbers the result pages.
+    std::string strPageParam = "start";
+    // When not empty: the links of a result page on the same host that contain this text lead to
+    // pages whose MP3 links are listed too (a detail page, a sub-folder).
+    std::string strFollowText;
+    // The archive site's address root, "https://archive.org" for the real one.
+    std::string strRoot;
+    bool bEnabled = true;
+
+    friend bool operator==(const SearchSite&, const SearchSite&) = default;
+};
+
+// What makes a site unusable, in the order it is checked.
+enum class SiteProblem {
+    None,
+    EmptyName,
+    BadText,          // a field holds a line break, a tab or another control character
+    TemplateNotHttp,  // for an archive site: its root
+    TemplateWithoutPlaceholder,
+    HomePageNotHttp,
+    EmptyPageParam,
+};
+
+[[nodiscard]] SiteProblem CheckSite(const SearchSite& site);
+// The ID of the language text that tells the problem (%1 is the site's name).
+[[nodiscard]] int SiteProblemTextId(SiteProblem problem);
+
+// "html" or "archive", as the list file and vantrel-cli write the kind.
+[[nodiscard]] const char* KindName(SearchSite::Kind kind);
+
+// The host and port of the site's query address or root ("musicseek.example", "127.0.0.1:8080").
+[[nodiscard]] std::string SiteHost(const SearchSite& site);
+
+}  // namespace vantrel

@@ -1,0 +1,256 @@
+// The user's search sites in the window: a site added through the dialog with real clicks and
+// keys is saved, searched beside the others with its own engine row, and no longer queried once
+// it is switched off.
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+#include <atomic>
+
+#include "core/app/text_file.h"
+#include "core/search/search_sites_file.h"
+#include "core/settings/settings_store.h"
+#include "support/result_site.h"
+#include "support/temp_dir.h"
+#include "support/test_http_server.h"
+#include "ui/control_id.h"
+#include "ui/control_ids.h"
+#include "ui/dialogs/site_dlg.h"
+#include "ui/history_combo_box.h"
+#include "ui/list_ctrl_ex.h"
+#include "ui/pages_wnd.h"
+#include "ui_fixture.h"
+
+using vantrel::test::ResultSite;
+using vantrel::test::UiFixture;
+using vantrel::test::WhenModal;
+using namespace vantrel::ui;
+
+namespace {
+
+using Page = CPagesWnd::Page;
+constexpr int kWait = 20000;
+constexpr int kNameColumn = 1;
+constexpr int kFilesColumn = 2;
+
+// A site of another shape: its result page links an album page that holds the files.
+class AlbumSite {
+public:
+    AlbumSite() {
+        m_server.Server().Get("/find", [this](const httplib::Request& req, httplib::Response& res) {
+            ++queries;
+            res.set_content("<a href=\"/album/" + req.get_param_value("q") + "\">album</a>",
+                            "text/html");
+        });
+        m_server.Server().Get(
+            R"(/album/(.+))", [](const httplib::Request& req, httplib::Response& res) {
+                const std::string album = req.matches[1].str();
+                res.set_content("<a href=\"/files/" + album + "-1.mp3\">1</a><a href=\"/files/" +
+                                    album + "-2.mp3\">2</a>",
+                                "text/html");
+            });
+        m_server.Server().Get(R"(/files/.+)", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(1234, 'x'), "audio/mpeg");
+        });
+        m_server.Start();
+    }
+    [[nodiscard]] std::string Template() const { return m_server.Url("/find?q={keywords}"); }
+
+    std::atomic<int> queries = 0;
+
+private:
+    vantrel::test::TestHttpServer m_server;
+};
+
+// A stand-in of the Internet Archive: one item, whose only song file lies in a sub-folder and
+// downloads through a redirect to its storage path.
+class ArchiveSite {
+public:
+    static constexpr int kSize = 777;
+
+    ArchiveSite() {
+        m_server.Server().Get(
+            "/advancedsearch.php", [](const httplib::Request&, httplib::Response& res) {
+                res.set_content(
+                    R"({"response":{"numFound":1,"start":0,"docs":[{"identifier":"live"}]}})",
+                    "application/json");
+            });
+        m_server.Server().Get(
+            "/metadata/live", [](const httplib::Request&, httplib::Response& res) {
+                res.set_content(R"({"files":[{"name":"Disc 1/Scarlet.mp3","size":"777"},)"
+                                R"({"name":"Disc 1/Other.mp3","size":"5"}]})",
+                                "application/json");
+            });
+        m_server.Server().Get(R"(/download/(.+))",
+                              [this](const httplib::Request& req, httplib::Response& res) {
+                                  ++downloads;
+                                  res.status = 302;
+                                  res.set_header("Location", "/storage/" + req.matches[1].str());
+                              });
+        m_server.Server().Get(R"(/storage/.+)",
+                              [](const httplib::Request&, httplib::Response& res) {
+                                  res.set_content(std::string(kSize, 'x'), "audio/mpeg");
+                              });
+        m_server.Start();
+    }
+    [[nodiscard]] std::string Root() const { return m_server.Url("/"); }
+
+    std::atomic<int> downloads = 0;
+
+private:
+    vantrel::test::TestHttpServer m_server;
+};
+
+// Types into a field as a person does, replacing what it holds.
+void TypeInto(QLineEdit& edit, const QString& text) {
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QTest::keyClicks(&edit, text);
+}
+
+}  // namespace
+
+class SitesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addedSiteIsSearchedAndNotOnceSwitchedOff() {
+        ResultSite seeds;
+        seeds.SetPages(0, "abba", {{{"a1.mp3"}}});
+        seeds.Start();
+        AlbumSite albums;
+        UiFixture fixture;
+        fixture.Services().sites = seeds.Sites();
+        vantrel::Settings settings = vantrel::Settings::Defaults(fixture.Services().folder);
+        settings.m_bPlaySound = false;
+        vantrel::SettingsStore(fixture.Services().registry).SaveSettings(settings);
+        CMainFrame& frame = fixture.StartFrame();
+        CPagesWnd& pages = frame.Pages();
+        CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
+        QCOMPARE(engines.rowCount(), 3);
+
+        // The list's context menu, then the dialog, each answered with real keys and clicks.
+        QString testAddress;
+        WhenModal<CSiteDlg>([&](CSiteDlg& dialog) {
+            TypeInto(*dialog.findChild<QLineEdit*>(QStringLiteral("siteName")),
+                     QStringLiteral("Albums"));
+            auto* queryTemplate = dialog.findChild<QLineEdit*>(QStringLiteral("siteTemplate"));
+            queryTemplate->setFocus();
+            QTest::keyClicks(queryTemplate, QString::fromStdString(albums.Template()));
+            TypeInto(*dialog.findChild<QLineEdit*>(QStringLiteral("siteFollow")),
+                     QStringLiteral("/album/"));
+            testAddress = dialog.findChild<QLineEdit*>(QStringLiteral("siteTestAddress"))->text();
+            auto* box = dialog.findChild<QDialogButtonBox*>();
+            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        const QPoint point(20, engines.rowViewportPosition(0) + 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                engines.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(engines.viewport(), &event);
+
+        QTRY_COMPARE_WITH_TIMEOUT(engines.rowCount(), 4, kWait);
+        QCOMPARE(engines.ItemText(3, kNameColumn), QStringLiteral("Albums"));
+        QCOMPARE(engines.item(3, kNameColumn)->checkState(), Qt::Checked);
+        QCOMPARE(testAddress, QString::fromStdString(albums.Template())
+                                  .replace(QStringLiteral("{keywords}"),
+                                           QStringLiteral("Bj%C3%B6rk%20J%C3%B3ga")));
+        const auto saved = vantrel::SearchSitesFile::Parse(
+            vantrel::ReadTextFile(fixture.ConfigDir() / "search-sites.ini").value_or(""));
+        QVERIFY(saved && saved->Count() == 4 && saved->At(3).strFollowText == "/album/");
+
+        // A search lists the seed site's file and the album's two, each row counting its own.
+        pages.ArtistBox().lineEdit()->setText(QStringLiteral("abba"));
+        QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_Return);
+        CListCtrlEx& results = pages.List(Page::kSearchPage);
+        QTRY_COMPARE_WITH_TIMEOUT(results.rowCount(), 3, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(engines.ItemText(3, kFilesColumn), QStringLiteral("2"), kWait);
+        QCOMPARE(engines.ItemText(0, kFilesColumn), QStringLiteral("1"));
+        QStringList names;
+        for (int row = 0; row < results.rowCount(); ++row) names << results.ItemText(row, 2);
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("a1.mp3"), QStringLiteral("abba-1.mp3"),
+                                     QStringLiteral("abba-2.mp3")}));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.Services().workers.Running() == 0, kWait);
+        QCOMPARE(albums.queries.load(), 1);
+
+        // Space on the selected row switches the site off; the next search leaves it alone.
+        engines.setFocus();
+        engines.setCurrentCell(3, kNameColumn);
+        QTest::keyClick(engines.viewport(), Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(engines.item(3, kNameColumn)->checkState(), Qt::Unchecked, kWait);
+        QVERIFY(!fixture.Services().sites.At(3).bEnabled);
+        QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(results.rowCount(), 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.Services().workers.Running() == 0, kWait);
+        QCOMPARE(albums.queries.load(), 1);
+        QCOMPARE(engines.ItemText(3, kFilesColumn), QStringLiteral("0"));
+    }
+
+    // The archive's row is available with the size its metadata gives before anything asked the
+    // file; the download goes through the redirect into the music folder.
+    void archiveSearchListsSizesAndDownloadsThroughTheRedirect() {
+        ArchiveSite archive;
+        vantrel::test::TempDir music;
+        UiFixture fixture;
+        vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
+        for (const char* seed : {"MusicSeek", "ZoekMuziek"}) (void)sites.SetEnabled(seed, false);
+        QCOMPARE(sites.SetArchiveRoots(archive.Root()), size_t{1});
+        fixture.Services().sites = sites;
+        vantrel::Settings settings = vantrel::Settings::Defaults(fixture.Services().folder);
+        settings.m_bPlaySound = false;
+        settings.m_strMusicDir = music.Str() + "/";
+        vantrel::SettingsStore(fixture.Services().registry).SaveSettings(settings);
+        CPagesWnd& pages = fixture.StartFrame().Pages();
+
+        pages.ArtistBox().lineEdit()->setText(QStringLiteral("Demo"));
+        pages.SongBox().lineEdit()->setText(QStringLiteral("scarlet"));
+        QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_Return);
+        CListCtrlEx& results = pages.List(Page::kSearchPage);
+        QTRY_COMPARE_WITH_TIMEOUT(results.rowCount(), 1, kWait);
+        QCOMPARE(results.ItemText(0, 1), QStringLiteral("Avaliable"));
+        QCOMPARE(results.ItemText(0, 2), QStringLiteral("Scarlet.mp3"));
+        QCOMPARE(results.ItemText(0, 3), QString::number(ArchiveSite::kSize));
+        QCOMPARE(archive.downloads.load(), 0);
+
+        pages.ShowSearchPage();
+        const QPoint cell = results.visualRect(results.model()->index(0, 2)).center();
+        QTest::mouseClick(results.viewport(), Qt::LeftButton, {}, cell);
+        fixture.Frame().OnCommand(cmd::kDownloadFile);
+        const auto file = music.Path() / "Scarlet.mp3";
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::filesystem::exists(file) && std::filesystem::file_size(file) == ArchiveSite::kSize,
+            kWait);
+        QVERIFY(archive.downloads.load() >= 1);
+    }
+
+    // A name another site has keeps the dialog open with a warning.
+    void dialogRefusesATakenName() {
+        vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
+        UiFixture fixture;
+        CSiteDlg dialog(fixture.Services().language, sites, std::nullopt, nullptr);
+        dialog.findChild<QLineEdit*>(QStringLiteral("siteName"))
+            ->setText(QStringLiteral("MUSICSEEK"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("siteTemplate"))
+            ->setText(QStringLiteral("http://h/{song}"));
+        vantrel::test::MessageBoxAnswerer answerer;
+        dialog.show();
+        dialog.accept();
+        QCOMPARE(answerer.texts,
+                 QStringList{QStringLiteral("There is already a search site named MUSICSEEK.")});
+        QVERIFY(dialog.result() != QDialog::Accepted);
+        for (QLineEdit* field : dialog.findChildren<QLineEdit*>())
+            QVERIFY2(!field->accessibleName().isEmpty(), qPrintable(field->objectName()));
+        QVERIFY(!dialog.findChild<QCheckBox*>()->accessibleName().isEmpty());
+    }
+};
+
+QTEST_MAIN(SitesTest)
+#include "sites_test.moc"
