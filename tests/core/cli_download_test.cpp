@@ -322,15 +322,24 @@ TEST_F(CliDownloadTest, AQueueOfSixRunsTwoAtOnceInOrder) {
 
 // A server on the same machine sends 2 MiB in a moment; at 1 MiB a second the download takes two
 // seconds from start to end, give or take 15 %.
+// The limit's share of a download is what it adds to the same download without one: starting
+// the program, connecting and naming the file cost the same in both, and take longer in a
+// sanitizer build than the 15 % the limit is held to.
 TEST_F(CliDownloadTest, TheSpeedLimitHoldsFromStartToEnd) {
-    const auto started = std::chrono::steady_clock::now();
-    test::ChildProcess cli =
-        Run({"--dir", m_music.Str(), "--limit-rate", "1M", m_server.Url("/fast.mp3")});
-    ASSERT_TRUE(cli.Started());
-    ASSERT_EQ(cli.Wait(), 0) << cli.Stderr();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(took.count(), 2.0 * 0.85);
-    EXPECT_LE(took.count(), 2.0 * 1.15);
+    const auto timed = [this](std::vector<std::string> limit) {
+        std::vector<std::string> args = {"--replace", "--dir", m_music.Str()};
+        args.insert(args.end(), limit.begin(), limit.end());
+        args.push_back(m_server.Url("/fast.mp3"));
+        const auto started = std::chrono::steady_clock::now();
+        test::ChildProcess cli = Run(args);
+        EXPECT_TRUE(cli.Started());
+        EXPECT_EQ(cli.Wait(), 0) << cli.Stderr();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    const double unlimited = timed({});
+    const double paced = timed({"--limit-rate", "1M"}) - unlimited;
+    EXPECT_GE(paced, 2.0 * 0.85);
+    EXPECT_LE(paced, 2.0 * 1.15);
     EXPECT_EQ(std::filesystem::file_size(m_music.Path() / "fast.mp3"), kPacedFile);
 }
 
