@@ -1,11 +1,12 @@
 // vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER [ARCHIVE_ROOT]: builds the window program's
-// frame off screen over the given program folder, runs a real search and three real downloads
-// (through whatever HTTP proxy the environment names, the demo web in scripts/screenshots.sh) and
-// saves each of the four pages, in English, Arabic and French, as <page>-<language>.png, then the
-// Options and About dialogs and the search site dialog in English and the Setting dialog in Arabic
-// as options-english.png, about-english.png, site-english.png and settings-arabic.png. Its
-// settings and its list of unfinished downloads go to a temporary folder, so the user's own are
-// neither read nor changed.
+// frame off screen over the given program folder. Given an archive root, it first searches that
+// archive alone and saves the Search page as archive-english.png. Then it runs a real search and
+// three real downloads (through whatever HTTP proxy the environment names, the demo web in
+// scripts/screenshots.sh) and saves each of the four pages, in English, Arabic and French, as
+// <page>-<language>.png, then the Options and About dialogs and the search site dialog in English
+// and the Setting dialog in Arabic as options-english.png, about-english.png, site-english.png and
+// settings-arabic.png. Its settings and its list of unfinished downloads go to a temporary folder,
+// so the user's own are neither read nor changed.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -33,8 +34,10 @@ using vantrel::ui::CPagesWnd;
 constexpr const char* kPageNames[] = {"engines", "search", "download", "playlist"};
 
 // Searches as a person does and waits until every crawl and probe has ended.
-bool Search(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services) {
-    frame.Pages().ArtistBox().setEditText(QStringLiteral("Pink Floyd"));
+bool Search(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services,
+            const QString& artist, const QString& song = {}) {
+    frame.Pages().ArtistBox().setEditText(artist);
+    frame.Pages().SongBox().setEditText(song);
     frame.OnCommand(vantrel::ui::cmd::kFindItButton);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (services.workers.Running() > 0 ||
@@ -81,22 +84,50 @@ bool UseSampleMusicFolder(vantrel::ui::AppServices& services, const QTemporaryDi
                                       music.path().toStdString() + "/");
 }
 
-bool SavePages(vantrel::ui::CMainFrame& frame, const QString& language, const QDir& output) {
-    for (int tab = 0; tab < vantrel::ui::CTabStrip::kTabCount; ++tab) {
-        frame.Pages().ShowPageNumber(tab);
-        // While downloads report, the window holds back its repaints for a moment at a time;
-        // the picture is taken when it paints again.
-        do QApplication::processEvents(QEventLoop::AllEvents, 10);
-        while (!frame.updatesEnabled());
-        const QString file =
-            output.filePath(QStringLiteral("%1-%2.png").arg(kPageNames[tab], language.toLower()));
-        if (!frame.grab().save(file)) {
-            std::fprintf(stderr, "vantrel-screenshots: cannot write %s\n", qPrintable(file));
-            return false;
-        }
-        std::printf("%s\n", qPrintable(file));
+bool SavePage(vantrel::ui::CMainFrame& frame, int tab, const QString& name, const QDir& output) {
+    frame.Pages().ShowPageNumber(tab);
+    // While downloads report, the window holds back its repaints for a moment at a time; the
+    // picture is taken when it paints again.
+    do QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!frame.updatesEnabled());
+    const QString file = output.filePath(name + QStringLiteral(".png"));
+    if (!frame.grab().save(file)) {
+        std::fprintf(stderr, "vantrel-screenshots: cannot write %s\n", qPrintable(file));
+        return false;
     }
+    std::printf("%s\n", qPrintable(file));
     return true;
+}
+
+bool SavePages(vantrel::ui::CMainFrame& frame, const QString& language, const QDir& output) {
+    for (int tab = 0; tab < vantrel::ui::CTabStrip::kTabCount; ++tab)
+        if (!SavePage(frame, tab, QStringLiteral("%1-%2").arg(kPageNames[tab], language.toLower()),
+                      output))
+            return false;
+    return true;
+}
+
+// Switches every site but the archive on or off by its check box on the Search Engine page, as
+// a person does.
+void SwitchOtherSites(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services, bool on) {
+    constexpr int kNameColumn = 1;
+    CListCtrlEx& engines = frame.Pages().List(CPagesWnd::kSearchEnginePage);
+    for (int row = 0; row < engines.rowCount(); ++row)
+        if (services.sites.At(static_cast<size_t>(row)).strName !=
+            vantrel::SearchSites::kArchiveName)
+            engines.item(row, kNameColumn)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+// The Search page after a search through the archive alone, which lists an item's matching
+// files with the sizes its file list gives; the other sites are switched on again after.
+bool SaveArchiveSearch(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services,
+                       const QDir& output) {
+    SwitchOtherSites(frame, services, false);
+    const bool saved =
+        Search(frame, services, QStringLiteral("Grateful Dead"), QStringLiteral("Scarlet")) &&
+        SavePage(frame, CPagesWnd::kSearchPage, QStringLiteral("archive-english"), output);
+    SwitchOtherSites(frame, services, true);
+    return saved;
 }
 
 bool SaveDialog(QDialog& dialog, const QString& name, const QDir& output) {
@@ -168,7 +199,12 @@ int main(int argc, char** argv) {
         (void)services.sites.SetEnabled(vantrel::SearchSites::kArchiveName, false);
     vantrel::ui::CMainFrame frame(services, vantrel::ui::FrameStart{false, false});
     frame.show();
-    if (!Search(frame, services)) {
+    if (argc == 4 && !SaveArchiveSearch(frame, services, output)) {
+        std::fputs("vantrel-screenshots: the archive search found nothing within a minute\n",
+                   stderr);
+        return 1;
+    }
+    if (!Search(frame, services, QStringLiteral("Pink Floyd"))) {
         std::fputs("vantrel-screenshots: the search found nothing within a minute\n", stderr);
         return 1;
     }
