@@ -163,6 +163,13 @@ public:
                 names << QString::fromStdString(entry.path().filename().string());
         return names;
     }
+    // Bytes held in part files, over all of them.
+    uintmax_t PartBytes() const {
+        uintmax_t bytes = 0;
+        for (const auto& entry : fs::directory_iterator(MusicDir()))
+            if (entry.path().extension() == ".part") bytes += entry.file_size();
+        return bytes;
+    }
     int PartFiles() const {
         int count = 0;
         for (const auto& entry : fs::directory_iterator(MusicDir()))
@@ -439,6 +446,8 @@ private slots:
         }
         host.valve.Allow(100'000);
         QTRY_COMPARE_WITH_TIMEOUT(window.PartFiles(), 12, kWait);
+        // Some bytes have reached the part files, so the kept list has figures to show.
+        QTRY_VERIFY_WITH_TIMEOUT(window.PartBytes() > 0, kWait);
         window.Pages().ShowDownloadPage();
         for (int paused : {3, 7}) {
             window.ClickRow(window.Downloads(), paused);
