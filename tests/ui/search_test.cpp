@@ -1,5 +1,7 @@
 // Searching from the window: key words typed and Enter or the button pressed with real events,
 // the results rows, counters, engine rows and histories read back from the window.
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -10,15 +12,18 @@
 #include "support/result_site.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
+#include "ui/dialogs/settings_dlg.h"
 #include "ui/event_sounds.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
 #include "ui_fixture.h"
 
 using vantrel::test::Gate;
 using vantrel::test::ResultSite;
 using vantrel::test::UiFixture;
+using vantrel::test::WhenModal;
 using namespace vantrel::ui;
 
 namespace {
@@ -95,6 +100,19 @@ public:
     // Waits until no crawl or probe worker runs any more.
     bool Settled() {
         return QTest::qWaitFor([this] { return RunningWorkers() == 0; }, kWait);
+    }
+
+    // Picks the language in the Settings dialog with the keyboard and presses OK.
+    void SwitchLanguage(const QString& name) {
+        WhenModal<CSettingsDlg>([name](CSettingsDlg& dialog) {
+            QComboBox& list = dialog.LanguageList();
+            list.setFocus();
+            QTest::keyClicks(&list, name.left(1));
+            QCOMPARE(list.currentText(), name);
+            auto* ok = qobject_cast<QAbstractButton*>(FindControl(dialog, dlg::kOk));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        m_fixture.Frame().OnCommand(cmd::kSettings);
     }
 
 private:
@@ -248,6 +266,60 @@ private slots:
         QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("1"));
         QCOMPARE(window.Pages().ArtistBox().History().Entries(),
                  (std::vector<std::string>{"new", "old"}));
+    }
+
+    // Rows keep the English words they were reported in; after a switch to French in the
+    // Settings dialog every status cell, the engine row's tip and later reports show French,
+    // and a switch back shows English again.
+    void statusWordsFollowALanguageSwitch() {
+        Gate heldProbe;
+        ResultSite site;
+        site.SetPages(0, "abba", {{{"a1.mp3", "a2.mp3", "a3.mp3"}}});
+        site.HoldFile("a3.mp3", heldProbe);
+        OpenAtEnd open{{&heldProbe}};
+        SearchWindow window(site);
+        window.Fixture().WriteLanguage("English", "");
+        window.Fixture().WriteLanguage(
+            "Francais",
+            "61204=Disponible\n61402=Non connecté\n61239=%1 : %2 fichiers trouvés\n"
+            "103=Connecté à %1\n104=Résolution du nom : %1\n105=Nom résolu en %1\n"
+            "106=Connexion à %1\n108=Lecture des informations\n116=Réception du fichier\n");
+        window.Start();
+        window.Type(QStringLiteral("abba"), {});
+        window.PressEnter();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Results().rowCount() == 3 &&
+                                     window.Column(1).count(QStringLiteral("Avaliable")) == 2,
+                                 kWait);
+        const int held = static_cast<int>(window.Column(2).indexOf(QStringLiteral("a3.mp3")));
+        const QString step = window.Column(1)[held];
+
+        window.SwitchLanguage(QStringLiteral("FRANCAIS"));
+        const QList<QPair<QString, QString>> steps = {
+            {"Not Connected", "Non connecté"},
+            {"Connected to ", "Connecté à "},
+            {"Resolving name: ", "Résolution du nom : "},
+            {"Resolved name to ", "Nom résolu en "},
+            {"Connecting to ", "Connexion à "},
+            {"Getting file information", "Lecture des informations"},
+            {"Retrieving the file", "Réception du fichier"}};
+        QString french;
+        for (const auto& [english, translated] : steps)
+            if (step.startsWith(english)) french = translated + step.mid(english.size());
+        QVERIFY2(!french.isEmpty(), qPrintable(step));
+        QCOMPARE(window.Column(1)[held], french);
+        QCOMPARE(window.Column(1).count(QStringLiteral("Disponible")), 2);
+        QCOMPARE(window.Engines().ItemText(0, 2), QStringLiteral("3"));
+        QVERIFY(
+            window.Engines().item(0, 1)->toolTip().contains(QStringLiteral("3 fichiers trouvés")));
+        // What the rows keep stays as it was reported.
+        QCOMPARE(window.Pages().Search().Rows().Rows()[0].strStatus, std::string("Avaliable"));
+
+        heldProbe.Open();
+        QTRY_COMPARE_WITH_TIMEOUT(window.Column(1)[held], QStringLiteral("Disponible"), kWait);
+        QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("3"));
+        window.SwitchLanguage(QStringLiteral("ENGLISH"));
+        QVERIFY(window.AllProbed());
+        QVERIFY(window.Settled());
     }
 
     void emptyKeyWordsStartNothing() {

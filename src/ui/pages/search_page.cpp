@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "core/language/status_words.h"
 #include "core/language/string_table.h"
 #include "ui/history_combo_box.h"
 #include "ui/image_list.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr int kStatusColumn = 1;
 constexpr int kSizeColumn = 3;
 constexpr int kEngineFilesColumn = 2;
+// A status cell keeps the string ID and arguments of its text, to show it in another language.
+constexpr int kStatusIdRole = Qt::UserRole;
+constexpr int kStatusArgsRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -93,6 +97,8 @@ void SearchPage::OnSitesChanged() {
 
 void SearchPage::OnLanguageApplied() {
     if (m_run.Running()) ShowCaption();
+    TranslateStatuses();
+    (void)ShowEngineStates();
 }
 
 void SearchPage::ApplyHistoryLength() {
@@ -120,7 +126,7 @@ void SearchPage::Mp3FileFound(const std::string& link, int64_t size) {
     if (m_rows.SetKnownSize(*request, size))
         m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
     if (const ResultRows::Row* row = m_rows.RowOf(*request)) {
-        m_controls.results.SetItemText(request->nListItem, kStatusColumn, ToQt(row->strStatus));
+        ShowStatus(request->nListItem, row->strStatus);
         m_controls.results.SetItemText(request->nListItem, kSizeColumn, ToQt(row->strSize));
     }
 }
@@ -129,10 +135,10 @@ std::optional<TransferRequest> SearchPage::AddRow(const std::string& link) {
     m_repaints.Touch();
     const auto request = m_rows.Add(link);
     if (!request) return request;
-    m_controls.results.InsertRow(
-        request->nListItem, ImageList::kWeb,
-        {QStringLiteral("HTTP"), Text(ids::kNotConnected), ToQt(request->strFileName),
-         QStringLiteral("0"), ToQt(request->strUrl)});
+    m_controls.results.InsertRow(request->nListItem, ImageList::kWeb,
+                                 {QStringLiteral("HTTP"), QString(), ToQt(request->strFileName),
+                                  QStringLiteral("0"), ToQt(request->strUrl)});
+    ShowStatus(request->nListItem, m_services.language.LoadLangString(ids::kNotConnected));
     m_controls.files.setText(QString::number(m_run.FoundFiles()));
     m_progress.Step();
     ShowProgress();
@@ -173,7 +179,34 @@ void SearchPage::TransferStatus(const TransferRequest& request, const std::strin
     if (m_rows.SetStatus(request, text))
         m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
     if (const ResultRows::Row* row = m_rows.RowOf(request))
-        m_controls.results.SetItemText(request.nListItem, kStatusColumn, ToQt(row->strStatus));
+        ShowStatus(request.nListItem, row->strStatus);
+}
+
+// The text was made in the current language; a status word keeps its ID and arguments beside it.
+void SearchPage::ShowStatus(int row, const std::string& text) {
+    CListCtrlEx& results = m_controls.results;
+    results.SetItemText(row, kStatusColumn, ToQt(text));
+    QTableWidgetItem* cell = results.item(row, kStatusColumn);
+    if (cell == nullptr) return;
+    const auto status = StatusWords::Parse(m_services.language, text);
+    QStringList args;
+    if (status)
+        for (const std::string& arg : status->Arguments()) args << ToQt(arg);
+    cell->setData(kStatusIdRole, status ? QVariant(status->Id()) : QVariant());
+    cell->setData(kStatusArgsRole, args);
+}
+
+void SearchPage::TranslateStatuses() {
+    CListCtrlEx& results = m_controls.results;
+    for (int row = 0; row < results.rowCount(); ++row) {
+        QTableWidgetItem* cell = results.item(row, kStatusColumn);
+        if (cell == nullptr || !cell->data(kStatusIdRole).isValid()) continue;
+        std::vector<std::string> args;
+        for (const QString& arg : cell->data(kStatusArgsRole).toStringList())
+            args.push_back(arg.toStdString());
+        const StatusWords status(cell->data(kStatusIdRole).toInt(), std::move(args));
+        cell->setText(ToQt(status.Text(m_services.language)));
+    }
 }
 
 void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
@@ -187,6 +220,12 @@ void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
 // what went wrong) as the row's tip; the status line sums up every site. Once the list has
 // changed since the search started, its rows show no search.
 void SearchPage::ShowEngineRows() {
+    const QStringList states = ShowEngineStates();
+    if (!states.isEmpty()) m_status(states.join(QStringLiteral("  |  ")));
+}
+
+// Each row's picture, count and tip, from the same figures; the tips as one line each.
+QStringList SearchPage::ShowEngineStates() {
     QStringList states;
     const bool current = m_run.Sites() == m_services.sites;
     for (int row = 0; row < m_controls.engines.rowCount(); ++row) {
@@ -200,7 +239,7 @@ void SearchPage::ShowEngineRows() {
             if (QTableWidgetItem* cell = engines.item(row, column)) cell->setToolTip(tip);
         if (!tip.isEmpty()) states << QString(tip).replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
-    if (!states.isEmpty()) m_status(states.join(QStringLiteral("  |  ")));
+    return states;
 }
 
 QString SearchPage::EngineState(int row) const {
