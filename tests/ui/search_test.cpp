@@ -166,7 +166,14 @@ private slots:
         QVERIFY(window.Settled());
         QCOMPARE(window.Engines().ItemText(0, 2), QStringLiteral("2"));
         QCOMPARE(window.Engines().ItemText(1, 2), QStringLiteral("3"));
-        QVERIFY(window.Engines().item(1, 1)->toolTip().contains(QStringLiteral("3 files found")));
+        // The tip of every shown cell of an engine row tells the count its Files cell shows.
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                QVERIFY(window.Engines()
+                            .item(row, column)
+                            ->toolTip()
+                            .contains(window.Engines().ItemText(row, 2) +
+                                      QStringLiteral(" files found")));
         QCOMPARE(window.FindIt().text(), QStringLiteral("Find It!"));
         QVERIFY(window.SoundsPlayed() > 0);
 
