@@ -1,7 +1,5 @@
 // Searching from the window: key words typed and Enter or the button pressed with real events,
 // the results rows, counters, engine rows and histories read back from the window.
-#include <QAbstractButton>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -12,7 +10,6 @@
 #include "support/result_site.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
-#include "ui/dialogs/settings_dlg.h"
 #include "ui/event_sounds.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
@@ -23,7 +20,6 @@
 using vantrel::test::Gate;
 using vantrel::test::ResultSite;
 using vantrel::test::UiFixture;
-using vantrel::test::WhenModal;
 using namespace vantrel::ui;
 
 namespace {
@@ -100,19 +96,6 @@ public:
     // Waits until no crawl or probe worker runs any more.
     bool Settled() {
         return QTest::qWaitFor([this] { return RunningWorkers() == 0; }, kWait);
-    }
-
-    // Picks the language in the Settings dialog with the keyboard and presses OK.
-    void SwitchLanguage(const QString& name) {
-        WhenModal<CSettingsDlg>([name](CSettingsDlg& dialog) {
-            QComboBox& list = dialog.LanguageList();
-            list.setFocus();
-            QTest::keyClicks(&list, name.left(1));
-            QCOMPARE(list.currentText(), name);
-            auto* ok = qobject_cast<QAbstractButton*>(FindControl(dialog, dlg::kOk));
-            QTest::mouseClick(ok, Qt::LeftButton);
-        });
-        m_fixture.Frame().OnCommand(cmd::kSettings);
     }
 
 private:
@@ -300,7 +283,7 @@ private slots:
         const int held = static_cast<int>(window.Column(2).indexOf(QStringLiteral("a3.mp3")));
         const QString step = window.Column(1)[held];
 
-        window.SwitchLanguage(QStringLiteral("FRANCAIS"));
+        window.Fixture().SwitchLanguage(QStringLiteral("FRANCAIS"));
         const QList<QPair<QString, QString>> steps = {
             {"Not Connected", "Non connecté"},
             {"Connected to ", "Connecté à "},
@@ -324,7 +307,7 @@ private slots:
         heldProbe.Open();
         QTRY_COMPARE_WITH_TIMEOUT(window.Column(1)[held], QStringLiteral("Disponible"), kWait);
         QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("3"));
-        window.SwitchLanguage(QStringLiteral("ENGLISH"));
+        window.Fixture().SwitchLanguage(QStringLiteral("ENGLISH"));
         QVERIFY(window.AllProbed());
         QVERIFY(window.Settled());
     }

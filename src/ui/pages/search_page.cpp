@@ -5,13 +5,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "core/language/status_words.h"
 #include "core/language/string_table.h"
 #include "ui/history_combo_box.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/qt_text.h"
 #include "ui/update_throttle.h"
+#include "ui/widgets/status_cell.h"
 
 namespace vantrel::ui {
 namespace {
@@ -19,9 +19,6 @@ namespace {
 constexpr int kStatusColumn = 1;
 constexpr int kSizeColumn = 3;
 constexpr int kEngineFilesColumn = 2;
-// A status cell keeps the string ID and arguments of its text, to show it in another language.
-constexpr int kStatusIdRole = Qt::UserRole;
-constexpr int kStatusArgsRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -182,31 +179,16 @@ void SearchPage::TransferStatus(const TransferRequest& request, const std::strin
         ShowStatus(request.nListItem, row->strStatus);
 }
 
-// The text was made in the current language; a status word keeps its ID and arguments beside it.
 void SearchPage::ShowStatus(int row, const std::string& text) {
-    CListCtrlEx& results = m_controls.results;
-    results.SetItemText(row, kStatusColumn, ToQt(text));
-    QTableWidgetItem* cell = results.item(row, kStatusColumn);
-    if (cell == nullptr) return;
-    const auto status = StatusWords::Parse(m_services.language, text);
-    QStringList args;
-    if (status)
-        for (const std::string& arg : status->Arguments()) args << ToQt(arg);
-    cell->setData(kStatusIdRole, status ? QVariant(status->Id()) : QVariant());
-    cell->setData(kStatusArgsRole, args);
+    m_controls.results.SetItemText(row, kStatusColumn, ToQt(text));
+    if (QTableWidgetItem* cell = m_controls.results.item(row, kStatusColumn))
+        ShowStatusCell(*cell, m_services.language, text);
 }
 
 void SearchPage::TranslateStatuses() {
-    CListCtrlEx& results = m_controls.results;
-    for (int row = 0; row < results.rowCount(); ++row) {
-        QTableWidgetItem* cell = results.item(row, kStatusColumn);
-        if (cell == nullptr || !cell->data(kStatusIdRole).isValid()) continue;
-        std::vector<std::string> args;
-        for (const QString& arg : cell->data(kStatusArgsRole).toStringList())
-            args.push_back(arg.toStdString());
-        const StatusWords status(cell->data(kStatusIdRole).toInt(), std::move(args));
-        cell->setText(ToQt(status.Text(m_services.language)));
-    }
+    for (int row = 0; row < m_controls.results.rowCount(); ++row)
+        if (QTableWidgetItem* cell = m_controls.results.item(row, kStatusColumn))
+            TranslateStatusCell(*cell, m_services.language);
 }
 
 void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
