@@ -154,6 +154,7 @@ struct Picture {
 
 std::vector<Picture> ContractPictures() {
     std::vector<Picture> pictures = {{":/bitmaps/listimages.png", {288, 16}},
+                                     {":/bitmaps/listimages@2x.png", {576, 32}},
                                      {":/bitmaps/165.png", {400, 290}},
                                      {":/bitmaps/161.png", {16, 16}},
                                      {":/icons/vantrel.png", {64, 64}}};
@@ -178,19 +179,27 @@ TEST_F(Pictures, EveryPictureIsCompiledInWithItsSize) {
     }
 }
 
+// At both sizes, each list picture keeps a blank column of mask grey at both edges of its cell.
 TEST_F(Pictures, EachListImageIsDrawnInsideItsOwnCell) {
-    const QImage strip = QImage(":/bitmaps/listimages.png").convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(strip.isNull());
-    const QRgb mask = qRgb(128, 128, 128);
-    for (int cell = 0; cell < 6; ++cell) {
-        int drawn = 0;
-        for (int x = cell * 43; x < (cell + 1) * 43; ++x) {
-            for (int y = 0; y < 16; ++y) drawn += strip.pixel(x, y) != mask;
-            if (x == cell * 43 || x == (cell + 1) * 43 - 1) {
-                for (int y = 0; y < 16; ++y) EXPECT_EQ(strip.pixel(x, y), mask) << x << "," << y;
+    for (const auto& [path, scale] :
+         {std::pair{":/bitmaps/listimages.png", 1}, std::pair{":/bitmaps/listimages@2x.png", 2}}) {
+        SCOPED_TRACE(path);
+        const QImage strip = QImage(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(strip.isNull());
+        const QRgb mask = qRgb(128, 128, 128);
+        const int width = 43 * scale;
+        const int height = 16 * scale;
+        for (int cell = 0; cell < 6; ++cell) {
+            int drawn = 0;
+            for (int x = cell * width; x < (cell + 1) * width; ++x) {
+                for (int y = 0; y < height; ++y) drawn += strip.pixel(x, y) != mask;
+                if (x == cell * width || x == (cell + 1) * width - 1) {
+                    for (int y = 0; y < height; ++y)
+                        EXPECT_EQ(strip.pixel(x, y), mask) << x << "," << y;
+                }
             }
+            EXPECT_GT(drawn, 20 * scale * scale) << "image " << cell;
         }
-        EXPECT_GT(drawn, 20) << "image " << cell;
     }
 }
 

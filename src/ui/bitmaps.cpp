@@ -15,8 +15,9 @@ QIcon LoadToolBarIcon(int commandId) {
     return icon;
 }
 
-QPixmap LoadListImages() {
-    return QPixmap(QStringLiteral(":/bitmaps/listimages.png"));
+QPixmap LoadListImages(int scale) {
+    return QPixmap(scale == 2 ? QStringLiteral(":/bitmaps/listimages@2x.png")
+                              : QStringLiteral(":/bitmaps/listimages.png"));
 }
 
 QPixmap LoadProgramIcon() {

@@ -10,7 +10,8 @@ namespace vantrel::ui {
 [[nodiscard]] QPixmap LoadBitmap(int id);
 // A tool-bar picture with its twice-as-large form for screens at twice the scale.
 [[nodiscard]] QIcon LoadToolBarIcon(int commandId);
-[[nodiscard]] QPixmap LoadListImages();
+// The list-image strip at its size (scale 1) or at twice its size (scale 2).
+[[nodiscard]] QPixmap LoadListImages(int scale);
 [[nodiscard]] QPixmap LoadProgramIcon();
 
 }  // namespace vantrel::ui

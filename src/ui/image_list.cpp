@@ -11,19 +11,26 @@ namespace {
 constexpr int kImageCount = 6;
 const QColor kMaskColour(128, 128, 128);
 
+// The strip's index-th picture with its grey made transparent; null when the strip holds none.
+QPixmap Piece(const QPixmap& strip, int index, int scale) {
+    const QSize size = ImageList::kImageSize * scale;
+    const QRect piece(QPoint(index * size.width(), 0), size);
+    if (strip.isNull() || !strip.rect().contains(piece)) return {};
+    QPixmap image = strip.copy(piece);
+    image.setMask(image.createMaskFromColor(kMaskColour, Qt::MaskInColor));
+    return image;
+}
+
 }  // namespace
 
 ImageList::ImageList() {
-    const QPixmap strip = LoadListImages();
+    const QPixmap strip = LoadListImages(1);
+    const QPixmap twice = LoadListImages(2);
     for (int i = 0; i < kImageCount; ++i) {
-        const QRect piece(i * kImageSize.width(), 0, kImageSize.width(), kImageSize.height());
-        if (strip.isNull() || !strip.rect().contains(piece)) {
-            m_icons.emplace_back();
-            continue;
-        }
-        QPixmap image = strip.copy(piece);
-        image.setMask(image.createMaskFromColor(kMaskColour, Qt::MaskInColor));
-        m_icons.emplace_back(image);
+        QIcon icon;
+        for (const QPixmap& image : {Piece(strip, i, 1), Piece(twice, i, 2)})
+            if (!image.isNull()) icon.addPixmap(image);
+        m_icons.push_back(icon);
     }
 }
 

@@ -7,7 +7,8 @@
 namespace vantrel::ui {
 
 // The six 43 by 16 pictures that the lists show in their first column: 0 idle, 1 failed,
-// 2 done, 3 busy, 4 audio file, 5 web file. The grey RGB(128,128,128) is transparent.
+// 2 done, 3 busy, 4 audio file, 5 web file. The grey RGB(128,128,128) is transparent. Each
+// icon also holds its 86 by 32 form, which Qt takes on a screen at twice the scale.
 class ImageList {
 public:
     static constexpr QSize kImageSize{43, 16};

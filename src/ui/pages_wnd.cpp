@@ -239,6 +239,7 @@ void CPagesWnd::ApplyLanguage() {
     TranslateEngineStates();
     NameControls();
     m_pSearch->OnLanguageApplied();
+    m_pDownloads->OnLanguageApplied();
 }
 
 void CPagesWnd::TranslateHeadings() {

@@ -11,6 +11,7 @@
 #include "core/language/ini_file.h"
 #include "core/language/language_pack.h"
 #include "core/language/menu_resource.h"
+#include "core/language/status_words.h"
 #include "core/language/string_table.h"
 #include "support/temp_dir.h"
 
@@ -119,6 +120,43 @@ TEST_F(LanguagePackTest, MessageTextsComeFromTheFileOnlyForKnownIds) {
     EXPECT_EQ(m_pack.LoadLangString(61227), "No Item Selected.");
     EXPECT_EQ(m_pack.LoadLangString(60000), "");
     EXPECT_EQ(m_pack.LanguageFile(), m_dir.Str() + "/Language/Deutsch.ini");
+}
+
+// A row's status text is known by ID and argument in the language it was made in (or the
+// built-in English) and shown again in another; other texts are no status word.
+TEST_F(LanguagePackTest, StatusWordsAreShownAgainInAnotherLanguage) {
+    WriteLanguage("Francais",
+                  "[Vantrel]\n61204=Disponible\n104=Résolution du nom : %1\n"
+                  "111=Erreur de connexion : %1\n");
+    struct Case {
+        const char* language;
+        const char* text;
+        int id;
+        const char* argument;
+        const char* french;
+    };
+    const Case cases[] = {
+        {"English", "Avaliable", 61204, nullptr, "Disponible"},
+        {"English", "Not Connected", 61402, nullptr, "Not Connected"},
+        {"English", "Resolving name: host:80", 104, "host:80", "Résolution du nom : host:80"},
+        {"Francais", "Résolution du nom : hôte", 104, "hôte", "Résolution du nom : hôte"},
+        {"Francais", "Connecting to 127.0.0.1", 106, "127.0.0.1", "Connecting to 127.0.0.1"},
+        {"English", "An error occurred connecting to the server, Error:", 111, "",
+         "Erreur de connexion : "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_pack.SetLanguage(c.language);
+        const auto status = StatusWords::Parse(m_pack, c.text);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->Id(), c.id);
+        EXPECT_EQ(status->Arguments(),
+                  c.argument ? std::vector<std::string>{c.argument} : std::vector<std::string>{});
+        m_pack.SetLanguage("Francais");
+        EXPECT_EQ(status->Text(m_pack), c.french);
+    }
+    for (const char* text : {"", "Available", "Connected", "403 Forbidden", "%1"})
+        EXPECT_FALSE(StatusWords::Parse(m_pack, text)) << text;
 }
 
 TEST(MenuKeysTest, TopLevelKeysOfTheMainMenu) {

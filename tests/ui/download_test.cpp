@@ -335,6 +335,26 @@ private slots:
             kWait);
         QCOMPARE(window.Downloads().rowCount(), 1);
         QVERIFY(!fs::exists(window.MusicDir() / "cut.mp3"));
+
+        // After a switch to French the error and its tip are French, with the same detail.
+        const QString english = window.Downloads().ItemText(0, 4);
+        window.Fixture().WriteLanguage("English", "");
+        window.Fixture().WriteLanguage(
+            "Francais",
+            "110=Erreur au début du téléchargement : %1\n114=Erreur du téléchargement : %1\n");
+        window.Fixture().SwitchLanguage(QStringLiteral("FRANCAIS"));
+        QString french;
+        for (const auto& [prefix, translated] :
+             {std::pair{"An error occurred while attempting to download the file, Error:",
+                        "Erreur au début du téléchargement : "},
+              std::pair{"An error occurred while downloading the file, Error:",
+                        "Erreur du téléchargement : "}})
+            if (english.startsWith(QString::fromUtf8(prefix)))
+                french =
+                    QString::fromUtf8(translated) + english.mid(QString::fromUtf8(prefix).size());
+        QVERIFY2(!french.isEmpty(), qPrintable(english));
+        QCOMPARE(window.Downloads().ItemText(0, 4), french);
+        QCOMPARE(window.Downloads().item(0, 0)->toolTip(), french);
     }
 
     void commandsOnNoSelectionSayWhy() {

@@ -59,6 +59,22 @@ class ListCtrlExTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each list picture has its own drawing at twice the size, which a screen at twice the
+    // scale gets, with the strip's grey transparent at both sizes.
+    void listImagesHaveTheirTwiceAsLargeForm() {
+        const ImageList images;
+        QCOMPARE(images.Count(), 6);
+        for (int index = 0; index < images.Count(); ++index) {
+            const QIcon icon = images.Icon(index);
+            QCOMPARE(icon.availableSizes(), QList<QSize>({{43, 16}, {86, 32}}));
+            for (const qreal scale : {1.0, 2.0}) {
+                const QImage image = icon.pixmap(ImageList::kImageSize, scale).toImage();
+                QCOMPARE(image.size(), ImageList::kImageSize * scale);
+                QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+            }
+        }
+    }
+
     void insertRowFillsGivenColumnsAndSkipsNullTexts() {
         DownloadList d;
         QCOMPARE(d.list.InsertRow(0, 5, {"a", QString(), "c"}), 0);

@@ -13,6 +13,7 @@
 #include "ui/event_sounds.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
 #include "ui_fixture.h"
 
@@ -148,7 +149,14 @@ private slots:
         QVERIFY(window.Settled());
         QCOMPARE(window.Engines().ItemText(0, 2), QStringLiteral("2"));
         QCOMPARE(window.Engines().ItemText(1, 2), QStringLiteral("3"));
-        QVERIFY(window.Engines().item(1, 1)->toolTip().contains(QStringLiteral("3 files found")));
+        // The tip of every shown cell of an engine row tells the count its Files cell shows.
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                QVERIFY(window.Engines()
+                            .item(row, column)
+                            ->toolTip()
+                            .contains(window.Engines().ItemText(row, 2) +
+                                      QStringLiteral(" files found")));
         QCOMPARE(window.FindIt().text(), QStringLiteral("Find It!"));
         QVERIFY(window.SoundsPlayed() > 0);
 
@@ -248,6 +256,60 @@ private slots:
         QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("1"));
         QCOMPARE(window.Pages().ArtistBox().History().Entries(),
                  (std::vector<std::string>{"new", "old"}));
+    }
+
+    // Rows keep the English words they were reported in; after a switch to French in the
+    // Settings dialog every status cell, the engine row's tip and later reports show French,
+    // and a switch back shows English again.
+    void statusWordsFollowALanguageSwitch() {
+        Gate heldProbe;
+        ResultSite site;
+        site.SetPages(0, "abba", {{{"a1.mp3", "a2.mp3", "a3.mp3"}}});
+        site.HoldFile("a3.mp3", heldProbe);
+        OpenAtEnd open{{&heldProbe}};
+        SearchWindow window(site);
+        window.Fixture().WriteLanguage("English", "");
+        window.Fixture().WriteLanguage(
+            "Francais",
+            "61204=Disponible\n61402=Non connecté\n61239=%1 : %2 fichiers trouvés\n"
+            "103=Connecté à %1\n104=Résolution du nom : %1\n105=Nom résolu en %1\n"
+            "106=Connexion à %1\n108=Lecture des informations\n116=Réception du fichier\n");
+        window.Start();
+        window.Type(QStringLiteral("abba"), {});
+        window.PressEnter();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Results().rowCount() == 3 &&
+                                     window.Column(1).count(QStringLiteral("Avaliable")) == 2,
+                                 kWait);
+        const int held = static_cast<int>(window.Column(2).indexOf(QStringLiteral("a3.mp3")));
+        const QString step = window.Column(1)[held];
+
+        window.Fixture().SwitchLanguage(QStringLiteral("FRANCAIS"));
+        const QList<QPair<QString, QString>> steps = {
+            {"Not Connected", "Non connecté"},
+            {"Connected to ", "Connecté à "},
+            {"Resolving name: ", "Résolution du nom : "},
+            {"Resolved name to ", "Nom résolu en "},
+            {"Connecting to ", "Connexion à "},
+            {"Getting file information", "Lecture des informations"},
+            {"Retrieving the file", "Réception du fichier"}};
+        QString french;
+        for (const auto& [english, translated] : steps)
+            if (step.startsWith(english)) french = translated + step.mid(english.size());
+        QVERIFY2(!french.isEmpty(), qPrintable(step));
+        QCOMPARE(window.Column(1)[held], french);
+        QCOMPARE(window.Column(1).count(QStringLiteral("Disponible")), 2);
+        QCOMPARE(window.Engines().ItemText(0, 2), QStringLiteral("3"));
+        QVERIFY(
+            window.Engines().item(0, 1)->toolTip().contains(QStringLiteral("3 fichiers trouvés")));
+        // What the rows keep stays as it was reported.
+        QCOMPARE(window.Pages().Search().Rows().Rows()[0].strStatus, std::string("Avaliable"));
+
+        heldProbe.Open();
+        QTRY_COMPARE_WITH_TIMEOUT(window.Column(1)[held], QStringLiteral("Disponible"), kWait);
+        QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("3"));
+        window.Fixture().SwitchLanguage(QStringLiteral("ENGLISH"));
+        QVERIFY(window.AllProbed());
+        QVERIFY(window.Settled());
     }
 
     void emptyKeyWordsStartNothing() {

@@ -1,11 +1,15 @@
 #include "ui_fixture.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QWidget>
 
 #include "core/search/search_sites_file.h"
 #include "init_resources.h"
 #include "support/closed_port.h"
+#include "ui/control_id.h"
+#include "ui/control_ids.h"
+#include "ui/dialogs/settings_dlg.h"
 
 namespace vantrel::test {
 
@@ -23,6 +27,18 @@ UiFixture::~UiFixture() {
 std::filesystem::path UiFixture::WriteProgramFile(const std::string& relative,
                                                   const std::string& content) const {
     return m_dir.Write("program/" + relative, content);
+}
+
+void UiFixture::SwitchLanguage(const QString& listName) {
+    WhenModal<ui::CSettingsDlg>([listName](ui::CSettingsDlg& dialog) {
+        QComboBox& list = dialog.LanguageList();
+        list.setFocus();
+        QTest::keyClicks(&list, listName.left(1));
+        QCOMPARE(list.currentText(), listName);
+        auto* ok = qobject_cast<QAbstractButton*>(ui::FindControl(dialog, ui::dlg::kOk));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    Frame().OnCommand(ui::cmd::kSettings);
 }
 
 void UiFixture::WriteLanguage(const std::string& name, const std::string& lines) const {

@@ -30,6 +30,10 @@ public:
     // Writes Language/<name>.ini with the section header and the given lines.
     void WriteLanguage(const std::string& name, const std::string& lines) const;
 
+    // Picks the language whose list entry starts with the name's first letter in the Settings
+    // dialog, as a person does with the keyboard, checks it is `listName` and presses OK.
+    void SwitchLanguage(const QString& listName);
+
     ui::AppServices& Services();
     // Creates and shows the frame.
     ui::CMainFrame& StartFrame();

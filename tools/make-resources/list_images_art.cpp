@@ -57,11 +57,12 @@ QImage Threshold(const QImage& drawn) {
 
 }  // namespace
 
-QImage ListImagesArt::Draw() {
-    QImage drawn(288, 16, QImage::Format_ARGB32);
+QImage ListImagesArt::Draw(int scale) {
+    QImage drawn(288 * scale, 16 * scale, QImage::Format_ARGB32);
     drawn.fill(Qt::transparent);
     QPainter p(&drawn);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     const auto cell = [](int index, qreal width, qreal height) {
         return QRectF(index * kImageWidth + (kImageWidth - width) / 2, (16 - height) / 2, width,
                       height);
@@ -78,6 +79,7 @@ QImage ListImagesArt::Draw() {
 
 void ListImagesArt::WriteAll() {
     m_writer.SaveImage("bitmaps/listimages.png", Draw());
+    m_writer.SaveImage("bitmaps/listimages@2x.png", Draw(2));
 }
 
 }  // namespace vantrel::art

@@ -33,7 +33,7 @@ QImage PreviewSheet::Compose() const {
     QImage sheet(1180, 700, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(239, 239, 239));
     QPainter p(&sheet);
-    p.drawImage(QRectF(0, 320, 288 * 2, 32), MaskedListImages(Load("bitmaps/listimages.png")));
+    p.drawImage(QRectF(0, 320, 288 * 2, 32), MaskedListImages(Load("bitmaps/listimages@2x.png")));
     for (size_t i = 0; i < kToolbar.size(); ++i) {
         if (kToolbar[i] == 0) continue;
         p.drawImage(QPointF(i * 34.0, 370), Load(QString("toolbar/%1@2x.png").arg(kToolbar[i])));

@@ -16,6 +16,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/qt_text.h"
 #include "ui/update_throttle.h"
+#include "ui/widgets/status_cell.h"
 
 namespace vantrel::ui {
 namespace {
@@ -374,7 +375,23 @@ void DownloadPage::DownloadFinished(const TransferRequest& request, const std::s
     Notice(FormatText(m_services.language.LoadLangString(ids::kNoticeFailed),
                       {request.strFileName, errorText}));
     m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(errorText));
+    if (QTableWidgetItem* cell = m_downloads.item(row, kTimeLeftColumn))
+        ShowStatusCell(*cell, m_services.language, errorText);
     ShowState(row);
+}
+
+// A running row's figures come again with the next report; a paused or failed row's words and
+// tip are shown again in the new language now.
+void DownloadPage::OnLanguageApplied() {
+    for (int row = 0; row < m_downloads.rowCount(); ++row) {
+        const int32_t slot = m_downloads.GetRowId(row);
+        if (m_slots.IsPaused(slot) && m_foundSlots.contains(slot))
+            m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(FoundText()));
+        else if (QTableWidgetItem* cell = m_downloads.item(row, kTimeLeftColumn);
+                 cell != nullptr && !m_slots.IsPaused(slot) && !m_slots.IsRunning(slot))
+            TranslateStatusCell(*cell, m_services.language);
+        ShowState(row);
+    }
 }
 
 }  // namespace vantrel::ui

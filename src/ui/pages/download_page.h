@@ -52,6 +52,8 @@ public:
     // Pauses every running download and writes the list, so the next start shows them all
     // paused; the workers stop afterwards and keep their files.
     void PauseAllForClose();
+    // The language was applied to the window.
+    void OnLanguageApplied();
 
     void DownloadSize(const TransferRequest& request, int64_t size);
     void DownloadProgress(const TransferRequest& request, int64_t received);

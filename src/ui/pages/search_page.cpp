@@ -11,6 +11,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/qt_text.h"
 #include "ui/update_throttle.h"
+#include "ui/widgets/status_cell.h"
 
 namespace vantrel::ui {
 namespace {
@@ -93,6 +94,8 @@ void SearchPage::OnSitesChanged() {
 
 void SearchPage::OnLanguageApplied() {
     if (m_run.Running()) ShowCaption();
+    TranslateStatuses();
+    (void)ShowEngineStates();
 }
 
 void SearchPage::ApplyHistoryLength() {
@@ -120,7 +123,7 @@ void SearchPage::Mp3FileFound(const std::string& link, int64_t size) {
     if (m_rows.SetKnownSize(*request, size))
         m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
     if (const ResultRows::Row* row = m_rows.RowOf(*request)) {
-        m_controls.results.SetItemText(request->nListItem, kStatusColumn, ToQt(row->strStatus));
+        ShowStatus(request->nListItem, row->strStatus);
         m_controls.results.SetItemText(request->nListItem, kSizeColumn, ToQt(row->strSize));
     }
 }
@@ -129,10 +132,10 @@ std::optional<TransferRequest> SearchPage::AddRow(const std::string& link) {
     m_repaints.Touch();
     const auto request = m_rows.Add(link);
     if (!request) return request;
-    m_controls.results.InsertRow(
-        request->nListItem, ImageList::kWeb,
-        {QStringLiteral("HTTP"), Text(ids::kNotConnected), ToQt(request->strFileName),
-         QStringLiteral("0"), ToQt(request->strUrl)});
+    m_controls.results.InsertRow(request->nListItem, ImageList::kWeb,
+                                 {QStringLiteral("HTTP"), QString(), ToQt(request->strFileName),
+                                  QStringLiteral("0"), ToQt(request->strUrl)});
+    ShowStatus(request->nListItem, m_services.language.LoadLangString(ids::kNotConnected));
     m_controls.files.setText(QString::number(m_run.FoundFiles()));
     m_progress.Step();
     ShowProgress();
@@ -173,7 +176,19 @@ void SearchPage::TransferStatus(const TransferRequest& request, const std::strin
     if (m_rows.SetStatus(request, text))
         m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
     if (const ResultRows::Row* row = m_rows.RowOf(request))
-        m_controls.results.SetItemText(request.nListItem, kStatusColumn, ToQt(row->strStatus));
+        ShowStatus(request.nListItem, row->strStatus);
+}
+
+void SearchPage::ShowStatus(int row, const std::string& text) {
+    m_controls.results.SetItemText(row, kStatusColumn, ToQt(text));
+    if (QTableWidgetItem* cell = m_controls.results.item(row, kStatusColumn))
+        ShowStatusCell(*cell, m_services.language, text);
+}
+
+void SearchPage::TranslateStatuses() {
+    for (int row = 0; row < m_controls.results.rowCount(); ++row)
+        if (QTableWidgetItem* cell = m_controls.results.item(row, kStatusColumn))
+            TranslateStatusCell(*cell, m_services.language);
 }
 
 void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
@@ -187,6 +202,12 @@ void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
 // what went wrong) as the row's tip; the status line sums up every site. Once the list has
 // changed since the search started, its rows show no search.
 void SearchPage::ShowEngineRows() {
+    const QStringList states = ShowEngineStates();
+    if (!states.isEmpty()) m_status(states.join(QStringLiteral("  |  ")));
+}
+
+// Each row's picture, count and tip, from the same figures; the tips as one line each.
+QStringList SearchPage::ShowEngineStates() {
     QStringList states;
     const bool current = m_run.Sites() == m_services.sites;
     for (int row = 0; row < m_controls.engines.rowCount(); ++row) {
@@ -200,7 +221,7 @@ void SearchPage::ShowEngineRows() {
             if (QTableWidgetItem* cell = engines.item(row, column)) cell->setToolTip(tip);
         if (!tip.isEmpty()) states << QString(tip).replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
-    if (!states.isEmpty()) m_status(states.join(QStringLiteral("  |  ")));
+    return states;
 }
 
 QString SearchPage::EngineState(int row) const {

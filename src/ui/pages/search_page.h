@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string>
 
@@ -83,6 +84,10 @@ private:
     void ShowStopped();
     void ShowProgress();
     void ShowEngineRows();
+    [[nodiscard]] QStringList ShowEngineStates();
+    void ShowStatus(int row, const std::string& text);
+    // The status words of the results rows in the current language.
+    void TranslateStatuses();
     [[nodiscard]] QString EngineState(int row) const;
     [[nodiscard]] QString Text(int id) const;
 
