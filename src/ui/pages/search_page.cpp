@@ -219,7 +219,8 @@ QStringList SearchPage::ShowEngineStates() {
         const QString tip = current ? EngineState(row) : QString();
         for (int column = 0; column < engines.columnCount(); ++column)
             if (QTableWidgetItem* cell = engines.item(row, column)) cell->setToolTip(tip);
-        if (!tip.isEmpty()) states << QString(tip).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (!tip.isEmpty())
+            states << QString(tip).replace(QLatin1Char('\n'), QStringLiteral(" – "));
     }
     return states;
 }
