@@ -25,6 +25,9 @@ void PrintTo(const PageCase& pageCase, std::ostream* out) {
 
 class LinkExtractorTest : public ::testing::TestWithParam<PageCase> {};
 
+// "<a href=é.mp3>" in UTF-16 with its byte-order mark; sized by the array, as it holds NULs.
+constexpr char kUtf16Page[] = "\xFF\xFE<\0a\0 \0h\0r\0e\0f\0=\0\xE9\0.\0m\0p\0\x33\0>\0";
+
 std::vector<std::string> Urls(const std::vector<PageLink>& links) {
     std::vector<std::string> urls;
     for (const PageLink& link : links) urls.push_back(link.url);
@@ -142,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Url("%C3%A9.mp3")},
                  "text/html; charset=windows-1252"},
         PageCase{"Utf16ByteOrderMark",
-                 std::string("\xFF\xFE<\0a\0 \0h\0r\0e\0f\0=\0\xE9\0.\0m\0p\0\x33\0>\0", 32),
+                 std::string(kUtf16Page, sizeof(kUtf16Page) - 1),
                  {Url("%C3%A9.mp3")}},
         PageCase{"UnknownCharsetIsWindows1252",
                  "<a href=\"\xE9.mp3\">",
