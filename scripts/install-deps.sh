@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    qt6-base-dev libqt6svg6-dev qt6-qpa-plugins
+    qt6-base-dev qt6-svg-dev qt6-qpa-plugins
     libcurl4-openssl-dev libcanberra-dev libcpp-httplib-dev zlib1g-dev
     libgumbo-dev nlohmann-json3-dev libtag1-dev qt6-translations-l10n
     fonts-dejavu-core curl openssl ripgrep nginx time python3-html5lib nodejs
