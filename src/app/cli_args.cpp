@@ -38,10 +38,10 @@ std::pair<std::optional<CliArgs>, std::string> CliArgs::Parse(const Args& words,
         }
         const size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        const OptionSpec* spec = Find(options, name);
-        if (spec == nullptr) return {std::nullopt, "unknown option '" + name + "'"};
+        const OptionSpec* option = Find(options, name);
+        if (option == nullptr) return {std::nullopt, "unknown option '" + name + "'"};
         std::string value;
-        if (!spec->bTakesValue) {
+        if (!option->bTakesValue) {
             if (equals != std::string::npos)
                 return {std::nullopt, "option '" + name + "' takes no value"};
         } else if (equals != std::string::npos) {
@@ -51,7 +51,7 @@ std::pair<std::optional<CliArgs>, std::string> CliArgs::Parse(const Args& words,
         } else {
             return {std::nullopt, "option '" + name + "' needs a value"};
         }
-        parsed.m_options.emplace_back(spec->name, std::move(value));
+        parsed.m_options.emplace_back(option->name, std::move(value));
     }
     return {std::move(parsed), {}};
 }

@@ -49,14 +49,7 @@ std::string ItemAnswer(std::string_view identifier, int64_t fileSize) {
 
 // The storage path of a download, every segment encoded again.
 std::string StoragePath(std::string_view rest) {
-    std::string path = "/storage";
-    size_t at = 0;
-    while (at <= rest.size()) {
-        const size_t slash = std::min(rest.find('/', at), rest.size());
-        path += "/" + PercentEncode(rest.substr(at, slash - at));
-        at = slash + 1;
-    }
-    return path;
+    return "/storage" + PercentEncodePath(rest);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 namespace vantrel {
 
-// The user's trash as the freedesktop.org Trash specification lays it out: the file goes to
+// The user's trash in the freedesktop.org layout that desktops share: the file goes to
 // <trash>/files/<name> and a <trash>/info/<name>.trashinfo beside it says where it came from
-// (the path percent-escaped as the specification asks) and when, so the desktop's file manager
+// (the path percent-escaped, as file managers read it) and when, so the desktop's file manager
 // can put it back. The home trash is $XDG_DATA_HOME/Trash (by default ~/.local/share/Trash),
 // made with its parent folders when missing. Names are handled as bytes, whatever encoding
 // they are in. A file on another file system than the home trash is not moved: the error is

@@ -73,14 +73,7 @@ std::string ArchiveQuery::MetadataUrl(std::string_view root, std::string_view id
 
 std::string ArchiveQuery::DownloadUrl(std::string_view root, std::string_view identifier,
                                       std::string_view name) {
-    std::string url = TrimmedRoot(root) + "/download/" + PercentEncode(identifier);
-    size_t at = 0;
-    while (at <= name.size()) {
-        const size_t slash = std::min(name.find('/', at), name.size());
-        url += "/" + PercentEncode(name.substr(at, slash - at));
-        at = slash + 1;
-    }
-    return url;
+    return TrimmedRoot(root) + "/download/" + PercentEncode(identifier) + PercentEncodePath(name);
 }
 
 std::vector<ArchiveFile> ArchiveQuery::ListedFiles(const ArchiveItem& item, std::string_view song) {

@@ -1,5 +1,6 @@
 #include "core/search/query_url.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -36,6 +37,17 @@ std::string PercentEncode(std::string_view text) {
             encoded += kHex[c >> 4];
             encoded += kHex[c & 0x0F];
         }
+    }
+    return encoded;
+}
+
+std::string PercentEncodePath(std::string_view path) {
+    std::string encoded;
+    size_t at = 0;
+    while (at <= path.size()) {
+        const size_t slash = std::min(path.find('/', at), path.size());
+        encoded += "/" + PercentEncode(path.substr(at, slash - at));
+        at = slash + 1;
     }
     return encoded;
 }

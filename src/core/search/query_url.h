@@ -9,6 +9,10 @@ namespace vantrel {
 // as %XX; a space becomes %20.
 [[nodiscard]] std::string PercentEncode(std::string_view text);
 
+// A path of '/'-separated segments, each percent-encoded and each written after a "/": "a b/c"
+// gives "/a%20b/c".
+[[nodiscard]] std::string PercentEncodePath(std::string_view path);
+
 // "and" when both key words are given, otherwise "or".
 [[nodiscard]] std::string SearchTypeFor(std::string_view artist, std::string_view song);
 
