@@ -44,7 +44,8 @@ TEST_F(TransferFiguresTest, SizeRateAndTimeTexts) {
         {FormatSize(m_texts, 1536), "1.5 KB"},
         {FormatSize(m_texts, kMB - 1), "1024.0 KB"},
         {FormatSize(m_texts, kMB), "1.00 MB"},
-        {FormatSize(m_texts, 3 * 1024 * kMB), "3072.00 MB"},  // beyond 32 bits
+        {FormatSize(m_texts, 1024 * kMB - 1), "1024.00 MB"},
+        {FormatSize(m_texts, 3 * 1024 * kMB), "3.00 GB"},  // beyond 32 bits
         // A figure shown beside a larger one takes that one's unit.
         {FormatSizeIn(m_texts, 832 * 1024, kMB * 191 / 100), "0.81 MB"},
         {FormatSizeIn(m_texts, 0, kMB), "0.00 MB"},
@@ -128,8 +129,8 @@ TEST_F(TransferFiguresTest, LengthsBeyondTwoGigabytes) {
     EXPECT_FALSE(statistics.UpdateStatistics(length / 100 - 1).progress);
     EXPECT_EQ(statistics.UpdateStatistics(length / 2).progress, length / 2);
     clock.Advance(10s);
-    EXPECT_EQ(statistics.UpdateStatistics(length - kMB).timeLeft,
-              "0 sec (5119.00 MB of 5120.00 MB copied)");
+    EXPECT_EQ(statistics.UpdateStatistics(length - 512 * kMB).timeLeft,
+              "1 sec (4.50 GB of 5.00 GB copied)");
 }
 
 }  // namespace

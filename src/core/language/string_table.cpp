@@ -208,6 +208,7 @@ constexpr std::array kStrings = {
     Entry{61427, "Tool bar"},
     Entry{61428, "Status line"},
     Entry{61429, "Menu bar"},
+    Entry{61430, "%1 GB"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

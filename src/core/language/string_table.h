@@ -166,6 +166,7 @@ inline constexpr int kNamePlayList = 61426;
 inline constexpr int kNameToolBar = 61427;
 inline constexpr int kNameStatusLine = 61428;
 inline constexpr int kNameMenuBar = 61429;
+inline constexpr int kGigaBytes = 61430;
 }  // namespace ids
 
 }  // namespace vantrel

@@ -30,11 +30,15 @@ std::string FormatSize(const LanguagePack& texts, uint64_t bytes) {
 std::string FormatSizeIn(const LanguagePack& texts, uint64_t bytes, uint64_t scale) {
     constexpr uint64_t kKilo = 1024;
     constexpr uint64_t kMega = 1024 * 1024;
+    constexpr uint64_t kGiga = 1024 * kMega;
     if (scale < kKilo) return Text(texts, ids::kBytes, std::to_string(bytes));
     if (scale < kMega) {
         return Text(texts, ids::kKiloBytes, Fixed(static_cast<double>(bytes) / kKilo, 1));
     }
-    return Text(texts, ids::kMegaBytes, Fixed(static_cast<double>(bytes) / kMega, 2));
+    if (scale < kGiga) {
+        return Text(texts, ids::kMegaBytes, Fixed(static_cast<double>(bytes) / kMega, 2));
+    }
+    return Text(texts, ids::kGigaBytes, Fixed(static_cast<double>(bytes) / kGiga, 2));
 }
 
 std::string FormatRate(const LanguagePack& texts, double bytesPerMs) {

@@ -9,7 +9,8 @@ namespace vantrel {
 
 // The figure texts of a download row, in the current language.
 
-// A byte count: "%1 Bytes" below 1 KB, "%1 KB" with one decimal below 1 MB, else "%1 MB" with two.
+// A byte count: "%1 Bytes" below 1 KB, "%1 KB" with one decimal below 1 MB, "%1 MB" with two
+// below 1 GB, else "%1 GB" with two.
 [[nodiscard]] std::string FormatSize(const LanguagePack& texts, uint64_t bytes);
 // `bytes` in the unit FormatSize picks for `scale`, so that figures shown side by side ("0.81 MB
 // of 1.91 MB") use one unit.
