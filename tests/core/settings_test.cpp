@@ -43,18 +43,21 @@ protected:
     RegistryStore m_registry{m_dir.Path() / "config"};
 };
 
-TEST_F(SettingsTest, FirstRunGivesDefaultsAndFirstSaveWritesExactlyFiveValues) {
+TEST_F(SettingsTest, FirstRunGivesDefaultsAndFirstSaveWritesExactlySevenValues) {
     Settings settings = Load();
     EXPECT_TRUE(settings.m_bPlaySound);
     EXPECT_EQ(settings.m_strMusicDir, m_dir.Str() + "/program/Music/");
     EXPECT_EQ(settings.m_nMaxHistoryItems, 10);
     EXPECT_EQ(settings.m_strLanguage, "English");
+    EXPECT_EQ(settings.m_nMaxDownloads, 4);
+    EXPECT_EQ(settings.m_nSpeedLimit, 0);
 
     SettingsStore(m_registry).SaveSettings(settings);
     EXPECT_THAT(StoredValues(),
                 ElementsAre(Pair("PlaySound", "1"), Pair("Auther", "KWO"),
                             Pair("MusicDir", settings.m_strMusicDir),
-                            Pair("nMaxHistoryItems", "10"), Pair("Language", "English")));
+                            Pair("nMaxHistoryItems", "10"), Pair("Language", "English"),
+                            Pair("MaxDownloads", "4"), Pair("SpeedLimit", "0")));
 }
 
 TEST_F(SettingsTest, PlaySoundIsOnOnlyWhenTheFirstCharacterIsOne) {
@@ -72,6 +75,23 @@ TEST_F(SettingsTest, HistoryLengthIsReadLikeAtoi) {
     for (const auto& [text, value] : cases) {
         Store("nMaxHistoryItems", text);
         EXPECT_EQ(Load().m_nMaxHistoryItems, value) << '"' << text << '"';
+    }
+}
+
+// The download limits are read like the history length and kept within their ranges.
+TEST_F(SettingsTest, DownloadLimitsAreKeptWithinTheirRanges) {
+    struct Case {
+        std::string_view text;
+        int32_t downloads;
+        int32_t speed;
+    };
+    const Case cases[] = {{"7", 7, 7},    {"0", 1, 0},   {"-5", 1, 0},
+                          {"21", 20, 21}, {"abc", 1, 0}, {"99999999999", 20, 1048576}};
+    for (const auto& [text, downloads, speed] : cases) {
+        Store("MaxDownloads", text);
+        Store("SpeedLimit", text);
+        EXPECT_EQ(Load().m_nMaxDownloads, downloads) << '"' << text << '"';
+        EXPECT_EQ(Load().m_nSpeedLimit, speed) << '"' << text << '"';
     }
 }
 
