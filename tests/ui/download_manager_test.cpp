@@ -246,6 +246,28 @@ private slots:
         QVERIFY(window.Content("q2.mp3") == Pattern(0, kSmall));
     }
 
+    // Queued and held rows are kept with the running one when the window closes, and the next
+    // start shows all of them paused in the same order; Resume All puts them through the queue.
+    void queuedRowsComeBackPausedAfterARestart() {
+        const std::vector<std::string> names = Held(3);
+        FileHost host(names);
+        ManagerWindow window(1);
+        for (const std::string& name : names) window.Download(host.Url("/held/" + name));
+        QTRY_COMPARE_WITH_TIMEOUT(host.gauge.Current(), 1, kWait);
+        window.ClickRow(window.Downloads(), 2);
+        window.Frame().OnCommand(cmd::kCancelDownload);
+        window.Fixture().CloseFrame();
+        window.Fixture().RestartFrame();
+        QCOMPARE(window.Names(), (QStringList{"q0.mp3", "q1.mp3", "q2.mp3"}));
+        const vantrel::DownloadSlots& table = window.Pages().Downloads().Slots();
+        for (int row = 0; row < 3; ++row) QVERIFY(table.IsPaused(window.Downloads().GetRowId(row)));
+        for (const std::string& name : names) host.Open(name);
+        window.RightClickRow(0, cmd::kResumeAll);
+        QCOMPARE(window.Queue().Running(), size_t{1});
+        for (int row = 0; row < 3; ++row) QTRY_VERIFY_WITH_TIMEOUT(window.IsDone(row), kWait);
+        QVERIFY(window.Content("q2.mp3") == Pattern(0, kSmall));
+    }
+
     // A speed limit of 200 KB/s set in Options applies at once and holds within 15 % over a
     // 2 MiB file from a fast local server; the status bar and the title show the rate while
     // it runs, and the limits are stored at close.

@@ -67,8 +67,8 @@ void SettingsStore::SaveSettings(const Settings& settings) {
         hive.SetValue(kKey, "MusicDir", settings.m_strMusicDir);
         hive.SetValue(kKey, "nMaxHistoryItems", std::to_string(settings.m_nMaxHistoryItems));
         hive.SetValue(kKey, "Language", settings.m_strLanguage);
-        hive.SetValue(kKey, "MaxDownloads", std::to_string(settings.m_nMaxDownloads));
-        hive.SetValue(kKey, "SpeedLimit", std::to_string(settings.m_nSpeedLimit));
+        hive.SetDword(kKey, "MaxDownloads", static_cast<uint32_t>(settings.m_nMaxDownloads));
+        hive.SetDword(kKey, "SpeedLimit", static_cast<uint32_t>(settings.m_nSpeedLimit));
         return true;
     });
 }

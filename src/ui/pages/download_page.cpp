@@ -360,8 +360,10 @@ void DownloadPage::OnCancelAll() {
             download != nullptr && download->state == RowState::kWaiting)
             Hold(row);
     m_slots.CancelAll();
-    for (const auto& [ticket, download] : m_rows) m_queue.Ended(ticket);
-    for (int row = 0; row < m_downloads.rowCount(); ++row) ShowState(row);
+    for (int row = 0; row < m_downloads.rowCount(); ++row) {
+        ShowState(row);
+        m_queue.Ended(TicketOf(row));
+    }
     SaveList();
 }
 
