@@ -301,6 +301,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window.IsDone(0), 3 * kWait);
         const double expected = 1000.0 * kBig / (200 * 1024);
         const auto took = static_cast<double>(clock.elapsed());
+        qInfo("2 MiB at 200 KB/s took %.0f ms (%.0f ms expected)", took, expected);
         QVERIFY2(took > 0.85 * expected && took < 1.15 * expected,
                  qPrintable(QStringLiteral("%1 ms for %2 ms").arg(took).arg(expected)));
         QVERIFY(window.Content("limited.mp3") == Pattern(0, kBig));
