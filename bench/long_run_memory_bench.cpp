@@ -18,6 +18,7 @@
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 #include "ui_fixture.h"
 
@@ -79,8 +80,13 @@ int main(int argc, char** argv) {
             found.selectRow(row);
             frame.OnCommand(ui::cmd::kDownloadFile);
         }
-        if (!test::RunEventsUntil([&] { return list.rowCount() == 0 && idle(); }, kDeadline))
+        const DownloadQueue& queue = pages.Downloads().Queue();
+        if (!test::RunEventsUntil(
+                [&] { return queue.Running() == 0 && queue.Waiting() == 0 && idle(); }, kDeadline))
             return 1;
+        // The finished rows go, as a user clears them, so every round starts from an empty list.
+        frame.OnCommand(ui::cmd::kClearFinished);
+        if (list.rowCount() != 0) return 1;
         for (const auto& entry : std::filesystem::directory_iterator(music))
             std::filesystem::remove(entry.path());
         std::printf("%d %ld\n", round, ResidentKiB());

@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     Settings settings = Settings::Defaults(fixture.Services().folder);
     settings.m_strMusicDir = std::string(argv[1]) + "/";
     settings.m_bPlaySound = false;
+    // As many at once as the window allows; window_download.sh gives the command line the same.
+    settings.m_nMaxDownloads = Settings::kMaxDownloads;
     SettingsStore(fixture.Services().registry).SaveSettings(settings);
     ui::CMainFrame& frame = fixture.StartFrame();
     ui::CPagesWnd& pages = frame.Pages();
@@ -73,7 +75,9 @@ int main(int argc, char** argv) {
     }
     const bool done = test::RunEventsUntil(
         [&] {
-            return started == results.rowCount() && downloads.rowCount() == 0 &&
+            const DownloadQueue& queue = pages.Downloads().Queue();
+            return started == results.rowCount() && downloads.rowCount() == started &&
+                   queue.Running() == 0 && queue.Waiting() == 0 &&
                    fixture.Services().workers.Running() == 0;
         },
         kDeadline);

@@ -11,7 +11,7 @@ packages=(
     libcurl4-openssl-dev libcanberra-dev libcpp-httplib-dev zlib1g-dev
     libgumbo-dev nlohmann-json3-dev libtag1-dev qt6-translations-l10n
     fonts-dejavu-core curl openssl ripgrep nginx time python3-html5lib nodejs
-    dpkg-dev file desktop-file-utils appstream groff-base lintian
+    dpkg-dev file desktop-file-utils appstream groff-base lintian dbus-daemon
 )
 
 missing=()

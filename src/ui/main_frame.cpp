@@ -47,6 +47,8 @@ CMainFrame::CMainFrame(AppServices& services, FrameStart start, QWidget* parent)
     connect(m_pPages, &CPagesWnd::StatusText, this, &CMainFrame::ShowStatus);
     CreateToolBar();
     CreateStatusBar();
+    m_pPages->Downloads().SetRateListener(
+        [this](const QString& status, const QString& rate) { ShowDownloadRate(status, rate); });
     m_pPages->SetFrameBars(m_pToolBar, menuBar());
     m_services.language.SetLanguage(m_settings.m_strLanguage);
     ApplyLanguage();

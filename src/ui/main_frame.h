@@ -47,6 +47,10 @@ public:
     [[nodiscard]] QString StatusMessage() const;
     // Shows a state text in the status line; it stays as the line's idle text.
     void ShowStatus(const QString& text);
+    // The downloads' account and total rate at the status bar's end and in the window title;
+    // empty texts once no download runs.
+    void ShowDownloadRate(const QString& status, const QString& rate);
+    [[nodiscard]] QString DownloadStatus() const;
 
     [[nodiscard]] CPagesWnd& Pages() const { return *m_pPages; }
     [[nodiscard]] QToolBar& ToolBar() const { return *m_pToolBar; }
@@ -102,6 +106,7 @@ private:
     CPagesWnd* m_pPages = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
+    QLabel* m_pRatePane = nullptr;
     QString m_strStatus;  // the idle text of the status line; the idle prompt while empty
     QtLanguage m_qtLanguage;
     bool m_bClosed = false;

@@ -99,6 +99,11 @@ void CPagesWnd::AddCommands() {
     add({cmd::kClearDownload, cmd::kRowClear}, [this] { m_pDownloads->OnClearSelected(); });
     add({cmd::kCancelAll}, [this] { m_pDownloads->OnCancelAll(); });
     add({cmd::kClearAll}, [this] { m_pDownloads->OnClearAll(); });
+    add({cmd::kMoveUp}, [this] { m_pDownloads->OnMoveSelected(-1); });
+    add({cmd::kMoveDown}, [this] { m_pDownloads->OnMoveSelected(1); });
+    add({cmd::kClearFinished}, [this] { m_pDownloads->OnClearFinished(); });
+    add({cmd::kOpenFile}, [this] { m_pDownloads->OnOpenFile(); });
+    add({cmd::kOpenFolder}, [this] { m_pDownloads->OnOpenFolder(); });
     add({cmd::kRefresh, cmd::kRefreshKey}, [this] { m_pPlayListPage->RefreshPlayList(); });
     add({cmd::kPlayFile}, [this] { m_pPlayListPage->OnPlayFile(); });
     add({cmd::kDeleteFile, cmd::kDeleteKey}, [this] { m_pPlayListPage->OnDeleteFile(); });
@@ -214,7 +219,7 @@ void CPagesWnd::OnRowActivated(CListCtrlEx& list) {
     if (&list == m_wndResultList)
         m_pDownloads->OnDownloadFile();
     else if (&list == m_wndDownloadList)
-        m_pDownloads->OnResumeSelected();
+        m_pDownloads->OnRowActivated();
     else if (&list == m_wndPlayList)
         m_pPlayListPage->OnPlayFile();
 }

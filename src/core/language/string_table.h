@@ -167,6 +167,21 @@ inline constexpr int kNameToolBar = 61427;
 inline constexpr int kNameStatusLine = 61428;
 inline constexpr int kNameMenuBar = 61429;
 inline constexpr int kGigaBytes = 61430;
+// The download queue and finished downloads.
+inline constexpr int kQueued = 61490;
+inline constexpr int kDoneAt = 61491;
+inline constexpr int kMenuMoveUp = 61492;
+inline constexpr int kMenuMoveDown = 61493;
+inline constexpr int kMenuClearFinished = 61494;
+inline constexpr int kMenuOpenFile = 61495;
+inline constexpr int kMenuOpenFolder = 61496;
+inline constexpr int kHeld = 61497;
+inline constexpr int kDownloadsStatus = 61498;
+inline constexpr int kFolderNotOpened = 61499;
+inline constexpr int kNoticeOpen = 61500;
+inline constexpr int kNoticeOpenFolder = 61501;
+inline constexpr int kNoSpeedLimit = 61502;
+inline constexpr int kNoFinishedDownload = 61503;
 }  // namespace ids
 
 }  // namespace vantrel
