@@ -47,6 +47,8 @@ public:
     [[nodiscard]] QString StatusMessage() const;
     // Shows a state text in the status line; it stays as the line's idle text.
     void ShowStatus(const QString& text);
+    // Downloads the links dropped on the window or given to a later start.
+    void DownloadLinks(const QStringList& links);
 
     [[nodiscard]] CPagesWnd& Pages() const { return *m_pPages; }
     [[nodiscard]] QToolBar& ToolBar() const { return *m_pToolBar; }
@@ -77,6 +79,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -3,11 +3,13 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace vantrel::ui {
 
 // One window per user: the first start listens on a local socket in the user's runtime folder;
-// a later start finds it there, asks it to come to the front and ends.
+// a later start finds it there, hands it the addresses it was given, asks it to come to the
+// front and ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -19,12 +21,14 @@ public:
     explicit SingleInstance(QString name = DefaultName());
 
     // True when no window runs yet and this one now answers later starts; false when another
-    // window was asked to come to the front.
-    [[nodiscard]] bool Claim();
+    // window was handed `addresses` and asked to come to the front.
+    [[nodiscard]] bool Claim(const QStringList& addresses = {});
 
 signals:
     // A later start asked this window to come to the front.
     void Activated();
+    // A later start was given these addresses; comes after Activated.
+    void AddressesGiven(const QStringList& addresses);
 
 private:
     void OnConnection();

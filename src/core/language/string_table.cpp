@@ -209,6 +209,10 @@ constexpr std::array kStrings = {
     Entry{61428, "Status line"},
     Entry{61429, "Menu bar"},
     Entry{61430, "%1 GB"},
+    Entry{61510, "Title"},
+    Entry{61511, "Artist"},
+    Entry{61512, "Album"},
+    Entry{61513, "Length"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

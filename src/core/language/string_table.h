@@ -167,6 +167,10 @@ inline constexpr int kNameToolBar = 61427;
 inline constexpr int kNameStatusLine = 61428;
 inline constexpr int kNameMenuBar = 61429;
 inline constexpr int kGigaBytes = 61430;
+inline constexpr int kSongTitle = 61510;
+inline constexpr int kSongArtist = 61511;
+inline constexpr int kSongAlbum = 61512;
+inline constexpr int kSongLength = 61513;
 }  // namespace ids
 
 }  // namespace vantrel
