@@ -17,12 +17,6 @@ constexpr QByteArrayView kOpen = "open ";
 // More than a later start ever sends: a peer that sends more is cut off.
 constexpr qsizetype kLongestMessage = 1 << 20;
 
-// What one later start has sent so far.
-struct Message {
-    QByteArray pending;
-    QStringList addresses;
-};
-
 }  // namespace
 
 QString SingleInstance::DefaultName() {
@@ -61,26 +55,27 @@ void SingleInstance::OnConnection() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto message = std::make_shared<Message>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, message] {
-            message->pending += socket->readAll();
-            if (message->pending.size() > kLongestMessage) {
-                socket->abort();
-                return;
-            }
-            qsizetype end = 0;
-            while ((end = message->pending.indexOf('\n')) >= 0) {
-                const QByteArray line = message->pending.left(end);
-                message->pending.remove(0, end + 1);
-                if (line.startsWith(kOpen)) {
-                    message->addresses
-                        << QString::fromUtf8(QByteArray::fromBase64(line.mid(kOpen.size())));
-                } else if (line == kRaise) {
-                    emit Activated();
-                    if (!message->addresses.isEmpty())
-                        emit AddressesGiven(std::exchange(message->addresses, {}));
-                }
-            }
-        });
+        connect(socket, &QLocalSocket::readyRead, this,
+                [this, socket, message] { ReadFrom(*socket, *message); });
+    }
+}
+
+void SingleInstance::ReadFrom(QLocalSocket& socket, Message& message) {
+    message.pending += socket.readAll();
+    if (message.pending.size() > kLongestMessage) {
+        socket.abort();
+        return;
+    }
+    for (qsizetype end = 0; (end = message.pending.indexOf('\n')) >= 0;) {
+        const QByteArray line = message.pending.left(end);
+        message.pending.remove(0, end + 1);
+        if (line.startsWith(kOpen)) {
+            message.addresses << QString::fromUtf8(QByteArray::fromBase64(line.mid(kOpen.size())));
+        } else if (line == kRaise) {
+            emit Activated();
+            if (!message.addresses.isEmpty())
+                emit AddressesGiven(std::exchange(message.addresses, {}));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,14 @@ signals:
     void AddressesGiven(const QStringList& addresses);
 
 private:
+    // What one later start has sent so far.
+    struct Message {
+        QByteArray pending;
+        QStringList addresses;
+    };
+
     void OnConnection();
+    void ReadFrom(QLocalSocket& socket, Message& message);
 
     QString m_strName;
     QLocalServer m_server;

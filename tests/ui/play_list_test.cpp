@@ -1,9 +1,6 @@
 // The Play List page through the real frame: the listing with the songs' tags, sorting by a
 // heading, Play through a stand-in opener, Delete into the trash only from the focused list,
 // and Rename with its checks.
-#include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
-
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -12,9 +9,9 @@
 #include <QToolBar>
 #include <QtTest>
 #include <filesystem>
-#include <fstream>
 
 #include "core/app/text_file.h"
+#include "support/tagged_song.h"
 #include "support/temp_dir.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
@@ -29,6 +26,7 @@ using vantrel::test::MessageBoxAnswerer;
 using vantrel::test::TempDir;
 using vantrel::test::UiFixture;
 using vantrel::test::WhenModal;
+using vantrel::test::WriteTaggedSong;
 using namespace vantrel::ui;
 
 namespace fs = std::filesystem;
@@ -75,23 +73,6 @@ void ClickHeading(QTableView& list, int column) {
     const QPoint middle(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
                         header.height() / 2);
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, middle);
-}
-
-// An MP3 file that TagLib reads: `seconds` of silent 32 kbit/s MPEG-1 Layer III frames,
-// then an ID3v2 tag with the title and artist.
-void WriteSong(const fs::path& path, int seconds, const char* title, const char* artist) {
-    constexpr int kFrameBytes = 144 * 32000 / 44100;
-    constexpr int kBytesPerSecond = 32000 / 8;
-    std::string frame(kFrameBytes, '\0');
-    frame.replace(0, 4, "\xFF\xFB\x10\xC4");
-    std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i * kFrameBytes < seconds * kBytesPerSecond; ++i) out << frame;
-    out.close();
-    TagLib::MPEG::File song(path.c_str());
-    QVERIFY(song.isValid());
-    song.ID3v2Tag(true)->setTitle(TagLib::String(title, TagLib::String::UTF8));
-    song.ID3v2Tag(true)->setArtist(TagLib::String(artist, TagLib::String::UTF8));
-    QVERIFY(song.save());
 }
 
 fs::path MusicFile(UiFixture& fixture, const std::string& name) {
@@ -159,7 +140,7 @@ private slots:
     void showsEachSongsTitleArtistAndLength() {
         UiFixture fixture;
         const fs::path music = fs::path(fixture.ProgramDir()) / "Music";
-        WriteSong(music / "track01.mp3", 5, "Café del Mar", "Energy 52");
+        QVERIFY(WriteTaggedSong(music / "track01.mp3", 5, "Café del Mar", "Energy 52"));
         fixture.WriteProgramFile("Music/garbage.mp3", std::string(3000, '\xFF'));
         fixture.WriteProgramFile("Music/cut.mp3", "\xFF\xFB\x10\xC4ID3\x04");
         QTableView& list = ShowPlayList(fixture, {});
@@ -179,9 +160,9 @@ private slots:
     void sortsByLengthAsANumber() {
         UiFixture fixture;
         const fs::path music = fs::path(fixture.ProgramDir()) / "Music";
-        WriteSong(music / "a.mp3", 70, "Seventy", "X");
-        WriteSong(music / "b.mp3", 600, "Ten minutes", "X");
-        WriteSong(music / "c.mp3", 9, "Nine", "X");
+        QVERIFY(WriteTaggedSong(music / "a.mp3", 70, "Seventy", "X"));
+        QVERIFY(WriteTaggedSong(music / "b.mp3", 600, "Ten minutes", "X"));
+        QVERIFY(WriteTaggedSong(music / "c.mp3", 9, "Nine", "X"));
         QTableView& list = ShowPlayList(fixture, {});
         QTRY_COMPARE(Texts(list, Column::kLength), QStringList({"1:10", "10:00", "0:09"}));
         ClickHeading(list, Column::kLength);

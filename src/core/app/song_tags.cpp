@@ -11,27 +11,32 @@
 namespace vantrel {
 namespace {
 
-// Enough for a tag with its pictures, the first frames and the end of any real song. TagLib
-// hunts through a file that holds no audio frames for them; the budget ends the hunt early.
-constexpr unsigned long kReadBudget = 32UL << 20;
+// TagLib reads a tag in one piece and hunts for audio frames in small pieces, from the start
+// and from the end. A real song's frames lie within a few small pieces of either place; a
+// file without frames would be searched through, at a few megabytes a second.
+constexpr unsigned long kLargestPiece = 16UL << 20;
+constexpr unsigned long kSmallPiece = 64UL << 10;
+constexpr unsigned long kSmallPieceBudget = 2UL << 20;
 
-// The file as TagLib reads it: at the end of the budget, or once a stop is asked for, it reads
-// as if the file ended there.
+// The file as TagLib reads it: past the budget of small pieces, for a piece larger than any
+// tag, or once a stop is asked for, it reads as if the file ended there.
 class BoundedFileStream : public TagLib::FileStream {
 public:
     BoundedFileStream(const std::string& path, std::stop_token stop)
         : TagLib::FileStream(path.c_str(), true), m_stop(std::move(stop)) {}
 
     TagLib::ByteVector readBlock(unsigned long length) override {
-        if (m_stop.stop_requested() || m_read >= kReadBudget) return {};
-        TagLib::ByteVector block = TagLib::FileStream::readBlock(length);
-        m_read += block.size();
-        return block;
+        if (m_stop.stop_requested() || length > kLargestPiece) return {};
+        if (length <= kSmallPiece) {
+            if (m_smallRead >= kSmallPieceBudget) return {};
+            m_smallRead += length;
+        }
+        return TagLib::FileStream::readBlock(length);
     }
 
 private:
     std::stop_token m_stop;
-    unsigned long m_read = 0;
+    unsigned long m_smallRead = 0;
 };
 
 std::string Utf8(const TagLib::String& text) {

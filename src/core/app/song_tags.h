@@ -19,8 +19,8 @@ struct SongTags {
 
 // Reads the tags and the playing time of the audio file at `path` (its bytes as the folder has
 // them). Null when the file cannot be opened or is no audio file TagLib knows; a broken file
-// never throws past this call. At most 32 MiB of a file are read, and a stop asked for ends
-// the reading at once with what was read so far.
+// never throws past this call. A file without audio frames is given up after a few megabytes,
+// and a stop asked for ends the reading at once with what was read so far.
 [[nodiscard]] std::optional<SongTags> ReadSongTags(const std::string& path,
                                                    std::stop_token stop = {});
 
