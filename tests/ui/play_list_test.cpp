@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 
 #include "core/app/text_file.h"
 #include "support/tagged_song.h"
@@ -177,11 +178,17 @@ private slots:
         UiFixture fixture;
         QTableView& list = ShowPlayList(fixture, {"a.mp3"});
         ClickRow(list, "a.mp3");
-        {
+        // Enter or a double-click on the play list plays the row.
+        const std::function<void()> ways[] = {
+            [&list] { QTest::keyClick(&list, Qt::Key_Return); },
+            [&list] {
+                QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                                   list.visualRect(list.model()->index(0, 0)).center());
+            }};
+        for (const std::function<void()>& play : ways) {
             StandInOpener opener(0);
             MessageBoxAnswerer answerer;
-            // Enter on the play list plays its row.
-            QTest::keyClick(&list, Qt::Key_Return);
+            play();
             QTRY_VERIFY(fs::exists(opener.Opened()));
             QTRY_COMPARE(vantrel::ReadTextFile(opener.Opened().string()).value_or(""),
                          MusicFile(fixture, "a.mp3").string());
