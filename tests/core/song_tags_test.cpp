@@ -8,6 +8,7 @@
 #include <stop_token>
 
 #include "core/app/song_tag_cache.h"
+#include "core/app/text_file.h"
 #include "support/tagged_song.h"
 #include "support/temp_dir.h"
 
@@ -69,6 +70,38 @@ TEST(SongTagCacheTest, KeepsTagsOnlyForTheVeryFile) {
     cache.Store({"a.mp3", 1001, 43}, {});
     EXPECT_FALSE(cache.Find(file));
     EXPECT_EQ(cache.Find({"a.mp3", 1001, 43}), SongTags{});
+}
+
+// What one run read, the next finds, whatever bytes the names and tags hold; lines that
+// cannot be read are passed over.
+TEST(SongTagCacheTest, IsKeptInAFileForTheNextRun) {
+    TempDir dir;
+    const fs::path path = SongTagCache::FileBeside(dir.Str() + "/vantrel/Temp/");
+    EXPECT_EQ(path, dir.Path() / "vantrel" / "song-tags");
+    const std::pair<MusicFile, SongTags> kept[] = {
+        {{"plain.mp3", 1000, 42}, {"Title", "Artist", "Album", 61}},
+        {{"tab\there\n\\.mp3", 5, -1}, {"line\nbreak", "back\\slash", "", 0}},
+        {{"caf\xE9.mp3", int64_t{5} << 30, 1'700'000'000'123'456'789}, {}},
+    };
+    SongTagCache cache;
+    for (const auto& [file, tags] : kept) cache.Store(file, tags);
+    ASSERT_TRUE(cache.Save(path));
+    std::string text = *ReadTextFile(path);
+    text += "broken\tline\nx.mp3\t1\t2\tthree\ta\tb\tc\n";
+    ASSERT_TRUE(WriteTextFileAtomically(path, text));
+
+    SongTagCache next;
+    next.Load(path);
+    for (const auto& [file, tags] : kept) EXPECT_EQ(next.Find(file), tags) << file.strName;
+    EXPECT_FALSE(next.Find({"x.mp3", 1, 2}));
+    // Files that left the folder are forgotten.
+    next.KeepOnly({kept[0].first});
+    EXPECT_FALSE(next.Find(kept[1].first));
+    EXPECT_TRUE(next.Find(kept[0].first));
+
+    SongTagCache none;
+    none.Load(dir.Path() / "missing");
+    EXPECT_FALSE(none.Find(kept[0].first));
 }
 
 }  // namespace

@@ -157,6 +157,29 @@ private slots:
                  QStringLiteral("Length"));
     }
 
+    // Tags read once are kept for the next start: a file that has not changed is not read
+    // again, one that has is.
+    void tagsAreKeptForTheNextStart() {
+        UiFixture fixture;
+        const fs::path song = fs::path(fixture.ProgramDir()) / "Music" / "song.mp3";
+        QVERIFY(WriteTaggedSong(song, 4, "First", "A"));
+        QTableView& list = ShowPlayList(fixture, {});
+        QTRY_COMPARE(Cell(list, 0, Column::kTitle), QStringLiteral("First"));
+        fixture.CloseFrame();
+        // Another title of the same length: the file keeps its size, and its time is put back.
+        const fs::file_time_type changed = fs::last_write_time(song);
+        QVERIFY(WriteTaggedSong(song, 4, "Other", "A"));
+        fs::last_write_time(song, changed);
+
+        CPagesWnd& pages = fixture.RestartFrame().Pages();
+        pages.ShowPlayListPage();
+        QTableView& again = pages.View(CPagesWnd::kPlayListPage);
+        QCOMPARE(Cell(again, 0, Column::kTitle), QStringLiteral("First"));
+        fs::last_write_time(song, changed + std::chrono::seconds(1));
+        QTest::keyClick(&again, Qt::Key_F5);
+        QTRY_COMPARE(Cell(again, 0, Column::kTitle), QStringLiteral("Other"));
+    }
+
     // A click on a heading sorts by it, the length as a number; a second click reverses.
     void sortsByLengthAsANumber() {
         UiFixture fixture;

@@ -70,10 +70,16 @@ PlayListPage::PlayListPage(SongListView& view, const Settings& settings,
     m_showRead.setSingleShot(true);
     m_showRead.setInterval(kShowReadMs);
     connect(&m_showRead, &QTimer::timeout, this, &PlayListPage::ShowReadTags);
+    m_cache.Load(CacheFile());
 }
 
 void PlayListPage::StopReading() {
     m_pWorker->Stop();
+    (void)m_cache.Save(CacheFile());
+}
+
+std::filesystem::path PlayListPage::CacheFile() const {
+    return SongTagCache::FileBeside(m_folder.TempDir());
 }
 
 void PlayListPage::SetUpView() {
@@ -109,6 +115,7 @@ void PlayListPage::ShowMessage(const std::string& text) const {
 
 void PlayListPage::RefreshPlayList() {
     std::vector<MusicFile> files = Folder().ListMp3Files();
+    m_cache.KeepOnly(files);
     std::vector<std::optional<SongTags>> known;
     std::vector<MusicFile> unread;
     known.reserve(files.size());

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ public:
     void OnPlayFile();
     void OnDeleteFile();
     void OnRenameFile();
-    // Ends the reading of tags, at once and for good: the window closes.
+    // Ends the reading of tags, at once and for good, and keeps the tags read for the next
+    // start: the window closes.
     void StopReading();
     // Headings, size units and the order of texts follow the current language.
     void OnLanguageApplied();
@@ -51,6 +53,7 @@ public:
 private:
     void SetUpView();
     void FitColumns();
+    [[nodiscard]] std::filesystem::path CacheFile() const;
     [[nodiscard]] std::string FolderPath() const;
     [[nodiscard]] MusicFiles Folder() const;
     void OnTagsRead(const MusicFile& file, const SongTags& tags);
