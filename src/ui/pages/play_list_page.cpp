@@ -114,7 +114,8 @@ void PlayListPage::ShowMessage(const std::string& text) const {
 }
 
 void PlayListPage::RefreshPlayList() {
-    std::vector<MusicFile> files = Folder().ListMp3Files();
+    const std::string folder = FolderPath();
+    std::vector<MusicFile> files = MusicFiles(folder).ListMp3Files();
     m_cache.KeepOnly(files);
     std::vector<std::optional<SongTags>> known;
     std::vector<MusicFile> unread;
@@ -125,7 +126,7 @@ void PlayListPage::RefreshPlayList() {
     }
     m_read.clear();
     m_pSongs->SetFiles(std::move(files), known);
-    m_pWorker->Read(FolderPath(), unread);
+    m_pWorker->Read(folder, unread);
 }
 
 void PlayListPage::OnTagsRead(const MusicFile& file, const SongTags& tags) {
