@@ -23,9 +23,9 @@ namespace {
 constexpr int kShowReadMs = 200;
 // Typical contents that the columns' first widths show whole.
 constexpr const char* kTypicalTexts[] = {"Artist Name - Song Title.mp3",
-                                         "A Song Title",
-                                         "Artist Name",
-                                         "An Album Title",
+                                         "A Song Title Here",
+                                         "The Artist Name",
+                                         "The Album Title",
                                          "00:00",
                                          "10.00 MB"};
 

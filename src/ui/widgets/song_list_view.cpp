@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "ui/image_list.h"
+
 namespace vantrel::ui {
 namespace {
 
@@ -17,6 +19,7 @@ SongListView::SongListView(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setWordWrap(false);
     setTabKeyNavigation(false);
+    setIconSize(ImageList::kImageSize);
     setSortingEnabled(true);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
