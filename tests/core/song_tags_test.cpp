@@ -94,8 +94,12 @@ TEST(SongTagCacheTest, IsKeptInAFileForTheNextRun) {
     next.Load(path);
     for (const auto& [file, tags] : kept) EXPECT_EQ(next.Find(file), tags) << file.strName;
     EXPECT_FALSE(next.Find({"x.mp3", 1, 2}));
+    EXPECT_FALSE(next.Changed());
     // Files that left the folder are forgotten.
+    next.KeepOnly({kept[0].first, kept[1].first, kept[2].first});
+    EXPECT_FALSE(next.Changed());
     next.KeepOnly({kept[0].first});
+    EXPECT_TRUE(next.Changed());
     EXPECT_FALSE(next.Find(kept[1].first));
     EXPECT_TRUE(next.Find(kept[0].first));
 

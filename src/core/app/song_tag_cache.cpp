@@ -82,12 +82,15 @@ std::optional<SongTags> SongTagCache::Find(const MusicFile& file) const {
 
 void SongTagCache::Store(const MusicFile& file, SongTags tags) {
     m_entries.insert_or_assign(file.strName, Entry{file.nSize, file.nModified, std::move(tags)});
+    m_bChanged = true;
 }
 
 void SongTagCache::KeepOnly(const std::vector<MusicFile>& files) {
     std::unordered_set<std::string_view> names;
     for (const MusicFile& file : files) names.insert(file.strName);
-    std::erase_if(m_entries, [&names](const auto& entry) { return !names.contains(entry.first); });
+    if (std::erase_if(m_entries,
+                      [&names](const auto& entry) { return !names.contains(entry.first); }) > 0)
+        m_bChanged = true;
 }
 
 void SongTagCache::Load(const std::filesystem::path& path) {
@@ -109,6 +112,7 @@ void SongTagCache::Load(const std::filesystem::path& path) {
         tags.strAlbum = Unescaped(fields[6]);
         Store(file, std::move(tags));
     }
+    m_bChanged = false;
 }
 
 bool SongTagCache::Save(const std::filesystem::path& path) const {

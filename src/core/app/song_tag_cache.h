@@ -26,9 +26,11 @@ public:
     // Forgets every file that is not among `files`, so the cache never outgrows the folder.
     void KeepOnly(const std::vector<MusicFile>& files);
 
-    // Adds what the file keeps; lines that cannot be read are passed over, and a missing or
-    // unreadable file adds nothing.
+    // Fills a fresh cache from the file; lines that cannot be read are passed over, and a
+    // missing or unreadable file adds nothing.
     void Load(const std::filesystem::path& path);
+    // Whether anything was stored or forgotten since the load, so a save would change the file.
+    [[nodiscard]] bool Changed() const { return m_bChanged; }
     [[nodiscard]] bool Save(const std::filesystem::path& path) const;
 
 private:
@@ -39,6 +41,7 @@ private:
     };
 
     std::unordered_map<std::string, Entry> m_entries;
+    bool m_bChanged = false;
 };
 
 }  // namespace vantrel

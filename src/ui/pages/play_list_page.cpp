@@ -75,7 +75,7 @@ PlayListPage::PlayListPage(SongListView& view, const Settings& settings,
 
 void PlayListPage::StopReading() {
     m_pWorker->Stop();
-    (void)m_cache.Save(CacheFile());
+    if (m_cache.Changed()) (void)m_cache.Save(CacheFile());
 }
 
 std::filesystem::path PlayListPage::CacheFile() const {
