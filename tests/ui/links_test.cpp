@@ -119,7 +119,8 @@ private slots:
     }
 
     // Text that holds no download address is refused with one message, however long it is;
-    // the addresses beside it still download.
+    // the addresses beside it still download. A dropped file that is no text is refused by its
+    // own address.
     void otherTextIsRefusedOnce() {
         LinkWindow window;
         MessageBoxAnswerer answerer;
@@ -127,9 +128,16 @@ private slots:
         data.setText("ftp://127.0.0.1/a.mp3\nnot a link\n" + window.Url("/files/ok.mp3"));
         window.Drop(data);
         QTRY_VERIFY_WITH_TIMEOUT(window.Downloaded("ok.mp3"), kWait);
-        QCOMPARE(answerer.texts,
-                 QStringList("'ftp://127.0.0.1/a.mp3' is no http or https address of a file to "
-                             "download."));
+        TempDir songs;
+        const QString song =
+            QString::fromStdString(songs.Write("song.mp3", std::string("ID3\0\0\n", 6)).string());
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(song)});
+        window.Drop(file);
+        const QString refused =
+            QStringLiteral("'%1' is no http or https address of a file to download.");
+        QCOMPARE(answerer.texts, QStringList({refused.arg("ftp://127.0.0.1/a.mp3"),
+                                              refused.arg(QUrl::fromLocalFile(song).toString())}));
     }
 
     // `vantrel URL` while a window runs: the real program hands the address to the running

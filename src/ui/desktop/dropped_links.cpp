@@ -37,13 +37,14 @@ QStringList DroppedLinks::LinesOf(const QString& text) {
     return lines;
 }
 
-// A dropped file that is no readable regular file stands for its own address, which the
-// download then refuses with its message.
+// A dropped file that is no readable text file (a folder, a song) stands for its own address,
+// which the download then refuses with its message.
 QStringList DroppedLinks::LinesOfFile(const QString& path) {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return {QUrl::fromLocalFile(path).toString()};
-    return LinesOf(QString::fromUtf8(file.read(kLongestFile)));
+    const QStringList itself = {QUrl::fromLocalFile(path).toString()};
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return itself;
+    const QByteArray text = file.read(kLongestFile);
+    return text.contains('\0') ? itself : LinesOf(QString::fromUtf8(text));
 }
 
 }  // namespace vantrel::ui

@@ -7,7 +7,8 @@ class QMimeData;
 namespace vantrel::ui {
 
 // The addresses a drop on the window carries: the links of a link list (text/uri-list), the
-// lines of a text file among them that lies on this computer, or the lines of a plain text.
+// lines of a text file among them that lies on this computer, or the lines of a plain text; any
+// other file stands for its own address.
 // Blank lines and lines starting with '#' are left out; a text file is read up to 1 MiB.
 class DroppedLinks {
 public:
