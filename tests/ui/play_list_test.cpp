@@ -155,6 +155,10 @@ private slots:
         }
         QCOMPARE(list.model()->headerData(Column::kLength, Qt::Horizontal).toString(),
                  QStringLiteral("Length"));
+        const std::pair<int, const char*> lengths[] = {
+            {0, ""}, {59, "0:59"}, {600, "10:00"}, {3725, "1:02:05"}};
+        for (const auto& [seconds, text] : lengths)
+            QCOMPARE(SongListModel::LengthText(seconds), QString::fromLatin1(text));
     }
 
     // Tags read once are kept for the next start: a file that has not changed is not read
