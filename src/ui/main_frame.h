@@ -51,6 +51,8 @@ public:
     // empty texts once no download runs.
     void ShowDownloadRate(const QString& status, const QString& rate);
     [[nodiscard]] QString DownloadStatus() const;
+    // Downloads the links dropped on the window or given to a later start.
+    void DownloadLinks(const QStringList& links);
 
     [[nodiscard]] CPagesWnd& Pages() const { return *m_pPages; }
     [[nodiscard]] QToolBar& ToolBar() const { return *m_pToolBar; }
@@ -81,6 +83,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

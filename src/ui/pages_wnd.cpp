@@ -28,6 +28,7 @@
 #include "ui/tab_strip.h"
 #include "ui/translate_window.h"
 #include "ui/web_site.h"
+#include "ui/widgets/song_list_view.h"
 
 namespace vantrel::ui {
 namespace {
@@ -35,6 +36,15 @@ namespace {
 // The key-word boxes keep what the user typed when a language is applied.
 constexpr std::array kKeepOnLanguageChange = {ctrl::kArtistBox, ctrl::kSongBox};
 constexpr std::string_view kListSection = "Lists";
+
+// A list's header state is kept under its name and its number of columns, so a list that
+// gained columns starts afresh instead of taking the widths of other columns.
+std::string StateKey(const QTableView& list) {
+    return QStringLiteral("%1.%2")
+        .arg(list.objectName())
+        .arg(list.model()->columnCount())
+        .toStdString();
+}
 
 }  // namespace
 
@@ -47,8 +57,8 @@ CPagesWnd::CPagesWnd(AppServices& services, Settings& settings, FrameStart start
     CreateChildControls();
     connect(m_pTabStrip, &CTabStrip::PageChosen, this, [this](int page) { ShowPageNumber(page); });
     CreatePageControllers();
-    m_pPlayListPage =
-        new PlayListPage(*m_wndPlayList, m_settings, m_services.folder, m_services.language);
+    m_pPlayListPage = new PlayListPage(*m_wndPlayList, m_settings, m_services.folder,
+                                       m_services.language, m_imageList.Icon(ImageList::kAudio));
     AddCommands();
     m_cbArtist->setFocus();
     ApplyLanguage();
@@ -131,11 +141,14 @@ CListCtrlEx& CPagesWnd::List(Page page) const {
             return *m_wndResultList;
         case kDownloadPage:
             return *m_wndDownloadList;
-        case kPlayListPage:
-            return *m_wndPlayList;
         default:
             return *m_wndEngineList;
     }
+}
+
+QTableView& CPagesWnd::View(Page page) const {
+    if (page == kPlayListPage) return *m_wndPlayList;
+    return List(page);
 }
 
 void CPagesWnd::ShowPage(Page page) {
@@ -220,8 +233,6 @@ void CPagesWnd::OnRowActivated(CListCtrlEx& list) {
         m_pDownloads->OnDownloadFile();
     else if (&list == m_wndDownloadList)
         m_pDownloads->OnRowActivated();
-    else if (&list == m_wndPlayList)
-        m_pPlayListPage->OnPlayFile();
 }
 
 void CPagesWnd::OnListRightClick(CListCtrlEx& list, int row, const QPoint& point) {
@@ -245,11 +256,12 @@ void CPagesWnd::ApplyLanguage() {
     NameControls();
     m_pSearch->OnLanguageApplied();
     m_pDownloads->OnLanguageApplied();
+    m_pPlayListPage->OnLanguageApplied();
 }
 
 void CPagesWnd::TranslateHeadings() {
     int key = kFirstHeadingKey;
-    for (Page page : {kSearchEnginePage, kDownloadPage, kSearchPage, kPlayListPage}) {
+    for (Page page : {kSearchEnginePage, kDownloadPage, kSearchPage}) {
         CListCtrlEx& list = List(page);
         for (int column = 0; column < list.columnCount(); ++column) {
             if (list.isColumnHidden(column)) continue;
@@ -271,8 +283,8 @@ void CPagesWnd::TranslateEngineStates() {
 void CPagesWnd::SaveListStates() {
     (void)m_services.profile.UpdateSection(kListSection, [this](Profile::Section& section) {
         for (Page page : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage}) {
-            const CListCtrlEx& list = List(page);
-            section.Set(list.objectName().toStdString(),
+            const QTableView& list = View(page);
+            section.Set(StateKey(list),
                         list.horizontalHeader()->saveState().toBase64().toStdString());
         }
     });
@@ -280,9 +292,8 @@ void CPagesWnd::SaveListStates() {
 
 void CPagesWnd::RestoreListStates() {
     for (Page page : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage}) {
-        CListCtrlEx& list = List(page);
-        const std::string state =
-            m_services.profile.GetProfileString(kListSection, list.objectName().toStdString());
+        QTableView& list = View(page);
+        const std::string state = m_services.profile.GetProfileString(kListSection, StateKey(list));
         if (!state.empty())
             (void)list.horizontalHeader()->restoreState(
                 QByteArray::fromBase64(QByteArray::fromStdString(state)));

@@ -15,6 +15,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QStackedLayout;
+class QTableView;
 class QToolBar;
 
 namespace vantrel::ui {
@@ -27,6 +28,7 @@ class EngineListPage;
 class SearchPage;
 class UpdateThrottle;
 class PlayListPage;
+class SongListView;
 
 // The main window inside the frame: the tab strip, the key-word boxes with "Find it !", one
 // page area showing one of four lists, and the bottom line with the search progress and the
@@ -71,12 +73,16 @@ public:
 
     [[nodiscard]] Page CurrentPage() const { return m_nPage; }
     [[nodiscard]] CTabStrip& TabStrip() const { return *m_pTabStrip; }
+    // The list of a page other than the Play List page.
     [[nodiscard]] CListCtrlEx& List(Page page) const;
+    // The table of any page.
+    [[nodiscard]] QTableView& View(Page page) const;
     [[nodiscard]] CHistoryComboBox& ArtistBox() const { return *m_cbArtist; }
     [[nodiscard]] CHistoryComboBox& SongBox() const { return *m_cbSong; }
     [[nodiscard]] SearchPage& Search() const { return *m_pSearch; }
     [[nodiscard]] EngineListPage& Engines() const { return *m_pEngines; }
     [[nodiscard]] DownloadPage& Downloads() const { return *m_pDownloads; }
+    [[nodiscard]] PlayListPage& PlayList() const { return *m_pPlayListPage; }
 
 signals:
     // A text for the frame's status line.
@@ -111,7 +117,7 @@ private:
     CListCtrlEx* m_wndEngineList = nullptr;
     CListCtrlEx* m_wndDownloadList = nullptr;
     CListCtrlEx* m_wndResultList = nullptr;
-    CListCtrlEx* m_wndPlayList = nullptr;
+    SongListView* m_wndPlayList = nullptr;
     QProgressBar* m_wndProgress = nullptr;
     QLabel* m_stFilesLabel = nullptr;
     QLabel* m_stFiles = nullptr;

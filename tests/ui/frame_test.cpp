@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
@@ -106,7 +107,7 @@ private slots:
         QCOMPARE(pages.CurrentPage(), Page::kSearchEnginePage);
         QVERIFY(pages.List(Page::kSearchEnginePage).isVisible());
         for (Page hidden : {Page::kSearchPage, Page::kDownloadPage, Page::kPlayListPage})
-            QVERIFY(!pages.List(hidden).isVisible());
+            QVERIFY(!pages.View(hidden).isVisible());
         const CTabStrip& tabs = pages.TabStrip();
         QCOMPARE(tabs.CurrentTab(), 0);
         QCOMPARE(tabs.tabText(0), QStringLiteral("Engines"));
@@ -149,7 +150,7 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
             QCOMPARE(pages.CurrentPage(), page);
             QCOMPARE(pages.TabStrip().CurrentTab(), page);
-            QVERIFY(pages.List(page).isVisible());
+            QVERIFY(pages.View(page).isVisible());
             QCOMPARE(VisibleGroups(frame), groups);
             QVERIFY(GroupsConsistent(frame));
         }
@@ -166,7 +167,7 @@ private slots:
         CTabStrip& tabs = pages.TabStrip();
         const auto shows = [&](Page page) {
             return pages.CurrentPage() == page && tabs.CurrentTab() == page &&
-                   pages.List(page).isVisible();
+                   pages.View(page).isVisible();
         };
         MenuItem(frame, cmd::kDownloadPageMenu)->trigger();
         QVERIFY(shows(Page::kDownloadPage));
@@ -243,10 +244,10 @@ private slots:
         QCOMPARE(ControlText(pages, ctrl::kAvailableLabel), QStringLiteral("Dateien da:"));
         QCOMPARE(ControlText(pages, ctrl::kSongLabel), QStringLiteral("S&ong: "));
         const auto heading = [&](Page page, int column) {
-            return pages.List(page).horizontalHeaderItem(column)->text();
+            return pages.View(page).model()->headerData(column, Qt::Horizontal).toString();
         };
         QCOMPARE(heading(Page::kDownloadPage, 0), QStringLiteral("Dateiname"));
-        QCOMPARE(heading(Page::kPlayListPage, 2), QStringLiteral("Dateigroesse"));
+        QCOMPARE(heading(Page::kPlayListPage, 5), QStringLiteral("Dateigroesse"));
         QCOMPARE(heading(Page::kSearchPage, 0), QStringLiteral("Type"));
     }
 

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 #include "ui/control_id.h"
@@ -53,11 +54,11 @@ private slots:
         frame.Mp3LinkFound("http://127.0.0.1:1/song.mp3");
         for (int page = 0; page < 4; ++page) {
             frame.Pages().ShowPageNumber(page);
-            CListCtrlEx& list = frame.Pages().List(static_cast<Page>(page));
+            QTableView& list = frame.Pages().View(static_cast<Page>(page));
             for (const Qt::KeyboardModifiers modifiers : {Qt::ShiftModifier, Qt::NoModifier}) {
                 list.setFocus();
                 QTRY_VERIFY(list.hasFocus());
-                if (list.rowCount() > 0) list.selectRow(0);
+                if (list.model()->rowCount() > 0) list.selectRow(0);
                 QTest::keyClick(&list, Qt::Key_Tab, modifiers);
                 QVERIFY2(!list.hasFocus(), qPrintable(list.objectName()));
             }

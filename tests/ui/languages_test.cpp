@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QTableView>
 #include <QToolBar>
 #include <QtTest>
 #include <filesystem>
@@ -76,7 +77,7 @@ public:
                 Fits(*group, group->title());
             else if (auto* tabs = qobject_cast<QTabBar*>(control))
                 Tabs(*tabs);
-            else if (auto* list = qobject_cast<CListCtrlEx*>(control))
+            else if (auto* list = qobject_cast<QTableView*>(control))
                 Headings(*list);
         }
     }
@@ -114,10 +115,10 @@ private:
                 cut << m_strWhere + QStringLiteral(": tab ") + tabs.tabText(tab);
         }
     }
-    void Headings(CListCtrlEx& list) {
-        for (int column = 0; column < list.columnCount(); ++column) {
+    void Headings(QTableView& list) {
+        for (int column = 0; column < list.model()->columnCount(); ++column) {
             if (list.isColumnHidden(column)) continue;
-            const QString heading = list.horizontalHeaderItem(column)->text();
+            const QString heading = list.model()->headerData(column, Qt::Horizontal).toString();
             Add(list.objectName(), heading);
             if (list.columnWidth(column) <=
                 list.horizontalHeader()->fontMetrics().horizontalAdvance(heading))
@@ -223,7 +224,7 @@ private slots:
         frame.resize(frame.sizeHint());
         for (int page = 0; page < CTabStrip::kTabCount; ++page) {
             frame.Pages().ShowPageNumber(page);
-            CListCtrlEx& list = frame.Pages().List(static_cast<Page>(page));
+            QTableView& list = frame.Pages().View(static_cast<Page>(page));
             QTRY_VERIFY(list.isVisible());
             QVERIFY2(list.horizontalHeader()->length() <= list.viewport()->width(),
                      qPrintable(list.objectName()));

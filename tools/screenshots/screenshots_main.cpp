@@ -7,9 +7,13 @@
 // dialog in English and the Setting dialog in Arabic as options-english.png, about-english.png,
 // site-english.png and settings-arabic.png. Its settings and its list of unfinished downloads go
 // to a temporary folder, so the user's own are neither read nor changed.
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -76,20 +80,48 @@ bool Download(vantrel::ui::CMainFrame& frame) {
     return true;
 }
 
+// A song of silent 128 kbit/s MPEG frames, about 5 MB long, with the tags the play list shows.
+bool WriteSampleSong(const QString& path) {
+    constexpr int kFrameBytes = 144 * 128000 / 44100;
+    constexpr int kSongBytes = 5242880;
+    QByteArray frame(kFrameBytes, '\0');
+    frame.replace(0, 4, QByteArray("\xFF\xFB\x90\xC4", 4));
+    QFile sample(path);
+    if (!sample.open(QIODevice::WriteOnly)) return false;
+    for (int written = 0; written < kSongBytes; written += kFrameBytes)
+        if (sample.write(frame) != kFrameBytes) return false;
+    sample.close();
+    TagLib::MPEG::File song(QFile::encodeName(path).constData());
+    TagLib::ID3v2::Tag* tag = song.ID3v2Tag(true);
+    tag->setTitle("Earlier Song");
+    tag->setArtist("The Demo Band");
+    tag->setAlbum("Songs from Before");
+    return song.save();
+}
+
 // The play list reads its folder each time it is shown, so a music folder of its own holds a
-// sample file; the settings name it as the music folder, and let two downloads run at once.
+// sample song; the settings name it as the music folder, and let two downloads run at once.
 bool UseSampleMusicFolder(vantrel::ui::AppServices& services, const QTemporaryDir& music) {
-    QFile sample(music.filePath(QStringLiteral("earlier_song.mp3")));
     const std::string key = "Software\\Vantrel";
-    return sample.open(QIODevice::WriteOnly) && sample.resize(5242880) &&
+    return WriteSampleSong(music.filePath(QStringLiteral("earlier_song.mp3"))) &&
            services.registry.CreateKey(vantrel::Hive::LocalMachine, key) &&
            services.registry.SetValue(vantrel::Hive::LocalMachine, key, "MusicDir",
                                       music.path().toStdString() + "/") &&
            services.registry.SetValue(vantrel::Hive::LocalMachine, key, "MaxDownloads", "2");
 }
 
+// The play list shows its names at once and the tags a moment later, read off the UI thread.
+void WaitForTags(vantrel::ui::CMainFrame& frame) {
+    const QAbstractItemModel& songs = *frame.Pages().View(CPagesWnd::kPlayListPage).model();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (songs.rowCount() > 0 && songs.index(0, 1).data().toString().isEmpty() &&
+           std::chrono::steady_clock::now() < deadline)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 bool SavePage(vantrel::ui::CMainFrame& frame, int tab, const QString& name, const QDir& output) {
     frame.Pages().ShowPageNumber(tab);
+    if (tab == CPagesWnd::kPlayListPage) WaitForTags(frame);
     // While downloads report, the window holds back its repaints for a moment at a time; the
     // picture is taken when it paints again.
     do QApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -223,6 +223,10 @@ constexpr std::array kStrings = {
     Entry{61501, "Open Folder"},
     Entry{61502, "No limit"},
     Entry{61503, "Select a finished download first."},
+    Entry{61510, "Title"},
+    Entry{61511, "Artist"},
+    Entry{61512, "Album"},
+    Entry{61513, "Length"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -182,6 +182,10 @@ inline constexpr int kNoticeOpen = 61500;
 inline constexpr int kNoticeOpenFolder = 61501;
 inline constexpr int kNoSpeedLimit = 61502;
 inline constexpr int kNoFinishedDownload = 61503;
+inline constexpr int kSongTitle = 61510;
+inline constexpr int kSongArtist = 61511;
+inline constexpr int kSongAlbum = 61512;
+inline constexpr int kSongLength = 61513;
 }  // namespace ids
 
 }  // namespace vantrel
