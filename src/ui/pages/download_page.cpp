@@ -251,15 +251,20 @@ void DownloadPage::OnDownloadLink(bool ask) {
                    .trimmed();
         if (!given) return;
     }
+    DownloadAddress(text);
+}
+
+bool DownloadPage::DownloadAddress(const QString& text) {
     const std::string url = text.toStdString();
     if (!DownloadSlots::IsDownloadAddress(url)) {
         const std::string shown = text.left(kLongestShownText).toStdString();
         QMessageBox::warning(
             m_downloads.window(), ToQt(StringTable::Get(ids::kAppTitle)),
             ToQt(FormatText(m_services.language.LoadLangString(ids::kNoDownloadAddress), {shown})));
-        return;
+        return false;
     }
     StartUrl(url, -1, ToQt(DownloadSlots::FileNameFromUrl(url)), QStringLiteral("0"));
+    return true;
 }
 
 std::string DownloadPage::MusicDir() {

@@ -78,6 +78,9 @@ public:
     // Downloads the http or https address on the clipboard; without one, asks for it when
     // `ask` (the menu), and says why nothing starts when the text is no such address.
     void OnDownloadLink(bool ask);
+    // Downloads `text` when it is an http or https address of a file; otherwise says why
+    // nothing starts and returns false.
+    bool DownloadAddress(const QString& text);
     // Pauses every running download and writes the list, so the next start shows them all
     // paused; the workers stop afterwards and keep their files.
     void PauseAllForClose();
