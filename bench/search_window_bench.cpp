@@ -22,8 +22,8 @@
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
-#include "ui/list_ctrl_ex.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using namespace vantrel;
@@ -75,7 +75,7 @@ WindowFigures WindowRun(test::ResultSite& site, int links) {
     SettingsStore(fixture.Services().registry).SaveSettings(settings);
     ui::CMainFrame& frame = fixture.StartFrame();
     ui::CPagesWnd& pages = frame.Pages();
-    ui::CListCtrlEx& results = pages.List(ui::CPagesWnd::kSearchPage);
+    ui::ResultsTable& results = pages.Results();
     auto* available = qobject_cast<QLabel*>(ui::FindControl(pages, ui::ctrl::kAvailable));
     pages.ShowSearchPage();
 

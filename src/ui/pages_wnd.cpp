@@ -19,6 +19,7 @@
 #include "ui/desktop/open_or_say.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/models/results_model.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages/engine_list_page.h"
 #include "ui/pages/play_list_page.h"
@@ -28,6 +29,8 @@
 #include "ui/tab_strip.h"
 #include "ui/translate_window.h"
 #include "ui/web_site.h"
+#include "ui/widgets/results_pane.h"
+#include "ui/widgets/results_table.h"
 
 namespace vantrel::ui {
 namespace {
@@ -121,9 +124,8 @@ bool CPagesWnd::HasCommand(int commandId) const {
 }
 
 CListCtrlEx& CPagesWnd::List(Page page) const {
+    Q_ASSERT(page != kSearchPage);
     switch (page) {
-        case kSearchPage:
-            return *m_wndResultList;
         case kDownloadPage:
             return *m_wndDownloadList;
         case kPlayListPage:
@@ -131,6 +133,15 @@ CListCtrlEx& CPagesWnd::List(Page page) const {
         default:
             return *m_wndEngineList;
     }
+}
+
+QTableView& CPagesWnd::View(Page page) const {
+    if (page == kSearchPage) return Results();
+    return List(page);
+}
+
+ResultsTable& CPagesWnd::Results() const {
+    return m_pResults->Table();
 }
 
 void CPagesWnd::ShowPage(Page page) {
@@ -211,18 +222,14 @@ void CPagesWnd::ShowPageNumber(int page) {
 }
 
 void CPagesWnd::OnRowActivated(CListCtrlEx& list) {
-    if (&list == m_wndResultList)
-        m_pDownloads->OnDownloadFile();
-    else if (&list == m_wndDownloadList)
+    if (&list == m_wndDownloadList)
         m_pDownloads->OnResumeSelected();
     else if (&list == m_wndPlayList)
         m_pPlayListPage->OnPlayFile();
 }
 
 void CPagesWnd::OnListRightClick(CListCtrlEx& list, int row, const QPoint& point) {
-    if (&list == m_wndResultList)
-        m_pDownloads->OnResultsRightClick(row, point);
-    else if (&list == m_wndDownloadList)
+    if (&list == m_wndDownloadList)
         m_pDownloads->OnDownloadsRightClick(row, point);
     else if (&list == m_wndEngineList)
         m_pEngines->ShowContextMenu(row, point);
@@ -245,6 +252,15 @@ void CPagesWnd::ApplyLanguage() {
 void CPagesWnd::TranslateHeadings() {
     int key = kFirstHeadingKey;
     for (Page page : {kSearchEnginePage, kDownloadPage, kSearchPage, kPlayListPage}) {
+        if (page == kSearchPage) {
+            ResultsModel& rows = m_pSearch->Model();
+            for (int column = 0; column < rows.columnCount(); ++column) {
+                const std::string current = rows.Heading(column).toStdString();
+                rows.SetHeading(column, ToQt(m_services.language.Lookup(key++, current)));
+            }
+            Results().FitColumns();
+            continue;
+        }
         CListCtrlEx& list = List(page);
         for (int column = 0; column < list.columnCount(); ++column) {
             if (list.isColumnHidden(column)) continue;
@@ -266,7 +282,7 @@ void CPagesWnd::TranslateEngineStates() {
 void CPagesWnd::SaveListStates() {
     (void)m_services.profile.UpdateSection(kListSection, [this](Profile::Section& section) {
         for (Page page : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage}) {
-            const CListCtrlEx& list = List(page);
+            const QTableView& list = View(page);
             section.Set(list.objectName().toStdString(),
                         list.horizontalHeader()->saveState().toBase64().toStdString());
         }
@@ -275,12 +291,15 @@ void CPagesWnd::SaveListStates() {
 
 void CPagesWnd::RestoreListStates() {
     for (Page page : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage}) {
-        CListCtrlEx& list = List(page);
-        const std::string state =
+        QTableView& list = View(page);
+        const std::string kept =
             m_services.profile.GetProfileString(kListSection, list.objectName().toStdString());
-        if (!state.empty())
-            (void)list.horizontalHeader()->restoreState(
-                QByteArray::fromBase64(QByteArray::fromStdString(state)));
+        if (kept.empty()) continue;
+        const QByteArray state = QByteArray::fromBase64(QByteArray::fromStdString(kept));
+        if (page == kSearchPage)
+            Results().RestoreHeader(state);
+        else
+            (void)list.horizontalHeader()->restoreState(state);
     }
 }
 

@@ -15,6 +15,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QStackedLayout;
+class QTableView;
 class QToolBar;
 
 namespace vantrel::ui {
@@ -27,6 +28,8 @@ class EngineListPage;
 class SearchPage;
 class UpdateThrottle;
 class PlayListPage;
+class ResultsPane;
+class ResultsTable;
 
 // The main window inside the frame: the tab strip, the key-word boxes with "Find it !", one
 // page area showing one of four lists, and the bottom line with the search progress and the
@@ -71,7 +74,13 @@ public:
 
     [[nodiscard]] Page CurrentPage() const { return m_nPage; }
     [[nodiscard]] CTabStrip& TabStrip() const { return *m_pTabStrip; }
+    // The report list of a page other than the search page, whose list is Results().
     [[nodiscard]] CListCtrlEx& List(Page page) const;
+    // The list of any page.
+    [[nodiscard]] QTableView& View(Page page) const;
+    [[nodiscard]] ResultsTable& Results() const;
+    // The results list with its filter.
+    [[nodiscard]] ResultsPane& ResultsArea() const { return *m_pResults; }
     [[nodiscard]] CHistoryComboBox& ArtistBox() const { return *m_cbArtist; }
     [[nodiscard]] CHistoryComboBox& SongBox() const { return *m_cbSong; }
     [[nodiscard]] SearchPage& Search() const { return *m_pSearch; }
@@ -94,6 +103,7 @@ private:
     void ShowPage(Page page);
     void ShowButtons(std::initializer_list<int> commands, bool show);
     void OnListRightClick(CListCtrlEx& list, int row, const QPoint& point);
+    void CreateResultsList();
     void TranslateHeadings();
     void TranslateEngineStates();
     void AddCommands();
@@ -110,7 +120,7 @@ private:
     QPushButton* m_btnFindIt = nullptr;
     CListCtrlEx* m_wndEngineList = nullptr;
     CListCtrlEx* m_wndDownloadList = nullptr;
-    CListCtrlEx* m_wndResultList = nullptr;
+    ResultsPane* m_pResults = nullptr;
     CListCtrlEx* m_wndPlayList = nullptr;
     QProgressBar* m_wndProgress = nullptr;
     QLabel* m_stFilesLabel = nullptr;

@@ -22,6 +22,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages_wnd.h"
 #include "ui/tab_strip.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using vantrel::test::UiFixture;
@@ -106,7 +107,7 @@ private slots:
         QCOMPARE(pages.CurrentPage(), Page::kSearchEnginePage);
         QVERIFY(pages.List(Page::kSearchEnginePage).isVisible());
         for (Page hidden : {Page::kSearchPage, Page::kDownloadPage, Page::kPlayListPage})
-            QVERIFY(!pages.List(hidden).isVisible());
+            QVERIFY(!pages.View(hidden).isVisible());
         const CTabStrip& tabs = pages.TabStrip();
         QCOMPARE(tabs.CurrentTab(), 0);
         QCOMPARE(tabs.tabText(0), QStringLiteral("Engines"));
@@ -149,7 +150,7 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
             QCOMPARE(pages.CurrentPage(), page);
             QCOMPARE(pages.TabStrip().CurrentTab(), page);
-            QVERIFY(pages.List(page).isVisible());
+            QVERIFY(pages.View(page).isVisible());
             QCOMPARE(VisibleGroups(frame), groups);
             QVERIFY(GroupsConsistent(frame));
         }
@@ -166,7 +167,7 @@ private slots:
         CTabStrip& tabs = pages.TabStrip();
         const auto shows = [&](Page page) {
             return pages.CurrentPage() == page && tabs.CurrentTab() == page &&
-                   pages.List(page).isVisible();
+                   pages.View(page).isVisible();
         };
         MenuItem(frame, cmd::kDownloadPageMenu)->trigger();
         QVERIFY(shows(Page::kDownloadPage));
@@ -194,11 +195,11 @@ private slots:
         CMainFrame& frame = fixture.StartFrame();
         frame.resize(900, 640);
         QTRY_COMPARE(frame.size(), QSize(900, 640));
-        frame.Pages().List(Page::kSearchPage).setColumnWidth(2, 321);
+        frame.Pages().Results().setColumnWidth(2, 321);
         fixture.CloseFrame();
         CMainFrame& again = fixture.RestartFrame();
         QCOMPARE(again.size(), QSize(900, 640));
-        QCOMPARE(again.Pages().List(Page::kSearchPage).columnWidth(2), 321);
+        QCOMPARE(again.Pages().Results().columnWidth(2), 321);
     }
 
     void menuTextsFollowTheLanguageWithTheDropDownRule() {
@@ -243,7 +244,7 @@ private slots:
         QCOMPARE(ControlText(pages, ctrl::kAvailableLabel), QStringLiteral("Dateien da:"));
         QCOMPARE(ControlText(pages, ctrl::kSongLabel), QStringLiteral("S&ong: "));
         const auto heading = [&](Page page, int column) {
-            return pages.List(page).horizontalHeaderItem(column)->text();
+            return pages.View(page).model()->headerData(column, Qt::Horizontal).toString();
         };
         QCOMPARE(heading(Page::kDownloadPage, 0), QStringLiteral("Dateiname"));
         QCOMPARE(heading(Page::kPlayListPage, 2), QStringLiteral("Dateigroesse"));

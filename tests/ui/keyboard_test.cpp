@@ -12,6 +12,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using vantrel::test::UiFixture;
@@ -53,11 +54,11 @@ private slots:
         frame.Mp3LinkFound("http://127.0.0.1:1/song.mp3");
         for (int page = 0; page < 4; ++page) {
             frame.Pages().ShowPageNumber(page);
-            CListCtrlEx& list = frame.Pages().List(static_cast<Page>(page));
+            QTableView& list = frame.Pages().View(static_cast<Page>(page));
             for (const Qt::KeyboardModifiers modifiers : {Qt::ShiftModifier, Qt::NoModifier}) {
                 list.setFocus();
                 QTRY_VERIFY(list.hasFocus());
-                if (list.rowCount() > 0) list.selectRow(0);
+                if (list.model()->rowCount() > 0) list.selectRow(0);
                 QTest::keyClick(&list, Qt::Key_Tab, modifiers);
                 QVERIFY2(!list.hasFocus(), qPrintable(list.objectName()));
             }
@@ -72,7 +73,7 @@ private slots:
         CPagesWnd& pages = frame.Pages();
         frame.Mp3LinkFound("http://127.0.0.1:1/song.mp3");
         pages.ShowSearchPage();
-        CListCtrlEx& results = pages.List(Page::kSearchPage);
+        ResultsTable& results = pages.Results();
         pages.ArtistBox().setEditText(QStringLiteral("abba"));
         results.setFocus();
         QTRY_VERIFY(results.hasFocus());

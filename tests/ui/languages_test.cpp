@@ -223,7 +223,7 @@ private slots:
         frame.resize(frame.sizeHint());
         for (int page = 0; page < CTabStrip::kTabCount; ++page) {
             frame.Pages().ShowPageNumber(page);
-            CListCtrlEx& list = frame.Pages().List(static_cast<Page>(page));
+            QTableView& list = frame.Pages().View(static_cast<Page>(page));
             QTRY_VERIFY(list.isVisible());
             QVERIFY2(list.horizontalHeader()->length() <= list.viewport()->width(),
                      qPrintable(list.objectName()));

@@ -25,6 +25,7 @@
 #include "ui/main_frame.h"
 #include "ui/pages_wnd.h"
 #include "ui/tab_strip.h"
+#include "ui/widgets/results_table.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ bool Search(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services,
     frame.Pages().SongBox().setEditText(song);
     frame.OnCommand(vantrel::ui::cmd::kFindItButton);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (services.workers.Running() > 0 ||
-           frame.Pages().List(CPagesWnd::kSearchPage).rowCount() == 0) {
+    while (services.workers.Running() > 0 || frame.Pages().Results().rowCount() == 0) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
@@ -51,10 +51,10 @@ bool Search(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services,
 // Downloads three found files from the demo web, which sends them slowly, until each row shows
 // its rate, and pauses the second, so the download page shows its columns at work.
 bool Download(vantrel::ui::CMainFrame& frame) {
-    CListCtrlEx& results = frame.Pages().List(CPagesWnd::kSearchPage);
+    vantrel::ui::ResultsTable& results = frame.Pages().Results();
     CListCtrlEx& downloads = frame.Pages().List(CPagesWnd::kDownloadPage);
     for (int row = 0; row < 3; ++row) {
-        results.selectRow(row);
+        results.SelectRow(row);
         frame.OnCommand(vantrel::ui::cmd::kDownloadFile);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

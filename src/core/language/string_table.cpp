@@ -209,6 +209,10 @@ constexpr std::array kStrings = {
     Entry{61428, "Status line"},
     Entry{61429, "Menu bar"},
     Entry{61430, "%1 GB"},
+    Entry{61480, "%1 of %2 shown"},
+    Entry{61481, "Filter by name or address (Ctrl+F)"},
+    Entry{61482, "Available only"},
+    Entry{61483, "Filter of the found files"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -16,6 +16,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/qt_text.h"
 #include "ui/update_throttle.h"
+#include "ui/widgets/results_table.h"
 #include "ui/widgets/status_cell.h"
 
 namespace vantrel::ui {
@@ -36,7 +37,7 @@ constexpr int kLongestShownText = 200;
 }  // namespace
 
 DownloadPage::DownloadPage(AppServices& services, const Settings& settings, CListCtrlEx& downloads,
-                           CListCtrlEx& results, UpdateThrottle& repaints)
+                           ResultsTable& results, UpdateThrottle& repaints)
     : m_services(services),
       m_settings(settings),
       m_downloads(downloads),
@@ -132,7 +133,7 @@ void DownloadPage::ShowMessage(int textId) const {
 
 void DownloadPage::OnResultsRightClick(int row, const QPoint& point) {
     if (row < 0) return;
-    m_results.selectRow(row);
+    m_results.SelectRow(row);
     m_nMenuResultRow = row;
     m_results.ShowContextMenu(point);
 }

@@ -15,6 +15,7 @@ class QWidget;
 namespace vantrel::ui {
 
 class CListCtrlEx;
+class ResultsTable;
 class UpdateThrottle;
 
 // The downloads as the window shows them: started from a results row, one row per download
@@ -24,7 +25,7 @@ class UpdateThrottle;
 class DownloadPage {
 public:
     DownloadPage(AppServices& services, const Settings& settings, CListCtrlEx& downloads,
-                 CListCtrlEx& results, UpdateThrottle& repaints);
+                 ResultsTable& results, UpdateThrottle& repaints);
     DownloadPage(const DownloadPage&) = delete;
     DownloadPage& operator=(const DownloadPage&) = delete;
 
@@ -98,7 +99,7 @@ private:
     AppServices& m_services;
     const Settings& m_settings;
     CListCtrlEx& m_downloads;
-    CListCtrlEx& m_results;
+    ResultsTable& m_results;
     UpdateThrottle& m_repaints;
     DownloadSlots m_slots;
     int m_nMenuResultRow = -1;       // the results row whose context menu was opened last

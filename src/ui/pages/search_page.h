@@ -11,6 +11,7 @@
 #include "core/settings/settings_store.h"
 #include "core/transfer/probe_pool.h"
 #include "ui/app_services.h"
+#include "ui/models/results_model.h"
 
 class QLabel;
 class QProgressBar;
@@ -20,6 +21,7 @@ namespace vantrel::ui {
 
 class CHistoryComboBox;
 class CListCtrlEx;
+class ResultsPane;
 class UpdateThrottle;
 
 // The children of the pages window that show a search.
@@ -27,7 +29,7 @@ struct SearchControls {
     CHistoryComboBox& artist;
     CHistoryComboBox& song;
     QPushButton& findIt;
-    CListCtrlEx& results;
+    ResultsPane& results;
     CListCtrlEx& engines;
     QProgressBar& progress;
     QLabel& files;
@@ -73,6 +75,8 @@ public:
     void ProbeSize(const TransferRequest& request, int64_t size);
 
     [[nodiscard]] const ResultRows& Rows() const { return m_rows; }
+    // The rows as the results list shows them.
+    [[nodiscard]] ResultsModel& Model() { return m_model; }
     [[nodiscard]] bool Running() const { return m_run.Running(); }
 
 private:
@@ -85,9 +89,8 @@ private:
     void ShowProgress();
     void ShowEngineRows();
     [[nodiscard]] QStringList ShowEngineStates();
-    void ShowStatus(int row, const std::string& text);
-    // The status words of the results rows in the current language.
-    void TranslateStatuses();
+    // Shows a row again after a report changed it; the available count with it.
+    void ShowRow(const TransferRequest& request, bool availableGrew);
     [[nodiscard]] QString EngineState(int row) const;
     [[nodiscard]] QString Text(int id) const;
 
@@ -98,6 +101,7 @@ private:
     StatusLine m_status;
     SearchRun m_run;
     ResultRows m_rows;
+    ResultsModel m_model;
     ProbePool m_probes;
     SearchProgress m_progress;
 };
