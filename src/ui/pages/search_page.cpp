@@ -18,6 +18,7 @@ namespace vantrel::ui {
 namespace {
 
 constexpr int kEngineFilesColumn = 2;
+constexpr std::chrono::milliseconds kShowFoundEvery{50};
 
 }  // namespace
 
@@ -31,7 +32,11 @@ SearchPage::SearchPage(AppServices& services, const Settings& settings, SearchCo
       m_run(services.workers, services.events, services.language, services.sites),
       m_rows(services.language),
       m_model(m_rows, services.language, ImageList().Icon(ImageList::kWeb)),
-      m_probes(services.workers, services.transfers) {}
+      m_probes(services.workers, services.transfers) {
+    m_showSoon.setSingleShot(true);
+    m_showSoon.setInterval(kShowFoundEvery);
+    QObject::connect(&m_showSoon, &QTimer::timeout, [this] { ShowFound(); });
+}
 
 QString SearchPage::Text(int id) const {
     return ToQt(m_services.language.LoadLangString(id));
@@ -64,8 +69,7 @@ void SearchPage::OnStopSearch() {
 
 void SearchPage::ShowStopped() {
     ShowCaption();
-    ShowEngineRows();
-    ShowProgress();
+    ShowFound();
     m_status(Text(ids::kSearchStopped));
 }
 
@@ -75,14 +79,12 @@ void SearchPage::OnStarted() {
     m_probes.Clear();
     m_rows.Clear();
     m_model.Clear();
-    m_controls.files.setText(QStringLiteral("0"));
     m_controls.available.setText(QStringLiteral("0"));
     m_progress.Reset();
-    ShowProgress();
     m_controls.artist.SaveHistory(true);
     m_controls.song.SaveHistory(true);
     ShowCaption();
-    ShowEngineRows();
+    ShowFound();
 }
 
 void SearchPage::OnSitesChanged() {
@@ -128,20 +130,26 @@ std::optional<TransferRequest> SearchPage::AddRow(const std::string& link) {
     const auto request = m_rows.Add(link);
     if (!request) return request;
     m_model.Append();
-    m_controls.files.setText(QString::number(m_run.FoundFiles()));
     m_progress.Step();
-    ShowProgress();
     if (m_settings.m_bPlaySound)
         m_services.sounds->PlayIfIdle(m_services.folder.SoundsDir() + "NewMp3Found.wav");
-    ShowEngineRows();
+    if (!m_showSoon.isActive()) m_showSoon.start();
     return request;
+}
+
+// A page of a thousand links reports them one by one: the counters, the progress bar and the
+// engine rows follow a few times a second while they arrive, and at once with the page's end.
+void SearchPage::ShowFound() {
+    m_showSoon.stop();
+    m_controls.files.setText(QString::number(m_run.FoundFiles()));
+    ShowProgress();
+    ShowEngineRows();
 }
 
 void SearchPage::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) {
     m_repaints.Touch();
     m_progress.Step();
-    ShowProgress();
-    ShowEngineRows();
+    ShowFound();
     ShowCaption();
 }
 
@@ -153,8 +161,7 @@ void SearchPage::FetchStep() {
 
 void SearchPage::CrawlEnded() {
     m_repaints.Touch();
-    ShowProgress();
-    ShowEngineRows();
+    ShowFound();
 }
 
 void SearchPage::SearchNote(const std::string& text) {

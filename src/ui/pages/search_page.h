@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -87,6 +88,8 @@ private:
     // After a stop: the caption, the rows' end states and the status line say so.
     void ShowStopped();
     void ShowProgress();
+    // The found-files counter, the progress bar and the engine rows.
+    void ShowFound();
     void ShowEngineRows();
     [[nodiscard]] QStringList ShowEngineStates();
     // Shows a row again after a report changed it; the available count with it.
@@ -104,6 +107,7 @@ private:
     ResultsModel m_model;
     ProbePool m_probes;
     SearchProgress m_progress;
+    QTimer m_showSoon;  // runs ShowFound once for the links reported meanwhile
 };
 
 }  // namespace vantrel::ui

@@ -17,6 +17,11 @@
 #include "ui/widgets/results_table.h"
 
 namespace vantrel::ui {
+namespace {
+
+constexpr std::chrono::milliseconds kCountEvery{50};
+
+}  // namespace
 
 ResultsPane::ResultsPane(const LanguagePack& language, QWidget* parent)
     : QWidget(parent),
@@ -39,12 +44,25 @@ ResultsPane::ResultsPane(const LanguagePack& language, QWidget* parent)
     layout->addWidget(m_pTable, 1);
 
     ResultsFilter& filter = m_pTable->Filter();
-    connect(m_pFilterBox, &QLineEdit::textChanged, &filter, &ResultsFilter::SetText);
-    connect(m_pAvailableOnly, &QCheckBox::toggled, &filter, &ResultsFilter::SetAvailableOnly);
+    connect(m_pFilterBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_pTable->Filter().SetText(text);
+        ShowCount();
+    });
+    connect(m_pAvailableOnly, &QCheckBox::toggled, this, [this](bool only) {
+        m_pTable->Filter().SetAvailableOnly(only);
+        ShowCount();
+    });
+    // Rows arriving by the thousand and probes changing them count a few times a second.
+    m_countSoon.setSingleShot(true);
+    m_countSoon.setInterval(kCountEvery);
+    connect(&m_countSoon, &QTimer::timeout, this, &ResultsPane::ShowCount);
+    const auto countSoon = [this] {
+        if (!m_countSoon.isActive()) m_countSoon.start();
+    };
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(&filter, signal, this, &ResultsPane::ShowCount);
+        connect(&filter, signal, this, countSoon);
+    connect(&filter, &QAbstractItemModel::layoutChanged, this, countSoon);
     connect(&filter, &QAbstractItemModel::modelReset, this, &ResultsPane::ShowCount);
-    connect(&filter, &QAbstractItemModel::layoutChanged, this, &ResultsPane::ShowCount);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
         m_pFilterBox->setFocus(Qt::ShortcutFocusReason);
@@ -68,6 +86,7 @@ void ResultsPane::ApplyLanguage() {
 }
 
 void ResultsPane::ShowCount() {
+    m_countSoon.stop();
     const int found = m_pRows != nullptr ? m_pRows->rowCount() : 0;
     m_pCount->setText(
         ToQt(FormatText(m_language.LoadLangString(ids::kResultsShown),

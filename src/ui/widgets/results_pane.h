@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 class QCheckBox;
@@ -42,6 +43,7 @@ private:
     QLabel* m_pCount;
     ResultsTable* m_pTable;
     ResultsModel* m_pRows = nullptr;
+    QTimer m_countSoon;  // runs ShowCount once for the rows that arrived meanwhile
 };
 
 }  // namespace vantrel::ui
