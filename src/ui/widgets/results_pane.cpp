@@ -73,6 +73,10 @@ ResultsPane::ResultsPane(const LanguagePack& language, QWidget* parent)
 void ResultsPane::SetRows(ResultsModel& rows) {
     m_pRows = &rows;
     m_pTable->SetRows(rows);
+    // A row the filter hides is still counted among those found.
+    connect(&rows, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_countSoon.isActive()) m_countSoon.start();
+    });
     ShowCount();
 }
 
