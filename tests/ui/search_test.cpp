@@ -151,7 +151,7 @@ private slots:
             QCOMPARE(window.Column(4)[row], QString::fromStdString(site.FileUrl(name)));
         }
         QCOMPARE(window.Label(ctrl::kFiles), QStringLiteral("5"));
-        QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("5"));
+        QTRY_COMPARE(window.Label(ctrl::kAvailable), QStringLiteral("5"));
         QVERIFY(window.Settled());
         QCOMPARE(window.Engines().ItemText(0, 2), QStringLiteral("2"));
         QCOMPARE(window.Engines().ItemText(1, 2), QStringLiteral("3"));
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(window.Column(2), Names({"n1.mp3"}));
         QCOMPARE(window.Column(1), Names({"Avaliable"}));
         QCOMPARE(window.Column(3), QStringList{window.SizeText(ResultSite::FileSize("n1.mp3"))});
-        QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("1"));
+        QTRY_COMPARE(window.Label(ctrl::kAvailable), QStringLiteral("1"));
         QCOMPARE(window.Pages().ArtistBox().History().Entries(),
                  (std::vector<std::string>{"new", "old"}));
     }
@@ -312,7 +312,7 @@ private slots:
 
         heldProbe.Open();
         QTRY_COMPARE_WITH_TIMEOUT(window.Column(1)[held], QStringLiteral("Disponible"), kWait);
-        QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("3"));
+        QTRY_COMPARE(window.Label(ctrl::kAvailable), QStringLiteral("3"));
         window.Fixture().SwitchLanguage(QStringLiteral("ENGLISH"));
         QVERIFY(window.AllProbed());
         QVERIFY(window.Settled());

@@ -28,10 +28,15 @@ void ResultsModel::Append() {
     endInsertRows();
 }
 
+// Only the cells that changed are announced: a sort or filter by another column stays as it is.
 void ResultsModel::Refresh(int row) {
     if (row < 0 || static_cast<size_t>(row) >= m_shown.size()) return;
+    const Shown before = m_shown[static_cast<size_t>(row)];
     Show(static_cast<size_t>(row));
-    emit dataChanged(index(row, kStatus), index(row, kSize));
+    const Shown& after = m_shown[static_cast<size_t>(row)];
+    if (after.reported != before.reported || after.available != before.available)
+        emit dataChanged(index(row, kStatus), index(row, kStatus));
+    if (after.bytes != before.bytes) emit dataChanged(index(row, kSize), index(row, kSize));
 }
 
 void ResultsModel::Clear() {
@@ -60,8 +65,11 @@ void ResultsModel::Show(size_t row) {
     if (shown.status.isNull() || shown.reported != found.strStatus)
         ShowStatus(shown, found.strStatus);
     shown.available = found.bAvailable;
-    shown.bytes = std::max<int64_t>(found.nSize, 0);
-    ShowSize(shown);
+    const int64_t bytes = std::max<int64_t>(found.nSize, 0);
+    if (shown.size.isNull() || shown.bytes != bytes) {
+        shown.bytes = bytes;
+        ShowSize(shown);
+    }
 }
 
 // The text was made in the current language, so that language tells which word it is.

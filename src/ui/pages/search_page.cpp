@@ -79,7 +79,6 @@ void SearchPage::OnStarted() {
     m_probes.Clear();
     m_rows.Clear();
     m_model.Clear();
-    m_controls.available.setText(QStringLiteral("0"));
     m_progress.Reset();
     m_controls.artist.SaveHistory(true);
     m_controls.song.SaveHistory(true);
@@ -133,15 +132,20 @@ std::optional<TransferRequest> SearchPage::AddRow(const std::string& link) {
     m_progress.Step();
     if (m_settings.m_bPlaySound)
         m_services.sounds->PlayIfIdle(m_services.folder.SoundsDir() + "NewMp3Found.wav");
-    if (!m_showSoon.isActive()) m_showSoon.start();
+    ShowFoundSoon();
     return request;
 }
 
-// A page of a thousand links reports them one by one: the counters, the progress bar and the
-// engine rows follow a few times a second while they arrive, and at once with the page's end.
+void SearchPage::ShowFoundSoon() {
+    if (!m_showSoon.isActive()) m_showSoon.start();
+}
+
+// Thousands of links and probes report one by one: the counters, the progress bar and the
+// engine rows follow a few times a second while they arrive, and at once with a page's end.
 void SearchPage::ShowFound() {
     m_showSoon.stop();
     m_controls.files.setText(QString::number(m_run.FoundFiles()));
+    m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
     ShowProgress();
     ShowEngineRows();
 }
@@ -182,7 +186,7 @@ void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
 }
 
 void SearchPage::ShowRow(const TransferRequest& request, bool availableGrew) {
-    if (availableGrew) m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
+    if (availableGrew) ShowFoundSoon();
     if (m_rows.RowOf(request) != nullptr) m_model.Refresh(request.nListItem);
 }
 

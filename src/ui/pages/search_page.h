@@ -88,8 +88,9 @@ private:
     // After a stop: the caption, the rows' end states and the status line say so.
     void ShowStopped();
     void ShowProgress();
-    // The found-files counter, the progress bar and the engine rows.
+    // The two counters, the progress bar and the engine rows.
     void ShowFound();
+    void ShowFoundSoon();
     void ShowEngineRows();
     [[nodiscard]] QStringList ShowEngineStates();
     // Shows a row again after a report changed it; the available count with it.
