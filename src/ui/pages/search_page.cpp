@@ -35,7 +35,7 @@ SearchPage::SearchPage(AppServices& services, const Settings& settings, SearchCo
       m_probes(services.workers, services.transfers) {
     m_showSoon.setSingleShot(true);
     m_showSoon.setInterval(kShowFoundEvery);
-    QObject::connect(&m_showSoon, &QTimer::timeout, [this] { ShowFound(); });
+    QObject::connect(&m_showSoon, &QTimer::timeout, [this] { ShowFound(m_bLinksShowDue); });
 }
 
 QString SearchPage::Text(int id) const {
@@ -69,7 +69,7 @@ void SearchPage::OnStopSearch() {
 
 void SearchPage::ShowStopped() {
     ShowCaption();
-    ShowFound();
+    ShowFound(true);
     m_status(Text(ids::kSearchStopped));
 }
 
@@ -83,7 +83,7 @@ void SearchPage::OnStarted() {
     m_controls.artist.SaveHistory(true);
     m_controls.song.SaveHistory(true);
     ShowCaption();
-    ShowFound();
+    ShowFound(true);
 }
 
 void SearchPage::OnSitesChanged() {
@@ -132,6 +132,7 @@ std::optional<TransferRequest> SearchPage::AddRow(const std::string& link) {
     m_progress.Step();
     if (m_settings.m_bPlaySound)
         m_services.sounds->PlayIfIdle(m_services.folder.SoundsDir() + "NewMp3Found.wav");
+    m_bLinksShowDue = true;
     ShowFoundSoon();
     return request;
 }
@@ -140,20 +141,21 @@ void SearchPage::ShowFoundSoon() {
     if (!m_showSoon.isActive()) m_showSoon.start();
 }
 
-// Thousands of links and probes report one by one: the counters, the progress bar and the
-// engine rows follow a few times a second while they arrive, and at once with a page's end.
-void SearchPage::ShowFound() {
+// Thousands of links and probes report one by one: the counters and the progress bar follow a
+// few times a second while they arrive, and at once with a page's end; so do the engine rows and
+// the status line when links came.
+void SearchPage::ShowFound(bool engineRows) {
     m_showSoon.stop();
     m_controls.files.setText(QString::number(m_run.FoundFiles()));
     m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
     ShowProgress();
-    ShowEngineRows();
+    if (engineRows) ShowEngineRows();
 }
 
 void SearchPage::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) {
     m_repaints.Touch();
     m_progress.Step();
-    ShowFound();
+    ShowFound(true);
     ShowCaption();
 }
 
@@ -165,7 +167,7 @@ void SearchPage::FetchStep() {
 
 void SearchPage::CrawlEnded() {
     m_repaints.Touch();
-    ShowFound();
+    ShowFound(true);
 }
 
 void SearchPage::SearchNote(const std::string& text) {
@@ -194,6 +196,7 @@ void SearchPage::ShowRow(const TransferRequest& request, bool availableGrew) {
 // what went wrong) as the row's tip; the status line sums up every site. Once the list has
 // changed since the search started, its rows show no search.
 void SearchPage::ShowEngineRows() {
+    m_bLinksShowDue = false;
     const QStringList states = ShowEngineStates();
     if (!states.isEmpty()) m_status(states.join(QStringLiteral("  |  ")));
 }

@@ -88,8 +88,8 @@ private:
     // After a stop: the caption, the rows' end states and the status line say so.
     void ShowStopped();
     void ShowProgress();
-    // The two counters, the progress bar and the engine rows.
-    void ShowFound();
+    // The two counters and the progress bar; the engine rows too when asked.
+    void ShowFound(bool engineRows);
     void ShowFoundSoon();
     void ShowEngineRows();
     [[nodiscard]] QStringList ShowEngineStates();
@@ -108,7 +108,8 @@ private:
     ResultsModel m_model;
     ProbePool m_probes;
     SearchProgress m_progress;
-    QTimer m_showSoon;  // runs ShowFound once for the links reported meanwhile
+    QTimer m_showSoon;             // runs ShowFound once for the reports that came meanwhile
+    bool m_bLinksShowDue = false;  // links came that the engine rows do not show yet
 };
 
 }  // namespace vantrel::ui
