@@ -56,12 +56,9 @@ ResultsPane::ResultsPane(const LanguagePack& language, QWidget* parent)
     m_countSoon.setSingleShot(true);
     m_countSoon.setInterval(kCountEvery);
     connect(&m_countSoon, &QTimer::timeout, this, &ResultsPane::ShowCount);
-    const auto countSoon = [this] {
-        if (!m_countSoon.isActive()) m_countSoon.start();
-    };
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(&filter, signal, this, countSoon);
-    connect(&filter, &QAbstractItemModel::layoutChanged, this, countSoon);
+        connect(&filter, signal, this, &ResultsPane::CountSoon);
+    connect(&filter, &QAbstractItemModel::layoutChanged, this, &ResultsPane::CountSoon);
     connect(&filter, &QAbstractItemModel::modelReset, this, &ResultsPane::ShowCount);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
@@ -74,9 +71,7 @@ void ResultsPane::SetRows(ResultsModel& rows) {
     m_pRows = &rows;
     m_pTable->SetRows(rows);
     // A row the filter hides is still counted among those found.
-    connect(&rows, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!m_countSoon.isActive()) m_countSoon.start();
-    });
+    connect(&rows, &QAbstractItemModel::rowsInserted, this, &ResultsPane::CountSoon);
     ShowCount();
 }
 
@@ -87,6 +82,10 @@ void ResultsPane::ApplyLanguage() {
     m_pAvailableOnly->setText(text(ids::kResultsAvailableOnly));
     m_pTable->Filter().SetLocale(QLocale(text(ids::kLanguageLocale)));
     ShowCount();
+}
+
+void ResultsPane::CountSoon() {
+    if (!m_countSoon.isActive()) m_countSoon.start();
 }
 
 void ResultsPane::ShowCount() {

@@ -36,6 +36,7 @@ public:
 
 private:
     void ShowCount();
+    void CountSoon();
 
     const LanguagePack& m_language;
     QLineEdit* m_pFilterBox;
