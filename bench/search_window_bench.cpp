@@ -3,6 +3,8 @@
 // probed and the longest stall of the UI thread's event loop, beside the same links reported to
 // a frame that does nothing. The two take turns at going
 // first. Usage: search_window_bench [LINKS] [RUNS]
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -44,10 +46,19 @@ struct WindowFigures {
     double probeSeconds = 0;
     double longestStallMs = 0;
     int shownRows = 0;
+    double uiCpuSeconds = 0;  // what the UI thread spent until every row was listed
 };
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
+}
+
+// The CPU time the calling thread has used so far.
+double ThreadCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void FillSite(test::ResultSite& site, int links) {
@@ -100,6 +111,7 @@ WindowFigures WindowRun(test::ResultSite& site, int links) {
                              headings.height() / 2));
     pages.ArtistBox().setEditText(QStringLiteral("bench"));
     const auto start = Clock::now();
+    const double cpuAtStart = ThreadCpuSeconds();
     sinceTick.start();
     ticker.start();
     frame.OnCommand(ui::cmd::kFindItButton);
@@ -112,8 +124,10 @@ WindowFigures WindowRun(test::ResultSite& site, int links) {
             typed = true;
             QTest::keyClicks(&pages.ResultsArea().FilterBox(), QStringLiteral("f1"));
         }
-        if (figures.listSeconds == 0 && results.rowCount() == links)
+        if (figures.listSeconds == 0 && results.rowCount() == links) {
             figures.listSeconds = Seconds(Clock::now() - start);
+            figures.uiCpuSeconds = ThreadCpuSeconds() - cpuAtStart;
+        }
     }
     figures.shownRows = results.model()->rowCount();
     figures.probeSeconds = Seconds(Clock::now() - start);
@@ -149,10 +163,11 @@ int main(int argc, char** argv) {
         probed.push_back(figures.probeSeconds);
         stalls.push_back(figures.longestStallMs);
         std::printf(
-            "run %d: window listed %d rows (%d shown by the filter) in %.3f s, all probed in "
-            "%.3f s, longest UI stall %.0f ms; frame that does nothing: %.3f s\n",
-            run + 1, links, figures.shownRows, figures.listSeconds, figures.probeSeconds,
-            figures.longestStallMs, nothing.back());
+            "run %d: window listed %d rows (%d shown by the filter) in %.3f s (UI thread busy "
+            "%.3f s), all probed in %.3f s, longest UI stall %.0f ms; frame that does nothing: "
+            "%.3f s\n",
+            run + 1, links, figures.shownRows, figures.listSeconds, figures.uiCpuSeconds,
+            figures.probeSeconds, figures.longestStallMs, nothing.back());
     }
     const double worstStall = *std::max_element(stalls.begin(), stalls.end());
     std::printf(
