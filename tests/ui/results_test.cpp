@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,21 @@ private slots:
         QCOMPARE(window.Table().horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         window.List({{"http://127.0.0.1:1/small.mp3", 10}, {"http://127.0.0.1:1/big.mp3", 9000}});
         QCOMPARE(window.Shown(Column::kName), Names({"big.mp3", "small.mp3"}));
+    }
+
+    // Column widths kept while the list could not sort come back without a sort: the rows stay
+    // in found order.
+    void widthsKeptBeforeSortingComeBackUnsorted() {
+        QStandardItemModel columns(0, ResultsModel::kColumnCount);
+        QHeaderView kept(Qt::Horizontal);
+        kept.setModel(&columns);
+        kept.resizeSection(Column::kName, 345);
+        UiFixture fixture;
+        fixture.Services().profile.WriteProfileString("Lists", "id6",
+                                                      kept.saveState().toBase64().toStdString());
+        CPagesWnd& pages = fixture.StartFrame().Pages();
+        QCOMPARE(pages.Results().columnWidth(Column::kName), 345);
+        QCOMPARE(pages.Results().horizontalHeader()->sortIndicatorSection(), -1);
     }
 };
 
