@@ -13,8 +13,8 @@ ctest --test-dir build --output-on-failure
 # the seed corpus (skipped without clang). tests/fuzz/campaign.sh is the long campaign.
 tests/fuzz/run_fuzzers.sh build/fuzz 30
 
-# A tiny run of the download benchmark: vantrel-cli download end to end beside curl, from the
-# demo web and from nginx.
+# A tiny run of the download benchmark: vantrel-cli download end to end beside curl, wget2 and
+# aria2c, from nginx over HTTP and HTTPS.
 RUNS=1 BIG_BYTES=1048576 COUNT=3 SMALL_BYTES=65536 MANY_COUNT=20 MANY_BYTES=65536 \
     bench/download.sh >/dev/null
 

@@ -1,228 +1,191 @@
 #!/usr/bin/env bash
-# Downloads with `vantrel-cli download` and with curl from the same local servers in the same
-# run, the tools taking turns at going first:
-#   - many small files at once (500 of 256 KiB from nginx, beside
-#     `curl --parallel --parallel-immediate --parallel-max 300`), and one small file alone, whose
-#     peaks give the memory each active download costs: (peak with 500 - peak with 1) / 499;
-#   - one large file (1 GiB, beside `curl -o`) and many large files at once (100 of 8 MiB, beside
-#     `curl --parallel --parallel-max 100`), from the demo web and from nginx.
-# nginx is started on 127.0.0.1 with a configuration of its own and stopped at the end.
-# vantrel flushes every finished file to the disk before it takes its name, which curl does not:
-# a third peer, "curl+sync", runs the same curl command followed by `sync` of the files it wrote,
-# so the cost of that flush shows beside the plain curl. Every run starts after a `sync`, so no
-# run pays for the writing back of the one before.
-# Prints median, minimum and maximum of wall time, CPU time and peak memory of each tool and the
-# ratios of the medians vantrel/curl and vantrel/curl+sync.
-# Builds nothing: it runs the executables of an existing build (BUILD_DIR, default ./build).
+# Downloads the same files from nginx on 127.0.0.1 with `vantrel-cli download` and with three
+# peers in one run, each in its natural parallel mode:
+#   curl   --parallel --parallel-max N -O URL...
+#   wget2  --max-threads N -i LIST
+#   aria2c -j N -x 1 -i LIST
+# where N is the number of files, at most 300 (curl's own limit). The cases:
+#   many   MANY_COUNT files of MANY_BYTES at once (500 x 256 KiB)
+#   one    one of those files alone: with `many`, its peaks give the memory each active
+#          download costs, (peak with MANY_COUNT - peak with 1) / (MANY_COUNT - 1)
+#   count  COUNT files of SMALL_BYTES at once (100 x 8 MiB)
+#   big    one file of BIG_BYTES (512 MiB)
+# over each protocol of PROTOCOLS: http, https (HTTP/2 where nginx offers it) and https1
+# (HTTPS limited to HTTP/1.1). The script makes a local certificate authority; every tool is
+# given it with the system's authorities.
+# vantrel flushes every finished file to the disk before it takes its name, which the peers do
+# not: each peer also runs as "<peer>+sync", the same command followed by `sync` of the files it
+# wrote. The seven tools take turns at going first, one place further each run.
+# Prints median, minimum and maximum of wall time, CPU time and peak memory of each tool, the
+# ratio of the medians vantrel/tool, and vantrel/the best plain peer and the best peer+sync.
+# Every file a tool wrote is checked: count and sizes in every run, contents in the first.
+# Builds nothing: it runs the vantrel-cli of an existing build (BUILD_DIR, default ./build).
 # RUNS, BIG_BYTES, COUNT, SMALL_BYTES, MANY_COUNT and MANY_BYTES change the sizes; small values
-# make a quick smoke run. CASES picks comparisons by name (many one big_demo big_nginx
-# count_demo count_nginx; default all).
+# make a quick smoke run. CASES (default "many one count big") and PROTOCOLS (default
+# "http https") pick the comparisons.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${BUILD_DIR:-build}
 runs=${RUNS:-5}
-big=${BIG_BYTES:-1073741824}
+big=${BIG_BYTES:-536870912}
 count=${COUNT:-100}
 small=${SMALL_BYTES:-8388608}
 many=${MANY_COUNT:-500}
 many_bytes=${MANY_BYTES:-262144}
+read -r -a cases <<<"${CASES:-many one count big}"
+read -r -a protocols <<<"${PROTOCOLS:-http https}"
 cli=$PWD/$build/vantrel/vantrel-cli
-demo=$build/tools/demo-web/vantrel-demo-web
-for program in "$cli" "$demo"; do
-    [[ -x $program ]] || { echo "missing $program: build first" >&2; exit 1; }
+[[ -x $cli ]] || { echo "missing $cli: build first" >&2; exit 1; }
+for tool in curl wget2 aria2c; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
 done
-for tool in curl nginx /usr/bin/time; do
-    command -v "$tool" >/dev/null || PATH=$PATH:/usr/sbin command -v "$tool" >/dev/null ||
-        { echo "$tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-done
-nginx_bin=$(PATH=$PATH:/usr/sbin command -v nginx)
+source bench/peers_lib.sh
 
-# Both tools reach the servers directly, whatever proxy the environment names.
-export no_proxy='*' NO_PROXY='*'
+tools=(vantrel curl curl+sync wget2 wget2+sync aria2c aria2c+sync)
+peers=(curl wget2 aria2c)
 
-work=$(mktemp -d)
-chmod 755 "$work"  # nginx's workers may run as another user
-servers=()
-cleanup() {
-    local pid
-    [[ -f $work/nginx/nginx.pid ]] && kill "$(cat "$work/nginx/nginx.pid")" 2>/dev/null
-    for pid in "${servers[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
+# Each case: its label, its files (path on the server, count, size).
+declare -A label path files bytes
+define_case() {
+    label[$1]=$2 path[$1]=$3 files[$1]=$4 bytes[$1]=$5
 }
-trap cleanup EXIT
-
-# Starts a demo web whose every .mp3 file has the given size; sets `base` to its address.
-start_demo() {
-    local size=$1 line
-    exec {out}< <(exec "$demo" --port 0 --file-size "$size")
-    servers+=("$!")
-    read -r -t 30 line <&"$out" || { echo "the demo web did not start" >&2; exit 1; }
-    [[ $line == "listening 127.0.0.1:"* ]] || { echo "demo web: $line" >&2; exit 1; }
-    base="http://${line#listening }"
-}
-
-# Starts nginx serving large.mp3 (BIG_BYTES), big/fileN.mp3 (SMALL_BYTES) and
-# many/fileN.mp3 (MANY_BYTES), every N being the same file on disk; sets `nginx_base`.
-start_nginx() {
-    local dir=$work/nginx port
-    mkdir -p "$dir/www"
-    head -c "$big" /dev/urandom >"$dir/www/large.mp3"
-    head -c "$small" /dev/urandom >"$dir/www/big.mp3"
-    head -c "$many_bytes" /dev/urandom >"$dir/www/many.mp3"
-    chmod -R a+rX "$dir/www"
-    for _ in $(seq 20); do
-        port=$((20000 + RANDOM % 40000))
-        cat >"$dir/nginx.conf" <<EOF
-daemon on;
-worker_processes 2;
-worker_rlimit_nofile 4096;
-pid $dir/nginx.pid;
-error_log $dir/error.log warn;
-events { worker_connections 2048; }
-http {
-    access_log off;
-    client_body_temp_path $dir/body;
-    proxy_temp_path $dir/proxy;
-    fastcgi_temp_path $dir/fastcgi;
-    uwsgi_temp_path $dir/uwsgi;
-    scgi_temp_path $dir/scgi;
-    sendfile on;
-    tcp_nopush on;
-    keepalive_requests 100000;
-    default_type application/octet-stream;
-    server {
-        listen 127.0.0.1:$port backlog=4096;
-        root $dir/www;
-        location = /large.mp3 { }
-        location ~ ^/big/file[0-9]+\.mp3\$ { try_files /big.mp3 =404; }
-        location ~ ^/many/file[0-9]+\.mp3\$ { try_files /many.mp3 =404; }
-    }
-}
-EOF
-        if "$nginx_bin" -p "$dir" -c "$dir/nginx.conf" -e "$dir/error.log" 2>/dev/null; then
-            nginx_base="http://127.0.0.1:$port"
-            return
-        fi
-    done
-    echo "nginx did not start: $(tail -n 3 "$dir/error.log" 2>/dev/null)" >&2
-    exit 1
-}
-
-start_demo "$big"
-demo_big=$base
-start_demo "$small"
-demo_small=$base
-start_nginx
-
-urls() {  # urls PREFIX COUNT
-    local i
-    for i in $(seq "$2"); do echo "$1/file$i.mp3"; done
-}
-mapfile -t demo_many < <(urls "$demo_small" "$count")
-mapfile -t nginx_big_many < <(urls "$nginx_base/big" "$count")
-mapfile -t nginx_small_many < <(urls "$nginx_base/many" "$many")
-
-# Runs a command in a fresh output folder and appends "wall cpu peak_kib" to a file: times to
-# the millisecond from the shell, the peak resident memory from /usr/bin/time.
-TIMEFORMAT='%3R %3U %3S'
-measure() {
-    local into=$1 dir=$2 times
-    shift 2
-    rm -rf "$dir" && mkdir -p "$dir" && sync
-    times=$({ time (cd "$dir" && /usr/bin/time -o "$work/peak" -f '%M' "$@" >/dev/null 2>&1); } 2>&1) ||
-        { echo "failed: $* (in $dir)" >&2; exit 1; }
-    awk -v peak="$(cat "$work/peak")" '{ printf "%s %.3f %d\n", $1, $2 + $3, peak }' <<<"$times" \
-        >>"$work/$into"
-}
-
-curl_parallel() {  # the words of a curl command that fetches URL... with at most MAX at once
-    local max=$1 url
-    shift
-    printf 'curl -s --parallel --parallel-immediate --parallel-max %s' "$max"
-    for url in "$@"; do printf ' -O %s' "$url"; done
-}
-
-# One comparison: NAME then the curl command and the vantrel URLs, separated by "--".
-cases=()
-declare -A curl_cmd vantrel_urls label
-add_case() {
-    local name=$1 text=$2 curl_part=$3
-    shift 3
-    [[ " ${CASES:-$name} " == *" $name "* ]] || return 0
-    cases+=("$name")
-    label[$name]=$text
-    curl_cmd[$name]=$curl_part
-    vantrel_urls[$name]="$*"
-}
-add_case many "$many x $many_bytes B at once, nginx" \
-    "$(curl_parallel 300 "${nginx_small_many[@]}")" "${nginx_small_many[@]}"
-add_case one "1 x $many_bytes B, nginx" \
-    "curl -s -O ${nginx_small_many[0]}" "${nginx_small_many[0]}"
-add_case big_demo "1 x $big B, demo web" "curl -s -O $demo_big/large.mp3" "$demo_big/large.mp3"
-add_case big_nginx "1 x $big B, nginx" "curl -s -O $nginx_base/large.mp3" "$nginx_base/large.mp3"
-add_case count_demo "$count x $small B at once, demo web" \
-    "$(curl_parallel "$count" "${demo_many[@]}")" "${demo_many[@]}"
-add_case count_nginx "$count x $small B at once, nginx" \
-    "$(curl_parallel "$count" "${nginx_big_many[@]}")" "${nginx_big_many[@]}"
-
-run_curl() {
-    # shellcheck disable=SC2086
-    measure "$1.curl" "$work/c-$1" ${curl_cmd[$1]}
-}
-run_curl_sync() {
-    measure "$1.curlsync" "$work/s-$1" sh -c "${curl_cmd[$1]} && sync -- ./*"
-}
-run_vantrel() {
-    # shellcheck disable=SC2086
-    measure "$1.vantrel" "$work/v-$1" "$cli" download --dir "$work/v-$1" ${vantrel_urls[$1]}
-}
-# The tools take turns at going first, so neither always meets the other's dirty pages.
-for run in $(seq "$runs"); do
-    for name in "${cases[@]}"; do
-        if ((run % 2)); then
-            run_curl "$name" && run_curl_sync "$name" && run_vantrel "$name"
-        else
-            run_vantrel "$name" && run_curl_sync "$name" && run_curl "$name"
-        fi
-    done
-done
+define_case many "$many x $many_bytes B at once" many "$many" "$many_bytes"
+define_case one "1 x $many_bytes B" many 1 "$many_bytes"
+define_case count "$count x $small B at once" big "$count" "$small"
+define_case big "1 x $big B" large 1 "$big"
 for name in "${cases[@]}"; do
-    for file in "$work/c-$name"/*; do
-        cmp -s "$file" "$work/v-$name/${file##*/}" || { echo "$name: ${file##*/} differs" >&2; exit 1; }
+    [[ -n ${label[$name]:-} ]] || { echo "unknown case '$name' (many one count big)" >&2; exit 2; }
+done
+
+make_certificates
+# /D/fileN.mp3 is, for every N, the file D.mp3 (D: many, big or large).
+# shellcheck disable=SC2016 # an nginx variable
+start_nginx "" '
+    location ~ ^/(many|big|large)/file[0-9]+\.mp3$ { try_files /$1.mp3 =404; }'
+www=$work/nginx/www
+head -c "$many_bytes" /dev/urandom >"$www/many.mp3"
+head -c "$small" /dev/urandom >"$www/big.mp3"
+head -c "$big" /dev/urandom >"$www/large.mp3"
+chmod -R a+rX "$www"
+declare -A digest
+for file in many big large; do digest[$file]=$(md5sum <"$www/$file.mp3" | cut -d' ' -f1); done
+
+# The address list of a case over a protocol, one a line.
+mkdir -p "$work/lists" "$work/results"
+for protocol in "${protocols[@]}"; do
+    base=$(base_of "$protocol")
+    for name in "${cases[@]}"; do
+        for i in $(seq "${files[$name]}"); do echo "$base/${path[$name]}/file$i.mp3"; done \
+            >"$work/lists/$name.$protocol"
     done
 done
 
-# "median min max" of column COLUMN of a result file.
-stats() {
-    cut -d' ' -f"$2" "$work/$1" | sort -n | awk '{ v[NR] = $1 } END {
-        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        print m, v[1], v[NR] }'
+# Sets `cmd` to the words of TOOL's command for a case over a protocol, run in its output folder.
+tool_command() {
+    local tool=${1%+sync} name=$2 protocol=$3 list=$work/lists/$2.$3 n url
+    n=$((${files[$name]} < 300 ? ${files[$name]} : 300))
+    case $tool in
+        vantrel) cmd=(env "CURL_CA_BUNDLE=$trust" "$cli" download --dir . -i "$list") ;;
+        curl)
+            cmd=(curl -q -s -S --cacert "$trust" --parallel --parallel-max "$n")
+            while read -r url; do cmd+=(-O "$url"); done <"$list"
+            ;;
+        wget2)
+            cmd=(wget2 -q --no-ocsp --ca-certificate="$trust" --max-threads="$n" -i "$list") ;;
+        aria2c)
+            cmd=(aria2c -q --no-conf --ca-certificate="$trust" -j "$n" -x 1 -i "$list") ;;
+    esac
+    [[ $1 == *+sync ]] && cmd=(sh -c '"$@" && sync -- ./*' sh "${cmd[@]}")
+    return 0
 }
-# One line per tool and figure: median [min..max], then the ratio of the medians.
+
+# Checks the files a tool wrote: their count and sizes, and with "contents" their bytes.
+check_files() {
+    local dir=$1 name=$2 what=$3 found wrong
+    found=$(find "$dir" -type f | wc -l)
+    wrong=$(find "$dir" -type f ! -size "${bytes[$name]}c" | wc -l)
+    if ((found != ${files[$name]} || wrong > 0)); then
+        echo "$dir: $found files, $wrong of a wrong size; ${files[$name]} of ${bytes[$name]} B expected" >&2
+        exit 1
+    fi
+    [[ $what == contents ]] || return 0
+    wrong=$(find "$dir" -type f -exec md5sum {} + | cut -d' ' -f1 | grep -cv "^${digest[${path[$name]}]}\$" || true)
+    ((wrong == 0)) || { echo "$dir: $wrong files differ from the server's" >&2; exit 1; }
+}
+
+for run in $(seq "$runs"); do
+    for protocol in "${protocols[@]}"; do
+        for name in "${cases[@]}"; do
+            for turn in $(seq 0 $((${#tools[@]} - 1))); do
+                tool=${tools[$(((run - 1 + turn) % ${#tools[@]}))]}
+                dir=$work/out-$tool
+                rm -rf "$dir"
+                tool_command "$tool" "$name" "$protocol"
+                measure "$work/results/$protocol.$name.$tool" "$dir" "${cmd[@]}"
+                check_files "$dir" "$name" "$( ((run == 1)) && echo contents || echo sizes)"
+                rm -rf "$dir"
+            done
+        done
+    done
+done
+
+# The median of a figure (1 wall, 2 CPU, 3 peak) of a tool.
+median() { stats "$work/results/$1.$2.$3" "$4" | cut -d' ' -f1; }
+
+# "median tool" of the peer with the lowest median among the tools given.
+best_of() {
+    local protocol=$1 name=$2 column=$3 tool
+    shift 3
+    for tool in "$@"; do echo "$(median "$protocol" "$name" "$tool" "$column") $tool"; done |
+        sort -n | head -n 1
+}
+
+# One table per protocol and case: a line per tool, a column per figure, each figure printed
+# with its format.
+number=("" "%8.3f" "%8.3f" "%8d")
 report() {
-    local name=$1 column figure c s v
-    echo "${label[$name]}"
-    for column in 1 2 3; do
-        case $column in 1) figure="wall s" ;; 2) figure="cpu s " ;; 3) figure="peak KiB" ;; esac
-        read -r -a c < <(stats "$name.curl" "$column")
-        read -r -a s < <(stats "$name.curlsync" "$column")
-        read -r -a v < <(stats "$name.vantrel" "$column")
-        awk -v f="$figure" -v cm="${c[0]}" -v cl="${c[1]}" -v ch="${c[2]}" -v sm="${s[0]}" \
-            -v vm="${v[0]}" -v vl="${v[1]}" -v vh="${v[2]}" 'BEGIN {
-            printf "  %-9s curl %10.3f [%10.3f..%10.3f] | curl+sync %10.3f | vantrel %10.3f [%10.3f..%10.3f] | ratio %.2f, to curl+sync %.2f\n",
-                f, cm, cl, ch, sm, vm, vl, vh, (cm > 0 ? vm / cm : 0), (sm > 0 ? vm / sm : 0) }'
+    local protocol=$1 name=$2 tool column row v best set s sync_peers=()
+    for tool in "${peers[@]}"; do sync_peers+=("$tool+sync"); done
+    printf '%s over %s\n' "${label[$name]}" "$protocol"
+    printf '  %-12s %-34s %-34s %s\n' tool " wall s" " CPU s" " peak KiB"
+    for tool in "${tools[@]}"; do
+        row=$(printf '  %-12s' "$tool")
+        for column in 1 2 3; do
+            read -r -a s < <(stats "$work/results/$protocol.$name.$tool" "$column")
+            v=$(median "$protocol" "$name" vantrel "$column")
+            row+=$(awk -v m="${s[0]}" -v lo="${s[1]}" -v hi="${s[2]}" -v v="$v" -v t="$tool" \
+                -v f="${number[$column]}" 'BEGIN {
+                r = (t == "vantrel") ? "" : sprintf("x%.2f", m > 0 ? v / m : 0)
+                printf " " f " [" f ".." f "] %-6s", m, lo, hi, r }')
+        done
+        echo "$row"
+    done
+    for set in plain sync; do
+        row=$(printf '  %-12s' "best $set")
+        for column in 1 2 3; do
+            if [[ $set == plain ]]; then best=$(best_of "$protocol" "$name" "$column" "${peers[@]}")
+            else best=$(best_of "$protocol" "$name" "$column" "${sync_peers[@]}"); fi
+            v=$(median "$protocol" "$name" vantrel "$column")
+            row+=$(awk -v m="${best% *}" -v t="${best#* }" -v v="$v" -v f="${number[$column]}" 'BEGIN {
+                printf " " f " %-" (2 * length(sprintf(f, 0)) + 3) "s x%-5.2f", m, t, (m > 0 ? v / m : 0) }')
+        done
+        echo "$row"
     done
 }
-echo "median [min..max] of $runs runs"
-for name in "${cases[@]}"; do report "$name"; done
-per_download() {  # per_download TOOL: (median peak of many - median peak of one) / (many - 1)
-    local a b
-    a=$(stats "many.$1" 3 | cut -d' ' -f1)
-    b=$(stats "one.$1" 3 | cut -d' ' -f1)
-    awk -v a="$a" -v b="$b" -v n="$many" 'BEGIN { printf "%.1f", (n > 1 ? (a - b) / (n - 1) : 0) }'
-}
-echo "memory per active download: curl $(per_download curl) KiB, vantrel $(per_download vantrel) KiB"
+
+echo "median [min..max] of $runs runs; xR = vantrel's median / the tool's median"
+for protocol in "${protocols[@]}"; do
+    for name in "${cases[@]}"; do report "$protocol" "$name"; done
+done
+if [[ " ${cases[*]} " == *" many "* && " ${cases[*]} " == *" one "* ]]; then
+    for protocol in "${protocols[@]}"; do
+        line="memory per active download over $protocol, KiB:"
+        for tool in vantrel "${peers[@]}"; do
+            line+=$(awk -v a="$(median "$protocol" many "$tool" 3)" \
+                -v b="$(median "$protocol" one "$tool" 3)" -v n="$many" -v t="$tool" \
+                'BEGIN { printf " %s %.1f", t, (n > 1 ? (a - b) / (n - 1) : 0) }')
+        done
+        echo "$line"
+    done
+fi

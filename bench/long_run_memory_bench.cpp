@@ -18,7 +18,9 @@
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using namespace vantrel;
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     SettingsStore(fixture.Services().registry).SaveSettings(settings);
     ui::CMainFrame& frame = fixture.StartFrame();
     ui::CPagesWnd& pages = frame.Pages();
-    ui::CListCtrlEx& found = pages.List(ui::CPagesWnd::kSearchPage);
+    ui::ResultsTable& found = pages.Results();
     ui::CListCtrlEx& list = pages.List(ui::CPagesWnd::kDownloadPage);
     auto* findIt = qobject_cast<QPushButton*>(ui::FindControl(pages, ui::ctrl::kFindIt));
     const auto idle = [&] { return fixture.Services().workers.Running() == 0; };
@@ -76,11 +78,16 @@ int main(int argc, char** argv) {
         }
         pages.ShowDownloadPage();
         for (int row = 0; row < downloads; ++row) {
-            found.selectRow(row);
+            found.SelectRow(row);
             frame.OnCommand(ui::cmd::kDownloadFile);
         }
-        if (!test::RunEventsUntil([&] { return list.rowCount() == 0 && idle(); }, kDeadline))
+        const DownloadQueue& queue = pages.Downloads().Queue();
+        if (!test::RunEventsUntil(
+                [&] { return queue.Running() == 0 && queue.Waiting() == 0 && idle(); }, kDeadline))
             return 1;
+        // The finished rows go, as a user clears them, so every round starts from an empty list.
+        frame.OnCommand(ui::cmd::kClearFinished);
+        if (list.rowCount() != 0) return 1;
         for (const auto& entry : std::filesystem::directory_iterator(music))
             std::filesystem::remove(entry.path());
         std::printf("%d %ld\n", round, ResidentKiB());

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Downloads many files at once from the demo web on 127.0.0.1, started from the window (off
+# Downloads many files, 20 at once (the most the window lets run), from the demo web on 127.0.0.1, started from the window (off
 # screen, bench/window_download_bench.cpp) and with `vantrel-cli download`, in the same run,
 # the two taking turns at going first. Prints each run's wall times, the medians, their ratio
 # window/cli and the longest stall of the window's UI thread.
@@ -33,7 +33,7 @@ cli_run() {
     rm -rf "$work/cli" && mkdir -p "$work/cli"
     local start end
     start=$(date +%s.%N)
-    "$cli" download --dir "$work/cli" "${urls[@]}" >/dev/null 2>&1
+    "$cli" download --max-parallel 20 --dir "$work/cli" "${urls[@]}" >/dev/null 2>&1
     end=$(date +%s.%N)
     echo "$start $end" | awk '{ printf "%.3f\n", $2 - $1 }' >>"$work/cli.times"
 }

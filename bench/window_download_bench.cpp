@@ -17,6 +17,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using namespace vantrel;
@@ -40,10 +41,12 @@ int main(int argc, char** argv) {
     Settings settings = Settings::Defaults(fixture.Services().folder);
     settings.m_strMusicDir = std::string(argv[1]) + "/";
     settings.m_bPlaySound = false;
+    // As many at once as the window allows; window_download.sh gives the command line the same.
+    settings.m_nMaxDownloads = Settings::kMaxDownloads;
     SettingsStore(fixture.Services().registry).SaveSettings(settings);
     ui::CMainFrame& frame = fixture.StartFrame();
     ui::CPagesWnd& pages = frame.Pages();
-    ui::CListCtrlEx& results = pages.List(ui::CPagesWnd::kSearchPage);
+    ui::ResultsTable& results = pages.Results();
     ui::CListCtrlEx& downloads = pages.List(ui::CPagesWnd::kDownloadPage);
 
     // The files are listed as a search lists them; their probes end before the clock starts.
@@ -66,14 +69,16 @@ int main(int argc, char** argv) {
     int started = 0;
     for (int row = 0; row < results.rowCount(); ++row) {
         QTimer::singleShot(0, &frame, [&, row] {
-            results.selectRow(row);
+            results.SelectRow(row);
             frame.OnCommand(ui::cmd::kDownloadFile);
             ++started;
         });
     }
     const bool done = test::RunEventsUntil(
         [&] {
-            return started == results.rowCount() && downloads.rowCount() == 0 &&
+            const DownloadQueue& queue = pages.Downloads().Queue();
+            return started == results.rowCount() && downloads.rowCount() == started &&
+                   queue.Running() == 0 && queue.Waiting() == 0 &&
                    fixture.Services().workers.Running() == 0;
         },
         kDeadline);

@@ -19,9 +19,10 @@ void PrintHelp() {
         "       vantrel --help | --version\n"
         "\n"
         "Opens the %s window: searches the music search sites for an artist and a song,\n"
-        "lists the MP3 files found and downloads them into the music folder. A second\n"
-        "vantrel brings the running window to the front. URL arguments are accepted and\n"
-        "not used yet; vantrel-cli download URL... downloads from the command line.\n"
+        "lists the MP3 files found and downloads them into the music folder. Each URL\n"
+        "given is downloaded in the window; a second vantrel hands its URLs to the\n"
+        "running window and brings it to the front. vantrel-cli download URL...\n"
+        "downloads from the command line.\n"
         "\n"
         "options:\n"
         "  -h, --help      print this help and exit\n"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
         QApplication application(argc, argv);
         vantrel::InitResources();
         vantrel::ui::CVantrelApp vantrel;
-        status = vantrel.Run();
+        status = vantrel.Run(vantrel::ui::CVantrelApp::AddressesOf(QApplication::arguments()));
     }
     curl_global_cleanup();
     return status;

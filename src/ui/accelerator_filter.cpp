@@ -23,6 +23,8 @@ int AcceleratorFilter::CommandOf(const QKeyEvent& key) {
     if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Tab) return cmd::kNextPage;
     if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_V) return cmd::kPasteLink;
     if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Q) return cmd::kExit;
+    if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Up) return cmd::kMoveUp;
+    if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Down) return cmd::kMoveDown;
     if (modifiers != Qt::NoModifier) return 0;
     switch (key.key()) {
         case Qt::Key_Delete:
@@ -53,6 +55,12 @@ QKeySequence AcceleratorFilter::KeyOf(int commandId) {
             return QKeySequence(Qt::Key_Escape);
         case cmd::kHelpContents:
             return QKeySequence(Qt::Key_F1);
+        case cmd::kMoveUp:
+            return QKeySequence(Qt::CTRL | Qt::Key_Up);
+        case cmd::kMoveDown:
+            return QKeySequence(Qt::CTRL | Qt::Key_Down);
+        case cmd::kOpenFile:
+            return QKeySequence(Qt::Key_Return);
         default:
             return {};
     }
@@ -82,6 +90,9 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
     if (command == cmd::kDeleteKey && ControlId(*widget) != ctrl::kPlayList) return false;
     // Ctrl+V downloads a pasted address only in the download list; elsewhere it pastes.
     if (command == cmd::kPasteLink && ControlId(*widget) != ctrl::kDownloadList) return false;
+    // Ctrl+Up and Ctrl+Down move a waiting download only in the download list.
+    const bool moves = command == cmd::kMoveUp || command == cmd::kMoveDown;
+    if (moves && ControlId(*widget) != ctrl::kDownloadList) return false;
     if (command == cmd::kFindItEnter && !StartsSearchOnEnter(*widget)) return false;
     m_dispatch(command);
     return true;

@@ -12,7 +12,9 @@
 #include "core/settings/registry_store.h"
 #include "core/transfer/kept_downloads.h"
 #include "core/transfer/kept_downloads_writer.h"
+#include "core/transfer/speed_limit.h"
 #include "core/transfer/transfer_context.h"
+#include "ui/desktop/file_manager.h"
 #include "ui/desktop_notifier.h"
 #include "ui/event_sounds.h"
 #include "ui/frame_events_bridge.h"
@@ -21,10 +23,11 @@
 namespace vantrel::ui {
 
 // What the window shares with the workers and keeps for the whole run: the program folder,
-// the registry, the current language, the event sounds, the events bridge, what transfers
-// report with, the search sites and the workers. The workers are declared last, so they are
-// stopped and joined before anything they use goes away. Built on the UI thread; tests replace
-// the sites, the transfer limits and the sounds before the frame is created.
+// the registry, the current language, the event sounds, the file manager, the events bridge,
+// what transfers report with and the speed limit they share, the search sites and the
+// workers. The workers are declared last, so they are stopped and joined before anything they
+// use goes away. Built on the UI thread; tests replace the sites, the transfer limits, the
+// sounds and the file manager before the frame is created.
 struct AppServices {
     static constexpr int kDownloadNiceness = 10;
 
@@ -44,8 +47,12 @@ struct AppServices {
     LanguagePack language;
     std::unique_ptr<EventSounds> sounds = std::make_unique<SoundPlayer>();
     std::unique_ptr<Notifier> notifier = std::make_unique<DesktopNotifier>();
+    // Opens downloaded files and their folder.
+    FileManager files;
     FrameEventsBridge events;
-    TransferContext transfers{events, language, {}};
+    // The speed limit every download shares; the Options set it.
+    SpeedLimit speedLimit;
+    TransferContext transfers{events, language, {}, &speedLimit};
     // The user's search sites, read at start and saved on every change.
     SearchSitesFile sitesFile;
     SearchSites sites;

@@ -50,6 +50,11 @@ inline constexpr int kMusicDirGroup = 1020;
 inline constexpr int kMaxHistoryLabel = 1021;
 inline constexpr int kRenameLabel = 1022;
 inline constexpr int kLanguageList = 1444;
+// How many downloads run at once, and the speed limit they share.
+inline constexpr int kMaxDownloadsLabel = 32975;
+inline constexpr int kMaxDownloads = 32976;
+inline constexpr int kSpeedLimitLabel = 32977;
+inline constexpr int kSpeedLimit = 32978;
 inline constexpr int kLanguageGroup = 1491;
 }  // namespace dlg
 
@@ -106,6 +111,13 @@ inline constexpr int kEditSite = 32901;
 inline constexpr int kRemoveSite = 32902;
 // Switches the selected site on or off.
 inline constexpr int kToggleSite = 32903;
+// The download list: a waiting row one place ahead or back in the queue, finished rows
+// cleared, a finished row's file opened or shown in its folder.
+inline constexpr int kMoveUp = 32970;
+inline constexpr int kMoveDown = 32971;
+inline constexpr int kClearFinished = 32972;
+inline constexpr int kOpenFile = 32973;
+inline constexpr int kOpenFolder = 32974;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 }  // namespace cmd

@@ -10,6 +10,7 @@
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/settings/settings_store.h"
+#include "ui/accelerator_filter.h"
 #include "ui/control_ids.h"
 #include "ui/image_list.h"
 #include "ui/progress_cell_delegate.h"
@@ -32,7 +33,14 @@ std::vector<MenuEntry> MenuEntries(const QString& name) {
         return {{cmd::kRowCancel, ids::kMenuCancelRow},
                 {cmd::kRowClear, ids::kMenuClearRow},
                 {cmd::kRowResume, ids::kMenuResumeRow},
-                {cmd::kResumeAll, ids::kMenuResumeAll}};
+                {cmd::kResumeAll, ids::kMenuResumeAll},
+                {0, 0},
+                {cmd::kMoveUp, ids::kMenuMoveUp},
+                {cmd::kMoveDown, ids::kMenuMoveDown},
+                {0, 0},
+                {cmd::kOpenFile, ids::kMenuOpenFile},
+                {cmd::kOpenFolder, ids::kMenuOpenFolder},
+                {cmd::kClearFinished, ids::kMenuClearFinished}};
     if (name.compare(CListCtrlEx::kFileMenu, Qt::CaseInsensitive) == 0)
         return {{cmd::kPopupDownload, ids::kMenuDownload}, {cmd::kPopupCopyUrl, ids::kMenuCopyUrl}};
     return {};
@@ -192,10 +200,20 @@ std::unique_ptr<QMenu> CListCtrlEx::BuildContextMenu() {
     if (entries.empty()) return nullptr;
     auto menu = std::make_unique<QMenu>(this);
     for (const MenuEntry& entry : entries) {
+        if (entry.id == 0) {
+            menu->addSeparator();
+            continue;
+        }
         const std::string text = m_pLanguage != nullptr ? m_pLanguage->LoadLangString(entry.textId)
                                                         : StringTable::Get(entry.textId);
-        QAction* action = menu->addAction(QString::fromStdString(text));
+        // The key of the command, where it has one, shows beside it as in the main menu.
+        const QKeySequence key = AcceleratorFilter::KeyOf(entry.id);
+        QAction* action = menu->addAction(
+            QString::fromStdString(text) +
+            (key.isEmpty() ? QString()
+                           : QLatin1Char('\t') + key.toString(QKeySequence::NativeText)));
         action->setData(entry.id);
+        action->setEnabled(!m_disabledCommands.contains(entry.id));
         connect(action, &QAction::triggered, this,
                 [this, id = entry.id] { emit ContextCommand(id); });
     }

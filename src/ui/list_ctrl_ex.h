@@ -68,6 +68,8 @@ public:
     void SetMenuName(const QString& name) { m_strMenuName = name; }
     // The running and paused flags of the download row the next menu is for.
     void SetRowFlags(bool running, bool paused);
+    // Commands the next menu shows disabled, besides those the row flags disable.
+    void SetDisabledCommands(QList<int> commands) { m_disabledCommands = std::move(commands); }
     // The context menu named by SetMenuName, in the language of `pack`, with its commands
     // enabled from the row flags; null when the list has none.
     [[nodiscard]] std::unique_ptr<QMenu> BuildContextMenu();
@@ -96,6 +98,7 @@ private:
     std::array<int64_t, kRangeCount> m_aProgressRange;
     bool m_bRowRunning = false;
     bool m_bRowPaused = false;
+    QList<int> m_disabledCommands;
     QString m_strMenuName;
     const LanguagePack* m_pLanguage = nullptr;
 };

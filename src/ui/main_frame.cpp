@@ -17,6 +17,7 @@
 #include "ui/control_ids.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/pages/download_page.h"
+#include "ui/pages/play_list_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
 
@@ -35,6 +36,7 @@ CMainFrame::CMainFrame(AppServices& services, FrameStart start, QWidget* parent)
     m_services.language.SetLanguage("English");
     setWindowTitle(Title());
     setWindowIcon(LoadProgramIcon());
+    setAcceptDrops(true);
     m_commands.emplace(cmd::kExit, [this] { close(); });
     AddDialogCommands();
     CreateMenu();
@@ -47,6 +49,8 @@ CMainFrame::CMainFrame(AppServices& services, FrameStart start, QWidget* parent)
     connect(m_pPages, &CPagesWnd::StatusText, this, &CMainFrame::ShowStatus);
     CreateToolBar();
     CreateStatusBar();
+    m_pPages->Downloads().SetRateListener(
+        [this](const QString& status, const QString& rate) { ShowDownloadRate(status, rate); });
     m_pPages->SetFrameBars(m_pToolBar, menuBar());
     m_services.language.SetLanguage(m_settings.m_strLanguage);
     ApplyLanguage();
@@ -89,6 +93,7 @@ void CMainFrame::CloseSequence() {
     m_services.events.Close();
     m_services.workers.Close();
     m_services.workers.RequestStopAll();
+    m_pPages->PlayList().StopReading();
     (void)m_services.workers.JoinAll(kJoinBound);
     m_pPages->PurgeTempFolder();
     SaveWindowState();

@@ -47,6 +47,12 @@ public:
     [[nodiscard]] QString StatusMessage() const;
     // Shows a state text in the status line; it stays as the line's idle text.
     void ShowStatus(const QString& text);
+    // The downloads' account and total rate at the status bar's end and in the window title;
+    // empty texts once no download runs.
+    void ShowDownloadRate(const QString& status, const QString& rate);
+    [[nodiscard]] QString DownloadStatus() const;
+    // Downloads the links dropped on the window or given to a later start.
+    void DownloadLinks(const QStringList& links);
 
     [[nodiscard]] CPagesWnd& Pages() const { return *m_pPages; }
     [[nodiscard]] QToolBar& ToolBar() const { return *m_pToolBar; }
@@ -77,6 +83,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -102,6 +110,7 @@ private:
     CPagesWnd* m_pPages = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
+    QLabel* m_pRatePane = nullptr;
     QString m_strStatus;  // the idle text of the status line; the idle prompt while empty
     QtLanguage m_qtLanguage;
     bool m_bClosed = false;

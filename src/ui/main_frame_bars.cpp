@@ -103,7 +103,20 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
     m_pMessagePane = new QLabel(this);
     statusBar()->addWidget(m_pMessagePane, 1);
+    m_pRatePane = new QLabel(this);
+    m_pRatePane->setObjectName(QStringLiteral("downloadRate"));
+    statusBar()->addPermanentWidget(m_pRatePane);
     ShowIdlePrompt();
+}
+
+// The rate leads the title, so it can be read on the task bar while the window is elsewhere.
+void CMainFrame::ShowDownloadRate(const QString& status, const QString& rate) {
+    m_pRatePane->setText(status);
+    setWindowTitle(rate.isEmpty() ? Title() : rate + QStringLiteral(" - ") + Title());
+}
+
+QString CMainFrame::DownloadStatus() const {
+    return m_pRatePane->text();
 }
 
 // A menu item's text ends with its key after a tab, which the menu shows in its key column.
@@ -131,6 +144,7 @@ void CMainFrame::NameBars() {
     m_pToolBar->setWindowTitle(text(ids::kNameToolBar));
     statusBar()->setAccessibleName(text(ids::kNameStatusLine));
     m_pMessagePane->setAccessibleName(text(ids::kNameStatusLine));
+    m_pRatePane->setAccessibleName(text(ids::kNameDownloadList));
     menuBar()->setAccessibleName(text(ids::kNameMenuBar));
     for (QAction* action : m_pToolBar->actions()) {
         if (action->isSeparator()) continue;

@@ -4,15 +4,17 @@
 #include "ui/dialogs/options_dlg.h"
 #include "ui/dialogs/settings_dlg.h"
 #include "ui/main_frame.h"
+#include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 
 namespace vantrel::ui {
 
 void CMainFrame::AddDialogCommands() {
     const auto options = [this] {
-        COptionsDlg::OnOptions(
-            m_settings, m_services.profile, Pages().ArtistBox(), Pages().SongBox(),
-            m_services.language, [this] { OnClearHistory(); }, this);
+        if (COptionsDlg::OnOptions(
+                m_settings, m_services.profile, Pages().ArtistBox(), Pages().SongBox(),
+                m_services.language, [this] { OnClearHistory(); }, this))
+            Pages().Downloads().ApplyLimits();
     };
     m_commands.emplace(cmd::kOptions, options);
     m_commands.emplace(cmd::kOptionsMenu, options);

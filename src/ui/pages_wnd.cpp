@@ -31,6 +31,7 @@
 #include "ui/web_site.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
+#include "ui/widgets/song_list_view.h"
 
 namespace vantrel::ui {
 namespace {
@@ -38,6 +39,15 @@ namespace {
 // The key-word boxes keep what the user typed when a language is applied.
 constexpr std::array kKeepOnLanguageChange = {ctrl::kArtistBox, ctrl::kSongBox};
 constexpr std::string_view kListSection = "Lists";
+
+// A list's header state is kept under its name and its number of columns, so a list that
+// gained columns starts afresh instead of taking the widths of other columns.
+std::string StateKey(const QTableView& list) {
+    return QStringLiteral("%1.%2")
+        .arg(list.objectName())
+        .arg(list.model()->columnCount())
+        .toStdString();
+}
 
 }  // namespace
 
@@ -50,8 +60,8 @@ CPagesWnd::CPagesWnd(AppServices& services, Settings& settings, FrameStart start
     CreateChildControls();
     connect(m_pTabStrip, &CTabStrip::PageChosen, this, [this](int page) { ShowPageNumber(page); });
     CreatePageControllers();
-    m_pPlayListPage =
-        new PlayListPage(*m_wndPlayList, m_settings, m_services.folder, m_services.language);
+    m_pPlayListPage = new PlayListPage(*m_wndPlayList, m_settings, m_services.folder,
+                                       m_services.language, m_imageList.Icon(ImageList::kAudio));
     AddCommands();
     m_cbArtist->setFocus();
     ApplyLanguage();
@@ -102,6 +112,11 @@ void CPagesWnd::AddCommands() {
     add({cmd::kClearDownload, cmd::kRowClear}, [this] { m_pDownloads->OnClearSelected(); });
     add({cmd::kCancelAll}, [this] { m_pDownloads->OnCancelAll(); });
     add({cmd::kClearAll}, [this] { m_pDownloads->OnClearAll(); });
+    add({cmd::kMoveUp}, [this] { m_pDownloads->OnMoveSelected(-1); });
+    add({cmd::kMoveDown}, [this] { m_pDownloads->OnMoveSelected(1); });
+    add({cmd::kClearFinished}, [this] { m_pDownloads->OnClearFinished(); });
+    add({cmd::kOpenFile}, [this] { m_pDownloads->OnOpenFile(); });
+    add({cmd::kOpenFolder}, [this] { m_pDownloads->OnOpenFolder(); });
     add({cmd::kRefresh, cmd::kRefreshKey}, [this] { m_pPlayListPage->RefreshPlayList(); });
     add({cmd::kPlayFile}, [this] { m_pPlayListPage->OnPlayFile(); });
     add({cmd::kDeleteFile, cmd::kDeleteKey}, [this] { m_pPlayListPage->OnDeleteFile(); });
@@ -128,8 +143,6 @@ CListCtrlEx& CPagesWnd::List(Page page) const {
     switch (page) {
         case kDownloadPage:
             return *m_wndDownloadList;
-        case kPlayListPage:
-            return *m_wndPlayList;
         default:
             return *m_wndEngineList;
     }
@@ -137,6 +150,7 @@ CListCtrlEx& CPagesWnd::List(Page page) const {
 
 QTableView& CPagesWnd::View(Page page) const {
     if (page == kSearchPage) return Results();
+    if (page == kPlayListPage) return *m_wndPlayList;
     return List(page);
 }
 
@@ -222,10 +236,7 @@ void CPagesWnd::ShowPageNumber(int page) {
 }
 
 void CPagesWnd::OnRowActivated(CListCtrlEx& list) {
-    if (&list == m_wndDownloadList)
-        m_pDownloads->OnResumeSelected();
-    else if (&list == m_wndPlayList)
-        m_pPlayListPage->OnPlayFile();
+    if (&list == m_wndDownloadList) m_pDownloads->OnRowActivated();
 }
 
 void CPagesWnd::OnListRightClick(CListCtrlEx& list, int row, const QPoint& point) {
@@ -247,11 +258,12 @@ void CPagesWnd::ApplyLanguage() {
     NameControls();
     m_pSearch->OnLanguageApplied();
     m_pDownloads->OnLanguageApplied();
+    m_pPlayListPage->OnLanguageApplied();
 }
 
 void CPagesWnd::TranslateHeadings() {
     int key = kFirstHeadingKey;
-    for (Page page : {kSearchEnginePage, kDownloadPage, kSearchPage, kPlayListPage}) {
+    for (Page page : {kSearchEnginePage, kDownloadPage, kSearchPage}) {
         if (page == kSearchPage) {
             ResultsModel& rows = m_pSearch->Model();
             for (int column = 0; column < rows.columnCount(); ++column) {
@@ -283,7 +295,7 @@ void CPagesWnd::SaveListStates() {
     (void)m_services.profile.UpdateSection(kListSection, [this](Profile::Section& section) {
         for (Page page : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage}) {
             const QTableView& list = View(page);
-            section.Set(list.objectName().toStdString(),
+            section.Set(StateKey(list),
                         list.horizontalHeader()->saveState().toBase64().toStdString());
         }
     });
@@ -292,8 +304,7 @@ void CPagesWnd::SaveListStates() {
 void CPagesWnd::RestoreListStates() {
     for (Page page : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage}) {
         QTableView& list = View(page);
-        const std::string kept =
-            m_services.profile.GetProfileString(kListSection, list.objectName().toStdString());
+        const std::string kept = m_services.profile.GetProfileString(kListSection, StateKey(list));
         if (kept.empty()) continue;
         const QByteArray state = QByteArray::fromBase64(QByteArray::fromStdString(kept));
         if (page == kSearchPage)

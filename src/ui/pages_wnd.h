@@ -30,6 +30,7 @@ class UpdateThrottle;
 class PlayListPage;
 class ResultsPane;
 class ResultsTable;
+class SongListView;
 
 // The main window inside the frame: the tab strip, the key-word boxes with "Find it !", one
 // page area showing one of four lists, and the bottom line with the search progress and the
@@ -74,9 +75,9 @@ public:
 
     [[nodiscard]] Page CurrentPage() const { return m_nPage; }
     [[nodiscard]] CTabStrip& TabStrip() const { return *m_pTabStrip; }
-    // The report list of a page other than the search page, whose list is Results().
+    // The report list of the Search Engine or Download page.
     [[nodiscard]] CListCtrlEx& List(Page page) const;
-    // The list of any page.
+    // The table of any page.
     [[nodiscard]] QTableView& View(Page page) const;
     [[nodiscard]] ResultsTable& Results() const;
     // The results list with its filter.
@@ -86,6 +87,7 @@ public:
     [[nodiscard]] SearchPage& Search() const { return *m_pSearch; }
     [[nodiscard]] EngineListPage& Engines() const { return *m_pEngines; }
     [[nodiscard]] DownloadPage& Downloads() const { return *m_pDownloads; }
+    [[nodiscard]] PlayListPage& PlayList() const { return *m_pPlayListPage; }
 
 signals:
     // A text for the frame's status line.
@@ -121,7 +123,7 @@ private:
     CListCtrlEx* m_wndEngineList = nullptr;
     CListCtrlEx* m_wndDownloadList = nullptr;
     ResultsPane* m_pResults = nullptr;
-    CListCtrlEx* m_wndPlayList = nullptr;
+    SongListView* m_wndPlayList = nullptr;
     QProgressBar* m_wndProgress = nullptr;
     QLabel* m_stFilesLabel = nullptr;
     QLabel* m_stFiles = nullptr;

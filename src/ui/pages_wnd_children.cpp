@@ -26,6 +26,7 @@
 #include "ui/update_throttle.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
+#include "ui/widgets/song_list_view.h"
 
 namespace vantrel::ui {
 namespace {
@@ -62,9 +63,6 @@ const Column kResultColumns[] = {{"Type", kCentre, "HTTP"},
                                  {"File Name", kLeft, "Artist Name - Song Title.mp3"},
                                  {"File Size", kLeft, "1000.00 MB"},
                                  {"URL", kLeft, "http://www.example.com/music/song-title.mp3"}};
-const Column kPlayColumns[] = {{"Type", kCentre, "MP3"},
-                               {"File Name", kLeft, "Artist Name - Song Title.mp3"},
-                               {"File Size", kLeft, "10,485,760"}};
 
 QLabel* MakeLabel(QWidget* parent, int id, const char* text) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
@@ -145,8 +143,9 @@ void CPagesWnd::CreateLists(QBoxLayout& layout) {
     AddColumns(*m_wndDownloadList, kDownloadColumns);
     m_wndDownloadList->EnableProgressCells();
     m_wndDownloadList->SetMenuName(QString::fromLatin1(CListCtrlEx::kDownloadMenu));
-    m_wndPlayList = makeList(ctrl::kPlayList);
-    AddColumns(*m_wndPlayList, kPlayColumns);
+    m_wndPlayList = new SongListView(this);
+    SetControlId(*m_wndPlayList, ctrl::kPlayList);
+    m_pListStack->addWidget(m_wndPlayList);
     layout.addLayout(m_pListStack, 1);
 }
 

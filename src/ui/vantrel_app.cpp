@@ -1,6 +1,7 @@
 #include "ui/vantrel_app.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "core/settings/registry_store.h"
 #include "ui/bitmaps.h"
@@ -22,11 +23,30 @@ void CVantrelApp::InitInstance() {
     m_pFrame->show();
 }
 
-int CVantrelApp::Run() {
-    if (!m_instance.Claim()) return 0;
+int CVantrelApp::Run(const QStringList& addresses) {
+    if (!m_instance.Claim(addresses)) return 0;
     InitInstance();
     QObject::connect(&m_instance, &SingleInstance::Activated, [this] { BringToFront(); });
+    // Queued, so a message about an address never opens inside the socket's own handler.
+    QObject::connect(
+        &m_instance, &SingleInstance::AddressesGiven, m_pFrame.get(),
+        [this](const QStringList& given) { m_pFrame->DownloadLinks(given); }, Qt::QueuedConnection);
+    if (!addresses.isEmpty())
+        QTimer::singleShot(0, m_pFrame.get(),
+                           [this, addresses] { m_pFrame->DownloadLinks(addresses); });
     return QApplication::exec();
+}
+
+QStringList CVantrelApp::AddressesOf(const QStringList& arguments) {
+    QStringList addresses;
+    bool optionsEnded = false;
+    for (const QString& argument : arguments.mid(1)) {
+        if (!optionsEnded && argument == QStringLiteral("--"))
+            optionsEnded = true;
+        else if (optionsEnded || !argument.startsWith(u'-'))
+            addresses << argument;
+    }
+    return addresses;
 }
 
 void CVantrelApp::BringToFront() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <memory>
 
 #include "ui/app_services.h"
@@ -21,8 +22,12 @@ public:
     // Creates the missing work folders, then creates and shows the frame.
     void InitInstance();
     // Starts the program and runs the event loop; returns the program's exit status. When this
-    // user's window runs already, brings it to the front instead and returns 0.
-    int Run();
+    // user's window runs already, hands it `addresses` to download, brings it to the front
+    // instead and returns 0; else the new window downloads them.
+    int Run(const QStringList& addresses = {});
+    // The addresses among a command line's arguments (the program's name first): every argument
+    // that is no option, and every one after "--".
+    [[nodiscard]] static QStringList AddressesOf(const QStringList& arguments);
 
 private:
     void BringToFront();

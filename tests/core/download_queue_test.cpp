@@ -48,6 +48,31 @@ TEST(DownloadQueueTest, NeverMoreThanTheLimitRunAndTheRestStartInOrder) {
     EXPECT_EQ(probe.queue.Running() + probe.queue.Waiting(), 0u);
 }
 
+// Only waiting downloads move, one place at a time, and they start in their new order.
+TEST(DownloadQueueTest, WaitingDownloadsMoveAndStartInTheirNewOrder) {
+    QueueProbe probe(1);
+    for (DownloadQueue::Ticket ticket = 1; ticket <= 4; ++ticket) probe.queue.Add(ticket);
+    struct Case {
+        DownloadQueue::Ticket ticket;
+        int step;
+        std::optional<DownloadQueue::Ticket> swapped;
+    };
+    const Case cases[] = {
+        {4, -1, 3},             // 2 4 3
+        {4, -1, 2},             // 4 2 3
+        {4, -1, std::nullopt},  // already first
+        {3, 1, std::nullopt},   // already last
+        {1, 1, std::nullopt},   // running, not waiting
+        {9, -1, std::nullopt},  // unknown
+        {4, 2, std::nullopt},   // one place at a time
+        {2, 1, 3},              // 4 3 2
+    };
+    for (const auto& [ticket, step, swapped] : cases)
+        EXPECT_EQ(probe.queue.Move(ticket, step), swapped) << ticket << ' ' << step;
+    for (DownloadQueue::Ticket ended : {1, 4, 3}) probe.queue.Ended(ended);
+    EXPECT_EQ(probe.started, (Tickets{1, 4, 3, 2}));
+}
+
 TEST(DownloadQueueTest, ANewLimitAppliesAtOnceAndStaysInRange) {
     QueueProbe probe(1);
     for (DownloadQueue::Ticket ticket = 1; ticket <= 30; ++ticket) probe.queue.Add(ticket);

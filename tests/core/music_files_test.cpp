@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -28,8 +29,15 @@ TEST_F(MusicFilesTest, ListsMp3FilesInAnyCaseWithFullSizesAndSkipsTheRest) {
     const fs::path big = m_dir.Write("big.mp3", "");
     fs::resize_file(big, (int64_t{5} << 30) + 7);
 
+    // The time of the last change, which tells a changed file from the one whose tags were read.
+    const auto changed = fs::file_time_type::clock::now() - std::chrono::hours(30);
+    fs::last_write_time(m_dir.Path() / "a.mp3", changed);
+
     const auto files = m_folder.ListMp3Files();
     ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0].nModified, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::file_clock::to_sys(changed).time_since_epoch())
+                                      .count());
     const std::pair<const char*, int64_t> expected[] = {
         {"a.mp3", 1}, {"b.mp3", 2}, {"big.mp3", (int64_t{5} << 30) + 7}, {"Song.MP3", 0}};
     for (size_t i = 0; i < files.size(); ++i) {

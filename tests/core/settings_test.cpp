@@ -43,18 +43,25 @@ protected:
     RegistryStore m_registry{m_dir.Path() / "config"};
 };
 
-TEST_F(SettingsTest, FirstRunGivesDefaultsAndFirstSaveWritesExactlyFiveValues) {
+TEST_F(SettingsTest, FirstRunGivesDefaultsAndFirstSaveWritesExactlySevenValues) {
     Settings settings = Load();
     EXPECT_TRUE(settings.m_bPlaySound);
     EXPECT_EQ(settings.m_strMusicDir, m_dir.Str() + "/program/Music/");
     EXPECT_EQ(settings.m_nMaxHistoryItems, 10);
     EXPECT_EQ(settings.m_strLanguage, "English");
+    EXPECT_EQ(settings.m_nMaxDownloads, 4);
+    EXPECT_EQ(settings.m_nSpeedLimit, 0);
 
     SettingsStore(m_registry).SaveSettings(settings);
     EXPECT_THAT(StoredValues(),
                 ElementsAre(Pair("PlaySound", "1"), Pair("Auther", "KWO"),
                             Pair("MusicDir", settings.m_strMusicDir),
-                            Pair("nMaxHistoryItems", "10"), Pair("Language", "English")));
+                            Pair("nMaxHistoryItems", "10"), Pair("Language", "English"),
+                            Pair("MaxDownloads", "4"), Pair("SpeedLimit", "0")));
+    const auto text = ReadTextFile(m_registry.HiveFile(Hive::LocalMachine)).value_or("");
+    EXPECT_NE(text.find("\"MaxDownloads\"=dword:00000004\n\"SpeedLimit\"=dword:00000000\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(SettingsTest, PlaySoundIsOnOnlyWhenTheFirstCharacterIsOne) {
@@ -72,6 +79,23 @@ TEST_F(SettingsTest, HistoryLengthIsReadLikeAtoi) {
     for (const auto& [text, value] : cases) {
         Store("nMaxHistoryItems", text);
         EXPECT_EQ(Load().m_nMaxHistoryItems, value) << '"' << text << '"';
+    }
+}
+
+// The download limits are read like the history length and kept within their ranges.
+TEST_F(SettingsTest, DownloadLimitsAreKeptWithinTheirRanges) {
+    struct Case {
+        std::string_view text;
+        int32_t downloads;
+        int32_t speed;
+    };
+    const Case cases[] = {{"7", 7, 7},    {"0", 1, 0},   {"-5", 1, 0},
+                          {"21", 20, 21}, {"abc", 1, 0}, {"99999999999", 20, 1048576}};
+    for (const auto& [text, downloads, speed] : cases) {
+        Store("MaxDownloads", text);
+        Store("SpeedLimit", text);
+        EXPECT_EQ(Load().m_nMaxDownloads, downloads) << '"' << text << '"';
+        EXPECT_EQ(Load().m_nSpeedLimit, speed) << '"' << text << '"';
     }
 }
 
@@ -173,6 +197,35 @@ TEST(RegFileTest, LargeHivesComeBackWhole) {
     EXPECT_EQ(parsed->Value("SOFTWARE\\BIG", "V19999"), "19999");
     EXPECT_EQ(parsed->Value("software\\k7", "v"), "x");
     EXPECT_EQ(parsed->Keys().back().path, "Software\\K19999");
+}
+
+// DWORD values are written and read as the registry editor exports them, eight hex digits after
+// "dword:", and read as their decimal figure; a text value of the same name is text again. A
+// DWORD line of any other shape makes the file unreadable, as every malformed line does.
+TEST(RegFileTest, DwordValuesComeBackAsDwords) {
+    const std::string head =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software]\n";
+    const struct {
+        std::string line;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"\"Max\"=dword:00000014", "20"},         {"\"Max\"=dword:FFFFFFFF", "4294967295"},
+        {"\"Max\"=dword:14", std::nullopt},       {"\"Max\"=dword:000000014", std::nullopt},
+        {"\"Max\"=dword:0000001g", std::nullopt}, {"\"Max\"=dword:\"00000014\"", std::nullopt},
+    };
+    for (const auto& [line, value] : cases) {
+        const auto hive = RegFile::Parse(head + line + "\n", "HKEY_LOCAL_MACHINE");
+        ASSERT_EQ(hive.has_value(), value.has_value()) << line;
+        if (!hive) continue;
+        EXPECT_EQ(hive->Value("Software", "max"), value) << line;
+        EXPECT_TRUE(hive->IsDword("Software", "MAX"));
+    }
+    RegistryHive hive;
+    ASSERT_TRUE(hive.SetDword("Software", "Max", 10));
+    EXPECT_EQ(RegFile::Format(hive, "HKEY_LOCAL_MACHINE"), head + "\"Max\"=dword:0000000a\n");
+    ASSERT_TRUE(hive.SetValue("Software", "max", "ten"));
+    EXPECT_FALSE(hive.IsDword("Software", "Max"));
+    EXPECT_EQ(RegFile::Format(hive, "HKEY_LOCAL_MACHINE"), head + "\"Max\"=\"ten\"\n");
 }
 
 // A key path is read only within the registry's limits: a file with an empty key name, a name

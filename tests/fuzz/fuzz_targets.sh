@@ -1,5 +1,5 @@
 # Sourced by the fuzz scripts: the fuzz targets (link extraction, link rules, hive reader,
-# language-file reader, answer headers), each built with clang straight from the sources it tests
+# language-file reader, answer headers, songs' tags), each built with clang straight from the sources it tests
 # under libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
 # Needs `root` (the source tree) set; defines `fuzz_targets` and `build_fuzz_target TARGET OUT`.
 
@@ -28,6 +28,12 @@ declare -A fuzz_libs=(
 fuzz_targets+=(archive_answers)
 fuzz_sources[archive_answers]="$search/archive_answers.cpp $search/archive_query.cpp
                                $search/query_url.cpp $search/ascii_text.cpp"
+
+# A music folder's files as the play list reads them, through Debian's TagLib.
+fuzz_targets+=(song_tags)
+fuzz_sources[song_tags]="$root/src/core/app/song_tags.cpp $root/src/core/app/song_tag_cache.cpp
+                         $root/src/core/app/text_file.cpp $root/src/core/app/folder_sync.cpp"
+fuzz_libs[song_tags]="$(pkg-config --libs taglib)"
 
 # Builds TARGET into OUT/TARGET_fuzz.
 build_fuzz_target() {

@@ -38,7 +38,7 @@ difference=$(diff <(sort <<<"$expected") <(sort <<<"$actual")) ||
 [[ -f $unpacked/usr/share/doc/vantrel/html/English.html ]] || fail "the help link leads nowhere"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libcurl4 libgumbo1 libqt6widgets6 libcanberra0 qt6-qpa-plugins; do
+for library in libc6 libcurl4 libgumbo1 libtag1v5 libqt6widgets6 libcanberra0 qt6-qpa-plugins; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

@@ -111,6 +111,8 @@ public:
         vantrel::Settings settings = vantrel::Settings::Defaults(m_fixture.Services().folder);
         settings.m_strMusicDir = MusicDir().string() + "/";
         settings.m_bPlaySound = false;
+        // Every download of these tests runs at once; the queue has tests of its own.
+        settings.m_nMaxDownloads = vantrel::Settings::kMaxDownloads;
         vantrel::SettingsStore(m_fixture.Services().registry).SaveSettings(settings);
         m_fixture.StartFrame();
     }
@@ -146,6 +148,12 @@ public:
         Pages().ShowSearchPage();
         ClickRow(Results(), row);
         Frame().OnCommand(cmd::kDownloadFile);
+    }
+    // Every row has finished and stays as a Done row.
+    bool AllDone() {
+        for (int row = 0; row < Downloads().rowCount(); ++row)
+            if (!Downloads().ItemText(row, 4).startsWith(QStringLiteral("Done "))) return false;
+        return true;
     }
     int RowOfSlot(int slot) {
         for (int row = 0; row < Downloads().rowCount(); ++row)
@@ -189,7 +197,8 @@ class DownloadTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // From the context menu and from the tool bar: the files land whole and their rows go.
+    // From the context menu and from the tool bar: the files land whole and their rows stay
+    // as finished ones, holding no slot.
     void downloadsFromMenuAndToolBarLandIntact() {
         FileHost host;
         DownloadWindow window;
@@ -200,7 +209,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window.Content("one.mp3").size() == kSmall &&
                                      window.Content("two.mp3").size() == kSmall,
                                  kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(window.AllDone(), kWait);
+        QCOMPARE(window.Downloads().rowCount(), 2);
         QVERIFY(window.Content("one.mp3") == Pattern(0, kSmall));
         QVERIFY(window.Content("two.mp3") == Pattern(0, kSmall));
         QCOMPARE(window.PartFiles(), 0);
@@ -246,7 +256,7 @@ private slots:
         QVERIFY(host.valve.sent - sent <= 4 * 1024 * 1024);
 
         window.RightClickRow(list, 0, cmd::kRowResume);
-        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 0, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(window.AllDone(), kWait);
         QVERIFY(window.Content("long.mp3") == Pattern(0, kPaced));
     }
 
@@ -317,8 +327,8 @@ private slots:
         window.DownloadRow(row + 1);
         const QString refused =
             QStringLiteral("The server asked for a user name and password, and none was given.");
-        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().ItemText(0, 4), refused, kWait);
-        QCOMPARE(window.Downloads().item(0, 0)->toolTip(), refused);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().ItemText(1, 4), refused, kWait);
+        QCOMPARE(window.Downloads().item(1, 0)->toolTip(), refused);
         QVERIFY(!fs::exists(window.MusicDir() / "shut.mp3"));
         QCOMPARE(window.PartFiles(), 0);
     }
@@ -382,14 +392,15 @@ private slots:
         window.Downloads().setFocus();
         QTest::keyClick(&window.Downloads(), Qt::Key_V, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(window.Content("pasted.mp3") == Pattern(0, kSmall), kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(window.AllDone(), kWait);
+        QCOMPARE(window.Downloads().rowCount(), 1);
 
         window.Pages().ShowSearchPage();
         QLineEdit* artist = window.Pages().ArtistBox().lineEdit();
         artist->setFocus();
         QTest::keyClick(artist, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(artist->text(), QString::fromStdString(host.Url("/files/pasted.mp3")));
-        QCOMPARE(window.Downloads().rowCount(), 0);
+        QCOMPARE(window.Downloads().rowCount(), 1);
 
         window.Pages().ShowDownloadPage();
         clipboard->setText(QStringLiteral("ftp://host/song.mp3"));
@@ -444,23 +455,26 @@ private slots:
         window.DownloadRow(window.List({host.Url("/files/loud.mp3")}));
         window.DownloadRow(window.List({host.Url("/broken/cut2.mp3")}));
         QTRY_VERIFY_WITH_TIMEOUT(
-            window.Content("loud.mp3").size() == kSmall && window.Downloads().rowCount() == 2,
+            window.Content("loud.mp3").size() == kSmall && window.Downloads().rowCount() == 4,
             kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.Downloads().ItemText(1, 4).startsWith("Retrying") &&
-                                     window.Downloads().ItemText(1, 4).startsWith("An error"),
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Downloads().ItemText(3, 4).startsWith("Retrying") &&
+                                     window.Downloads().ItemText(3, 4).startsWith("An error"),
                                  kWait);
         QCOMPARE(shown.texts.size(), 2);
     }
 
     // Closing with ten running and two paused downloads ends within the bound and keeps all
     // twelve, with what they wrote and nothing under a song's name; the next start shows them
-    // as paused rows, and "Resume all" completes them by range.
+    // as paused rows, and "Resume all" completes them by range. A finished row, cleared with
+    // Clear Finished, is not among them.
     void closeKeepsUnfinishedDownloadsForTheNextStart() {
         FileHost host;
         DownloadWindow window;
         int row = window.List({host.Url("/files/done.mp3")});
         window.DownloadRow(row);
-        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(window.AllDone() && window.Downloads().rowCount() == 1, kWait);
+        window.Frame().OnCommand(cmd::kClearFinished);
+        QCOMPARE(window.Downloads().rowCount(), 0);
         for (int i = 0; i < 12; ++i) {
             row = window.List({host.Url("/paced/f" + std::to_string(i) + ".mp3")});
             window.DownloadRow(row);
@@ -510,7 +524,7 @@ private slots:
         QTest::keyClick(&window.Downloads(), Qt::Key_Return);
         QVERIFY(!window.Slots().IsPaused(window.Downloads().GetRowId(0)));
         window.RightClickRow(window.Downloads(), 1, cmd::kResumeAll);
-        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 0, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(window.AllDone(), kWait);
         for (int i = 0; i < 12; ++i)
             QVERIFY(window.Content("f" + std::to_string(i) + ".mp3") == Pattern(0, kPaced));
         QCOMPARE(window.PartFiles(), 1);

@@ -3,6 +3,7 @@
 // are not UTF-8. It deletes none of them; the part comes back as a paused row; the odd names
 // play, rename and go to the trash by their real bytes.
 #include <QLineEdit>
+#include <QTableView>
 #include <QtTest>
 #include <filesystem>
 
@@ -66,15 +67,15 @@ private:
     QByteArray m_oldData;
 };
 
-int RowNamed(const CListCtrlEx& list, const QString& name) {
-    for (int row = 0; row < list.rowCount(); ++row)
-        if (list.ItemText(row, 1) == name) return row;
+int RowNamed(const QTableView& list, const QString& name) {
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        if (list.model()->index(row, 0).data().toString() == name) return row;
     return -1;
 }
 
-void ClickRow(CListCtrlEx& list, int row) {
+void ClickRow(QTableView& list, int row) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualRect(list.model()->index(row, 1)).center());
+                      list.visualRect(list.model()->index(row, 0)).center());
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ private slots:
 
         CTabStrip& tabs = frame.Pages().TabStrip();
         QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(3).center());
-        CListCtrlEx& list = frame.Pages().List(CPagesWnd::kPlayListPage);
+        QTableView& list = frame.Pages().View(CPagesWnd::kPlayListPage);
         const QString cafe = QString::fromStdString(kCafe);  // shown with a replacement mark
         QVERIFY(cafe.contains(QChar(0xFFFD)));
 

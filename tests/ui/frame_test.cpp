@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
@@ -247,7 +248,7 @@ private slots:
             return pages.View(page).model()->headerData(column, Qt::Horizontal).toString();
         };
         QCOMPARE(heading(Page::kDownloadPage, 0), QStringLiteral("Dateiname"));
-        QCOMPARE(heading(Page::kPlayListPage, 2), QStringLiteral("Dateigroesse"));
+        QCOMPARE(heading(Page::kPlayListPage, 5), QStringLiteral("Dateigroesse"));
         QCOMPARE(heading(Page::kSearchPage, 0), QStringLiteral("Type"));
     }
 

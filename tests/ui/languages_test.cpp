@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QTableView>
 #include <QToolBar>
 #include <QtTest>
 #include <filesystem>
@@ -76,7 +77,7 @@ public:
                 Fits(*group, group->title());
             else if (auto* tabs = qobject_cast<QTabBar*>(control))
                 Tabs(*tabs);
-            else if (auto* list = qobject_cast<CListCtrlEx*>(control))
+            else if (auto* list = qobject_cast<QTableView*>(control))
                 Headings(*list);
         }
     }
@@ -114,10 +115,10 @@ private:
                 cut << m_strWhere + QStringLiteral(": tab ") + tabs.tabText(tab);
         }
     }
-    void Headings(CListCtrlEx& list) {
-        for (int column = 0; column < list.columnCount(); ++column) {
+    void Headings(QTableView& list) {
+        for (int column = 0; column < list.model()->columnCount(); ++column) {
             if (list.isColumnHidden(column)) continue;
-            const QString heading = list.horizontalHeaderItem(column)->text();
+            const QString heading = list.model()->headerData(column, Qt::Horizontal).toString();
             Add(list.objectName(), heading);
             if (list.columnWidth(column) <=
                 list.horizontalHeader()->fontMetrics().horizontalAdvance(heading))

@@ -204,11 +204,21 @@ private slots:
             const auto menu = d.list.BuildContextMenu();
             QVERIFY(menu);
             const auto actions = menu->actions();
-            QCOMPARE(actions.size(), 4);
+            QCOMPARE(actions.size(), 11);  // with two separators
             QCOMPARE(actions[0]->isEnabled(), c.cancel);
             QVERIFY(actions[1]->isEnabled());
             QCOMPARE(actions[2]->isEnabled(), c.resume);
             QVERIFY(actions[3]->isEnabled());  // Resume All
+        }
+        // The commands the page rules out for the row are disabled; the moves show their keys.
+        d.list.SetRowFlags(false, false);
+        d.list.SetDisabledCommands({cmd::kMoveUp, cmd::kOpenFile});
+        const auto menu = d.list.BuildContextMenu();
+        for (QAction* action : menu->actions()) {
+            const int id = action->data().toInt();
+            QCOMPARE(action->isEnabled(), id != cmd::kMoveUp && id != cmd::kOpenFile);
+            if (id == cmd::kMoveDown)
+                QVERIFY(action->text().endsWith(QStringLiteral("\tCtrl+Down")));
         }
     }
 
@@ -222,10 +232,13 @@ private slots:
             const auto menu = d.list.BuildContextMenu();
             for (QAction* action : menu->actions()) action->trigger();
         }
-        QCOMPARE(commands.size(), 6);
-        const int expected[] = {cmd::kRowCancel, cmd::kRowClear,      cmd::kRowResume,
-                                cmd::kResumeAll, cmd::kPopupDownload, cmd::kPopupCopyUrl};
-        for (int i = 0; i < 6; ++i) QCOMPARE(commands[i][0].toInt(), expected[i]);
+        const int expected[] = {cmd::kRowCancel,     cmd::kRowClear,    cmd::kRowResume,
+                                cmd::kResumeAll,     cmd::kMoveUp,      cmd::kMoveDown,
+                                cmd::kOpenFile,      cmd::kOpenFolder,  cmd::kClearFinished,
+                                cmd::kPopupDownload, cmd::kPopupCopyUrl};
+        QCOMPARE(commands.size(), std::size(expected));
+        for (size_t i = 0; i < std::size(expected); ++i)
+            QCOMPARE(commands[i][0].toInt(), expected[i]);
     }
 
     void mulDivRoundsLikeTheSystemFunction() {

@@ -1,7 +1,8 @@
-// The window closed under its full load: 500 downloads held open by a slow server, both search
-// sites' crawl chains waiting for their next result page and 1,000 found files waiting to be
-// probed. The close ends within the bound and leaves no worker, and no part file other than
-// those the kept download list names for the next start. test.sh runs this
+// The window closed under its full load: 500 downloads, as many as the user lets run at once
+// held open by a slow server and the rest queued, both search sites' crawl chains waiting for
+// their next result page and 1,000 found files waiting to be probed. The close ends within the
+// bound and leaves no worker, and no part file other than those the kept download list names
+// for the next start, which names all 500. test.sh runs this
 // under AddressSanitizer with UBSan too.
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "ui/event_sounds.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
@@ -36,6 +38,7 @@ namespace {
 
 using Page = CPagesWnd::Page;
 constexpr int kDownloads = vantrel::DownloadSlots::kSlotCount;
+constexpr int kRunning = vantrel::Settings::kMaxDownloads;
 constexpr int kFound = 1000;
 constexpr int64_t kFileLength = 1 << 20;
 constexpr int64_t kSentBeforeClose = 4096;
@@ -112,6 +115,7 @@ private slots:
         vantrel::Settings settings = vantrel::Settings::Defaults(fixture.Services().folder);
         settings.m_strMusicDir = music.Str() + "/";
         settings.m_bPlaySound = false;
+        settings.m_nMaxDownloads = kRunning;
         vantrel::SettingsStore(fixture.Services().registry).SaveSettings(settings);
         CMainFrame& frame = fixture.StartFrame();
         CPagesWnd& pages = frame.Pages();
@@ -132,14 +136,16 @@ private slots:
                               results.visualRect(results.model()->index(row, 2)).center());
             frame.OnCommand(cmd::kDownloadFile);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(host.valve.sent.load() >= kDownloads * kSentBeforeClose, kWait);
-        QCOMPARE(PartFiles(music.Path()), kDownloads);
-        QVERIFY(fixture.Services().workers.Running() >= size_t{kDownloads + 2});
+        QTRY_VERIFY_WITH_TIMEOUT(host.valve.sent.load() >= kRunning * kSentBeforeClose, kWait);
+        QCOMPARE(PartFiles(music.Path()), kRunning);
+        QCOMPARE(pages.Downloads().Queue().Waiting(), size_t{kDownloads - kRunning});
+        QVERIFY(fixture.Services().workers.Running() >= size_t{kRunning + 2});
 
         QElapsedTimer closing;
         closing.start();
         fixture.CloseFrame();
-        qInfo("closed with %d downloads running in %lld ms", kDownloads, closing.elapsed());
+        qInfo("closed with %d downloads running and %d queued in %lld ms", kRunning,
+              kDownloads - kRunning, closing.elapsed());
         QVERIFY2(closing.elapsed() < kCloseBoundMs, qPrintable(QString::number(closing.elapsed())));
         QCOMPARE(fixture.Services().workers.Running(), size_t{0});
         // Close keeps the unfinished downloads for the next start: every part file left is one

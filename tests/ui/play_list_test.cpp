@@ -1,19 +1,24 @@
-// The Play List page through the real frame: the listing, Play through a stand-in opener,
-// Delete into the trash only from the focused list, and Rename with its checks.
+// The Play List page through the real frame: the listing with the songs' tags, sorting by a
+// heading, Play through a stand-in opener, Delete into the trash only from the focused list,
+// and Rename with its checks.
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTableView>
 #include <QToolBar>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 
 #include "core/app/text_file.h"
+#include "support/tagged_song.h"
 #include "support/temp_dir.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/rename_dlg.h"
 #include "ui/history_combo_box.h"
-#include "ui/list_ctrl_ex.h"
+#include "ui/models/song_list_model.h"
 #include "ui/pages_wnd.h"
 #include "ui/tab_strip.h"
 #include "ui_fixture.h"
@@ -22,34 +27,53 @@ using vantrel::test::MessageBoxAnswerer;
 using vantrel::test::TempDir;
 using vantrel::test::UiFixture;
 using vantrel::test::WhenModal;
+using vantrel::test::WriteTaggedSong;
 using namespace vantrel::ui;
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using Column = SongListModel::Column;
+
 // The frame on its Play List page over a music folder holding the given files.
-CListCtrlEx& ShowPlayList(UiFixture& fixture, std::initializer_list<const char*> files) {
+QTableView& ShowPlayList(UiFixture& fixture, std::initializer_list<const char*> files) {
     for (const char* file : files) fixture.WriteProgramFile(std::string("Music/") + file, file);
     CMainFrame& frame = fixture.StartFrame();
     CTabStrip& tabs = frame.Pages().TabStrip();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(3).center());
-    return frame.Pages().List(CPagesWnd::kPlayListPage);
+    return frame.Pages().View(CPagesWnd::kPlayListPage);
 }
 
-QStringList Names(const CListCtrlEx& list) {
-    QStringList names;
-    for (int row = 0; row < list.rowCount(); ++row) names << list.ItemText(row, 1);
-    return names;
+QString Cell(const QTableView& list, int row, int column, int role = Qt::DisplayRole) {
+    return list.model()->index(row, column).data(role).toString();
+}
+
+// A column's texts from the top.
+QStringList Texts(const QTableView& list, int column = Column::kName) {
+    QStringList texts;
+    for (int row = 0; row < list.model()->rowCount(); ++row) texts << Cell(list, row, column);
+    return texts;
+}
+
+QStringList Names(const QTableView& list) {
+    return Texts(list);
 }
 
 // Clicks the row showing `name`, which selects it and gives the list the focus.
-void ClickRow(CListCtrlEx& list, const QString& name) {
+void ClickRow(QTableView& list, const QString& name) {
     const int row = static_cast<int>(Names(list).indexOf(name));
     QVERIFY(row >= 0);
-    const QRect cell = list.visualRect(list.model()->index(row, 1));
+    const QRect cell = list.visualRect(list.model()->index(row, Column::kName));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(list.SelectedRow(), row);
+    QCOMPARE(list.selectionModel()->selectedRows().value(0).row(), row);
+}
+
+void ClickHeading(QTableView& list, int column) {
+    QHeaderView& header = *list.horizontalHeader();
+    const QPoint middle(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                        header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, middle);
 }
 
 fs::path MusicFile(UiFixture& fixture, const std::string& name) {
@@ -86,7 +110,7 @@ void RunRename(UiFixture& fixture, const QString& newName) {
         QTest::keyClicks(edit, newName);
         QTest::mouseClick(FindControl(dialog, dlg::kOk), Qt::LeftButton);
     });
-    QTest::keyClick(&fixture.Frame().Pages().List(CPagesWnd::kPlayListPage), Qt::Key_F2);
+    QTest::keyClick(&fixture.Frame().Pages().View(CPagesWnd::kPlayListPage), Qt::Key_F2);
 }
 
 }  // namespace
@@ -95,33 +119,103 @@ class PlayListTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void listsMp3FilesOfTheFolderInReverseOrderWithFullSizes() {
+    void listsMp3FilesOfTheFolderByNameWithReadableSizes() {
         UiFixture fixture;
         fixture.WriteProgramFile("Music/x.mp3/inner.mp3", "");
         fixture.WriteProgramFile("Music/notes.txt", "");
         const fs::path big = fixture.WriteProgramFile("Music/big.mp3", "");
         fs::resize_file(big, int64_t{3} << 30);  // sparse: beyond 31 bits at no cost
-        CListCtrlEx& list = ShowPlayList(fixture, {"b.mp3", "a.mp3", "Song.MP3"});
-        QCOMPARE(Names(list), QStringList({"Song.MP3", "big.mp3", "b.mp3", "a.mp3"}));
-        QCOMPARE(list.ItemText(0, 0), QStringLiteral("Audio"));
-        QCOMPARE(list.ItemText(1, 2), QStringLiteral("3221225472"));
-        QCOMPARE(list.ItemText(3, 2), QStringLiteral("5"));
+        QTableView& list = ShowPlayList(fixture, {"b.mp3", "a.mp3", "Song.MP3"});
+        QCOMPARE(Names(list), QStringList({"a.mp3", "b.mp3", "big.mp3", "Song.MP3"}));
+        QCOMPARE(Cell(list, 2, Column::kSize), QStringLiteral("3.00 GB"));
+        QCOMPARE(Cell(list, 2, Column::kSize, Qt::ToolTipRole), QStringLiteral("3221225472 Bytes"));
+        QCOMPARE(Cell(list, 0, Column::kSize), QStringLiteral("5 Bytes"));
 
         // F5 from a key-word box reads the folder again.
         fixture.WriteProgramFile("Music/c.mp3", "");
         QTest::keyClick(fixture.Frame().Pages().ArtistBox().lineEdit(), Qt::Key_F5);
-        QCOMPARE(list.rowCount(), 5);
+        QCOMPARE(list.model()->rowCount(), 5);
+    }
+
+    // The tags come in after the names; a file TagLib cannot make sense of shows its name only.
+    void showsEachSongsTitleArtistAndLength() {
+        UiFixture fixture;
+        const fs::path music = fs::path(fixture.ProgramDir()) / "Music";
+        QVERIFY(WriteTaggedSong(music / "track01.mp3", 5, "Café del Mar", "Energy 52"));
+        fixture.WriteProgramFile("Music/garbage.mp3", std::string(3000, '\xFF'));
+        fixture.WriteProgramFile("Music/cut.mp3", "\xFF\xFB\x10\xC4ID3\x04");
+        QTableView& list = ShowPlayList(fixture, {});
+        QCOMPARE(Names(list), QStringList({"cut.mp3", "garbage.mp3", "track01.mp3"}));
+        QTRY_COMPARE(Cell(list, 2, Column::kTitle), QStringLiteral("Café del Mar"));
+        QCOMPARE(Cell(list, 2, Column::kArtist), QStringLiteral("Energy 52"));
+        QCOMPARE(Cell(list, 2, Column::kLength), QStringLiteral("0:05"));
+        for (int row : {0, 1}) {
+            for (int column : {Column::kTitle, Column::kArtist, Column::kAlbum, Column::kLength})
+                QCOMPARE(Cell(list, row, column), QString());
+        }
+        QCOMPARE(list.model()->headerData(Column::kLength, Qt::Horizontal).toString(),
+                 QStringLiteral("Length"));
+        const std::pair<int, const char*> lengths[] = {
+            {0, ""}, {59, "0:59"}, {600, "10:00"}, {3725, "1:02:05"}};
+        for (const auto& [seconds, text] : lengths)
+            QCOMPARE(SongListModel::LengthText(seconds), QString::fromLatin1(text));
+    }
+
+    // Tags read once are kept for the next start: a file that has not changed is not read
+    // again, one that has is.
+    void tagsAreKeptForTheNextStart() {
+        UiFixture fixture;
+        const fs::path song = fs::path(fixture.ProgramDir()) / "Music" / "song.mp3";
+        QVERIFY(WriteTaggedSong(song, 4, "First", "A"));
+        QTableView& list = ShowPlayList(fixture, {});
+        QTRY_COMPARE(Cell(list, 0, Column::kTitle), QStringLiteral("First"));
+        fixture.CloseFrame();
+        // Another title of the same length: the file keeps its size, and its time is put back.
+        const fs::file_time_type changed = fs::last_write_time(song);
+        QVERIFY(WriteTaggedSong(song, 4, "Other", "A"));
+        fs::last_write_time(song, changed);
+
+        CPagesWnd& pages = fixture.RestartFrame().Pages();
+        pages.ShowPlayListPage();
+        QTableView& again = pages.View(CPagesWnd::kPlayListPage);
+        QCOMPARE(Cell(again, 0, Column::kTitle), QStringLiteral("First"));
+        fs::last_write_time(song, changed + std::chrono::seconds(1));
+        QTest::keyClick(&again, Qt::Key_F5);
+        QTRY_COMPARE(Cell(again, 0, Column::kTitle), QStringLiteral("Other"));
+    }
+
+    // A click on a heading sorts by it, the length as a number; a second click reverses.
+    void sortsByLengthAsANumber() {
+        UiFixture fixture;
+        const fs::path music = fs::path(fixture.ProgramDir()) / "Music";
+        QVERIFY(WriteTaggedSong(music / "a.mp3", 70, "Seventy", "X"));
+        QVERIFY(WriteTaggedSong(music / "b.mp3", 600, "Ten minutes", "X"));
+        QVERIFY(WriteTaggedSong(music / "c.mp3", 9, "Nine", "X"));
+        QTableView& list = ShowPlayList(fixture, {});
+        QTRY_COMPARE(Texts(list, Column::kLength), QStringList({"1:10", "10:00", "0:09"}));
+        ClickHeading(list, Column::kLength);
+        QCOMPARE(Texts(list, Column::kLength), QStringList({"0:09", "1:10", "10:00"}));
+        ClickHeading(list, Column::kLength);
+        QCOMPARE(Names(list), QStringList({"b.mp3", "a.mp3", "c.mp3"}));
+        ClickHeading(list, Column::kTitle);
+        QCOMPARE(Texts(list, Column::kTitle), QStringList({"Nine", "Seventy", "Ten minutes"}));
     }
 
     void playOpensTheFileOrSaysNoProgramCould() {
         UiFixture fixture;
-        CListCtrlEx& list = ShowPlayList(fixture, {"a.mp3"});
+        QTableView& list = ShowPlayList(fixture, {"a.mp3"});
         ClickRow(list, "a.mp3");
-        {
+        // Enter or a double-click on the play list plays the row.
+        const std::function<void()> ways[] = {
+            [&list] { QTest::keyClick(&list, Qt::Key_Return); },
+            [&list] {
+                QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                                   list.visualRect(list.model()->index(0, 0)).center());
+            }};
+        for (const std::function<void()>& play : ways) {
             StandInOpener opener(0);
             MessageBoxAnswerer answerer;
-            // Enter on the play list plays its row.
-            QTest::keyClick(&list, Qt::Key_Return);
+            play();
             QTRY_VERIFY(fs::exists(opener.Opened()));
             QTRY_COMPARE(vantrel::ReadTextFile(opener.Opened().string()).value_or(""),
                          MusicFile(fixture, "a.mp3").string());
@@ -145,7 +239,7 @@ private slots:
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home.Str() + "/data"));
         fs::create_directory(home.Path() / "data");
         UiFixture fixture;
-        CListCtrlEx& list = ShowPlayList(fixture, {"a.mp3", "b.mp3"});
+        QTableView& list = ShowPlayList(fixture, {"a.mp3", "b.mp3"});
         ClickRow(list, "a.mp3");
 
         QLineEdit* artist = fixture.Frame().Pages().ArtistBox().lineEdit();
@@ -166,7 +260,7 @@ private slots:
 
     void renameRefusesTakenAndUnsafeNames() {
         UiFixture fixture;
-        CListCtrlEx& list = ShowPlayList(fixture, {"track.mp3", "other.mp3"});
+        QTableView& list = ShowPlayList(fixture, {"track.mp3", "other.mp3"});
         ClickRow(list, "track.mp3");
         QString proposal;
         WhenModal<CRenameDlg>([&](CRenameDlg& dialog) {
@@ -178,7 +272,7 @@ private slots:
 
         ClickRow(list, "track.mp3");
         RunRename(fixture, "new");
-        QCOMPARE(Names(list), QStringList({"other.mp3", "new.mp3"}));
+        QCOMPARE(Names(list), QStringList({"new.mp3", "other.mp3"}));
         QVERIFY(!fs::exists(MusicFile(fixture, "track.mp3")));
 
         struct Refused {

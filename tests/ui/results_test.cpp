@@ -256,7 +256,7 @@ private slots:
         kept.setModel(&columns);
         kept.resizeSection(Column::kName, 345);
         UiFixture fixture;
-        fixture.Services().profile.WriteProfileString("Lists", "id6",
+        fixture.Services().profile.WriteProfileString("Lists", "id6.5",
                                                       kept.saveState().toBase64().toStdString());
         CPagesWnd& pages = fixture.StartFrame().Pages();
         QCOMPARE(pages.Results().columnWidth(Column::kName), 345);

@@ -1,15 +1,19 @@
 // vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER [ARCHIVE_ROOT]: builds the window program's
 // frame off screen over the given program folder. Given an archive root, it first searches that
 // archive alone and saves the Search page as archive-english.png. Then it runs a real search and
-// three real downloads (through whatever HTTP proxy the environment names, the demo web in
-// scripts/screenshots.sh) and saves each of the four pages, in English, Arabic and French, as
-// <page>-<language>.png, then the Options and About dialogs and the search site dialog in English
-// and the Setting dialog in Arabic as options-english.png, about-english.png, site-english.png and
-// settings-arabic.png. Its settings and its list of unfinished downloads go to a temporary folder,
-// so the user's own are neither read nor changed.
+// five real downloads, two at a time (through whatever HTTP proxy the environment names, the
+// demo web in scripts/screenshots.sh), and saves each of the four pages, in English, Arabic and
+// French, as <page>-<language>.png, then the Options and About dialogs and the search site
+// dialog in English and the Setting dialog in Arabic as options-english.png, about-english.png,
+// site-english.png and settings-arabic.png. Its settings and its list of unfinished downloads go
+// to a temporary folder, so the user's own are neither read nor changed.
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -48,44 +52,76 @@ bool Search(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services,
     return true;
 }
 
-// Downloads three found files from the demo web, which sends them slowly, until each row shows
-// its rate, and pauses the second, so the download page shows its columns at work.
+// Downloads five found files from the demo web, which sends them slowly, two at a time (the
+// limit the settings give): the first two finish and stay, the next two run with their rates
+// shown and the last one waits, so the download page shows every kind of row.
 bool Download(vantrel::ui::CMainFrame& frame) {
+    constexpr int kFiles = 5;
+    constexpr int kStateColumn = 4;
+    constexpr int kRateColumn = 5;
     vantrel::ui::ResultsTable& results = frame.Pages().Results();
     CListCtrlEx& downloads = frame.Pages().List(CPagesWnd::kDownloadPage);
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < kFiles && row < results.rowCount(); ++row) {
         results.SelectRow(row);
         frame.OnCommand(vantrel::ui::cmd::kDownloadFile);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    const auto moving = [&] {
-        for (int row = 0; row < downloads.rowCount(); ++row)
-            if (downloads.ItemText(row, 5) == QStringLiteral("0")) return false;
-        return downloads.rowCount() == 3;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto at = [&](int row, int column) { return downloads.ItemText(row, column); };
+    const auto ready = [&] {
+        return downloads.rowCount() == kFiles && at(0, kStateColumn).startsWith("Done") &&
+               at(1, kStateColumn).startsWith("Done") && at(2, kRateColumn) != "0" &&
+               at(3, kRateColumn) != "0" && !frame.DownloadStatus().isEmpty();
     };
-    while (!moving()) {
+    while (!ready()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    downloads.selectRow(1);
-    frame.OnCommand(vantrel::ui::cmd::kCancelDownload);
     downloads.clearSelection();
     return true;
 }
 
+// A song of silent 128 kbit/s MPEG frames, about 5 MB long, with the tags the play list shows.
+bool WriteSampleSong(const QString& path) {
+    constexpr int kFrameBytes = 144 * 128000 / 44100;
+    constexpr int kSongBytes = 5242880;
+    QByteArray frame(kFrameBytes, '\0');
+    frame.replace(0, 4, QByteArray("\xFF\xFB\x90\xC4", 4));
+    QFile sample(path);
+    if (!sample.open(QIODevice::WriteOnly)) return false;
+    for (int written = 0; written < kSongBytes; written += kFrameBytes)
+        if (sample.write(frame) != kFrameBytes) return false;
+    sample.close();
+    TagLib::MPEG::File song(QFile::encodeName(path).constData());
+    TagLib::ID3v2::Tag* tag = song.ID3v2Tag(true);
+    tag->setTitle("Earlier Song");
+    tag->setArtist("The Demo Band");
+    tag->setAlbum("Songs from Before");
+    return song.save();
+}
+
 // The play list reads its folder each time it is shown, so a music folder of its own holds a
-// sample file; the settings name it as the music folder.
+// sample song; the settings name it as the music folder, and let two downloads run at once.
 bool UseSampleMusicFolder(vantrel::ui::AppServices& services, const QTemporaryDir& music) {
-    QFile sample(music.filePath(QStringLiteral("earlier_song.mp3")));
     const std::string key = "Software\\Vantrel";
-    return sample.open(QIODevice::WriteOnly) && sample.resize(5242880) &&
+    return WriteSampleSong(music.filePath(QStringLiteral("earlier_song.mp3"))) &&
            services.registry.CreateKey(vantrel::Hive::LocalMachine, key) &&
            services.registry.SetValue(vantrel::Hive::LocalMachine, key, "MusicDir",
-                                      music.path().toStdString() + "/");
+                                      music.path().toStdString() + "/") &&
+           services.registry.SetValue(vantrel::Hive::LocalMachine, key, "MaxDownloads", "2");
+}
+
+// The play list shows its names at once and the tags a moment later, read off the UI thread.
+void WaitForTags(vantrel::ui::CMainFrame& frame) {
+    const QAbstractItemModel& songs = *frame.Pages().View(CPagesWnd::kPlayListPage).model();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (songs.rowCount() > 0 && songs.index(0, 1).data().toString().isEmpty() &&
+           std::chrono::steady_clock::now() < deadline)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 bool SavePage(vantrel::ui::CMainFrame& frame, int tab, const QString& name, const QDir& output) {
     frame.Pages().ShowPageNumber(tab);
+    if (tab == CPagesWnd::kPlayListPage) WaitForTags(frame);
     // While downloads report, the window holds back its repaints for a moment at a time; the
     // picture is taken when it paints again.
     do QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -151,7 +187,8 @@ bool SaveDialogs(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& servi
     using namespace vantrel::ui;
     const vantrel::Settings& settings = frame.CurrentSettings();
     COptionsDlg options(
-        {settings.m_strMusicDir, settings.m_bPlaySound, settings.m_nMaxHistoryItems},
+        {settings.m_strMusicDir, settings.m_bPlaySound, settings.m_nMaxHistoryItems, true,
+         settings.m_nMaxDownloads, 200},
         services.language, [] {}, &frame);
     CAboutDlg about(services.language, &frame);
     // The site dialog as it edits the demo web's album site.
@@ -209,7 +246,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!Download(frame)) {
-        std::fputs("vantrel-screenshots: the downloads did not move within 30 s\n", stderr);
+        std::fputs("vantrel-screenshots: the downloads did not move within a minute\n", stderr);
         return 1;
     }
     for (const QString& language :

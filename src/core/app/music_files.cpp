@@ -1,6 +1,7 @@
 #include "core/app/music_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,8 +49,10 @@ std::vector<MusicFile> MusicFiles::ListMp3Files() const {
         const std::string name = entry.path().filename().string();
         std::error_code ignored;
         if (!HasMp3Ending(name) || entry.is_directory(ignored)) continue;
-        const uintmax_t size = entry.file_size(ignored);
-        files.push_back({name, ignored ? 0 : static_cast<int64_t>(size)});
+        struct stat status {};
+        if (::stat(entry.path().c_str(), &status) != 0) status = {};
+        files.push_back({name, status.st_size,
+                         int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec});
     }
     std::ranges::sort(files, [](const MusicFile& a, const MusicFile& b) {
         return LowerAscii(a.strName) < LowerAscii(b.strName);

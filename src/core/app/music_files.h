@@ -12,6 +12,9 @@ namespace vantrel {
 struct MusicFile {
     std::string strName;
     int64_t nSize = 0;
+    int64_t nModified = 0;  // the last change, in nanoseconds since 1970
+
+    bool operator==(const MusicFile&) const = default;
 };
 
 // The .mp3 files of the music folder: listing, renaming and deleting them. The folder path is

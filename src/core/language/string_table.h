@@ -173,6 +173,25 @@ inline constexpr int kResultsShown = 61480;
 inline constexpr int kResultsFilterHint = 61481;
 inline constexpr int kResultsAvailableOnly = 61482;
 inline constexpr int kNameResultsFilter = 61483;
+// The download queue and finished downloads.
+inline constexpr int kQueued = 61490;
+inline constexpr int kDoneAt = 61491;
+inline constexpr int kMenuMoveUp = 61492;
+inline constexpr int kMenuMoveDown = 61493;
+inline constexpr int kMenuClearFinished = 61494;
+inline constexpr int kMenuOpenFile = 61495;
+inline constexpr int kMenuOpenFolder = 61496;
+inline constexpr int kHeld = 61497;
+inline constexpr int kDownloadsStatus = 61498;
+inline constexpr int kFolderNotOpened = 61499;
+inline constexpr int kNoticeOpen = 61500;
+inline constexpr int kNoticeOpenFolder = 61501;
+inline constexpr int kNoSpeedLimit = 61502;
+inline constexpr int kNoFinishedDownload = 61503;
+inline constexpr int kSongTitle = 61510;
+inline constexpr int kSongArtist = 61511;
+inline constexpr int kSongAlbum = 61512;
+inline constexpr int kSongLength = 61513;
 }  // namespace ids
 
 }  // namespace vantrel

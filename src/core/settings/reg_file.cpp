@@ -1,12 +1,17 @@
 #include "core/settings/reg_file.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
 
 namespace vantrel {
 namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kDword = "dword:";
+constexpr size_t kDwordDigits = 8;
 // The registry's own limits: a key name of at most 255 characters, at most 512 levels of keys.
 constexpr size_t kMaxKeyName = 255;
 constexpr size_t kMaxKeyDepth = 512;
@@ -67,7 +72,25 @@ std::optional<std::string> Unquote(std::string_view line, size_t& pos) {
     return std::nullopt;
 }
 
-// One "name"="text" or @="text" line into the key `path`.
+// The eight hex digits of a DWORD value, as the registry editor writes them.
+std::optional<uint32_t> ParseDword(std::string_view digits) {
+    uint32_t value = 0;
+    if (digits.size() != kDwordDigits) return std::nullopt;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+std::string FormatDword(std::string_view decimal) {
+    uint32_t value = 0;
+    (void)std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+    std::array<char, kDwordDigits + 1> digits{};
+    std::snprintf(digits.data(), digits.size(), "%08x", value);
+    return std::string(kDword) + digits.data();
+}
+
+// One "name"="text", "name"=dword:0000000a or @="text" line into the key `path`.
 bool ParseValueLine(std::string_view line, const std::string& path, RegistryHive& hive) {
     size_t pos = 0;
     std::optional<std::string> name;
@@ -79,6 +102,10 @@ bool ParseValueLine(std::string_view line, const std::string& path, RegistryHive
     }
     if (!name || pos >= line.size() || line[pos] != '=') return false;
     ++pos;
+    if (line.substr(pos).starts_with(kDword)) {
+        const auto value = ParseDword(line.substr(pos + kDword.size()));
+        return value && hive.SetDword(path, *name, *value);
+    }
     const auto text = Unquote(line, pos);
     return text && pos == line.size() && hive.SetValue(path, *name, *text);
 }
@@ -134,7 +161,8 @@ std::string RegFile::Format(const RegistryHive& hive, std::string_view rootName)
     for (const auto& key : hive.Keys()) {
         out += "\n[" + std::string(rootName) + '\\' + key.path + "]\n";
         for (const auto& [name, text] : key.values)
-            out += (name.empty() ? std::string("@") : Quote(name)) + '=' + Quote(text) + '\n';
+            out += (name.empty() ? std::string("@") : Quote(name)) + '=' +
+                   (hive.IsDword(key.path, name) ? FormatDword(text) : Quote(text)) + '\n';
     }
     return out;
 }

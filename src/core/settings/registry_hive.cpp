@@ -49,7 +49,7 @@ std::optional<size_t> RegistryHive::FindValue(size_t key, std::string_view name)
 
 void RegistryHive::AddKey(std::string path) {
     m_keyIndex.emplace(Folded(path), m_keys.size());
-    m_keys.push_back(Key{std::move(path), {}});
+    m_keys.push_back(Key{std::move(path), {}, {}});
     m_valueIndex.emplace_back();
 }
 
@@ -104,6 +104,7 @@ bool RegistryHive::SetValue(std::string_view path, std::string_view name, std::s
     const auto key = FindKey(path);
     if (!key) return false;
     auto& values = m_keys[*key].values;
+    m_keys[*key].dwords.erase(Folded(name));
     if (const auto existing = FindValue(*key, name)) {
         values[*existing].second = value;
         return true;
@@ -113,12 +114,24 @@ bool RegistryHive::SetValue(std::string_view path, std::string_view name, std::s
     return true;
 }
 
+bool RegistryHive::SetDword(std::string_view path, std::string_view name, uint32_t value) {
+    if (!SetValue(path, name, std::to_string(value))) return false;
+    m_keys[*FindKey(path)].dwords.insert(Folded(name));
+    return true;
+}
+
+bool RegistryHive::IsDword(std::string_view path, std::string_view name) const {
+    const auto key = FindKey(path);
+    return key && m_keys[*key].dwords.contains(Folded(name));
+}
+
 bool RegistryHive::DeleteValue(std::string_view path, std::string_view name) {
     const auto key = FindKey(path);
     if (!key) return false;
     const auto value = FindValue(*key, name);
     if (!value) return false;
     auto& values = m_keys[*key].values;
+    m_keys[*key].dwords.erase(Folded(name));
     values.erase(values.begin() + static_cast<std::ptrdiff_t>(*value));
     RebuildValueIndex(*key);
     return true;

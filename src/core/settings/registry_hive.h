@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,12 +15,14 @@ namespace vantrel {
 // ("Software\Vantrel"), compared without regard to ASCII case and kept as first written; value
 // names compare the same way. Every hive has the key "Software", as on the system it mimics.
 // Keys and values keep the order they were first written in, and are also indexed by their
-// case-folded names, so reading a hive of any size takes time in proportion to its size.
+// case-folded names, so reading a hive of any size takes time in proportion to its size. A value
+// is text, or a DWORD (a 32-bit number) whose text is its decimal figure.
 class RegistryHive {
 public:
     struct Key {
         std::string path;
         std::vector<std::pair<std::string, std::string>> values;
+        std::set<std::string> dwords;  // the folded names of the values that are DWORDs
     };
 
     RegistryHive();
@@ -33,6 +37,9 @@ public:
                                                    std::string_view name) const;
     // False when the key does not exist.
     bool SetValue(std::string_view path, std::string_view name, std::string_view value);
+    // A DWORD value; false when the key does not exist.
+    bool SetDword(std::string_view path, std::string_view name, uint32_t value);
+    [[nodiscard]] bool IsDword(std::string_view path, std::string_view name) const;
     bool DeleteValue(std::string_view path, std::string_view name);
 
     [[nodiscard]] const std::vector<Key>& Keys() const { return m_keys; }

@@ -40,7 +40,8 @@ int32_t ParseLeadingInt(std::string_view text) {
 }
 
 void SettingsStore::LoadSettings(Settings& settings) const {
-    // One read of the hive for all four values.
+    // One read of the hive for all the values. Figures out of their range are brought into it,
+    // so a hand-edited hive never stops every download or runs five hundred at once.
     const RegistryHive hive = m_store.Load(Hive::LocalMachine);
     const auto value = [&](std::string_view name) { return hive.Value(kKey, name); };
     if (const auto sound = value("PlaySound")) settings.m_bPlaySound = sound->starts_with('1');
@@ -48,6 +49,11 @@ void SettingsStore::LoadSettings(Settings& settings) const {
     if (const auto count = value("nMaxHistoryItems"))
         settings.m_nMaxHistoryItems = ParseLeadingInt(*count);
     if (auto language = value("Language")) settings.m_strLanguage = std::move(*language);
+    if (const auto count = value("MaxDownloads"))
+        settings.m_nMaxDownloads =
+            std::clamp(ParseLeadingInt(*count), Settings::kMinDownloads, Settings::kMaxDownloads);
+    if (const auto limit = value("SpeedLimit"))
+        settings.m_nSpeedLimit = std::clamp(ParseLeadingInt(*limit), 0, Settings::kMaxSpeedLimit);
 }
 
 void SettingsStore::SaveSettings(const Settings& settings) {
@@ -61,6 +67,8 @@ void SettingsStore::SaveSettings(const Settings& settings) {
         hive.SetValue(kKey, "MusicDir", settings.m_strMusicDir);
         hive.SetValue(kKey, "nMaxHistoryItems", std::to_string(settings.m_nMaxHistoryItems));
         hive.SetValue(kKey, "Language", settings.m_strLanguage);
+        hive.SetDword(kKey, "MaxDownloads", static_cast<uint32_t>(settings.m_nMaxDownloads));
+        hive.SetDword(kKey, "SpeedLimit", static_cast<uint32_t>(settings.m_nSpeedLimit));
         return true;
     });
 }

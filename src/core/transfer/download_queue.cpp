@@ -23,6 +23,16 @@ bool DownloadQueue::Remove(Ticket ticket) {
     return true;
 }
 
+std::optional<DownloadQueue::Ticket> DownloadQueue::Move(Ticket ticket, int step) {
+    const auto it = std::ranges::find(m_waiting, ticket);
+    if (it == m_waiting.end() || (step != -1 && step != 1)) return std::nullopt;
+    if ((step < 0 && it == m_waiting.begin()) || (step > 0 && it + 1 == m_waiting.end()))
+        return std::nullopt;
+    const auto other = it + step;
+    std::iter_swap(it, other);
+    return *it;
+}
+
 void DownloadQueue::SetMaxRunning(int maxRunning) {
     m_nMaxRunning = std::clamp(maxRunning, kMinRunning, kMaxRunning);
     StartWaiting();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "core/transfer/download_slots.h"
@@ -31,6 +32,10 @@ public:
     void Ended(Ticket ticket);
     // Takes a waiting download out of the queue; false when it was not waiting.
     bool Remove(Ticket ticket);
+    // Moves a waiting download one place ahead (step -1) or back (step 1) among the waiting
+    // ones; the download it changed places with, or nothing when it was not waiting or has no
+    // waiting neighbour that way.
+    std::optional<Ticket> Move(Ticket ticket, int step);
     // A new limit, kept within kMinRunning..kMaxRunning; a higher one starts waiting downloads
     // at once, a lower one lets the running ones end.
     void SetMaxRunning(int maxRunning);

@@ -43,6 +43,10 @@ COptionsDlg::COptionsDlg(Values values, const LanguagePack& language,
     m_pPlaySound->setChecked(m_values.bPlaySound);
     m_pShowNotices->setChecked(m_values.bShowNotices);
     m_pMaxHistoryItems->setValue(m_values.nMaxHistoryItems);
+    m_pMaxDownloads->setValue(m_values.nMaxDownloads);
+    m_pSpeedLimit->setValue(m_values.nSpeedLimit);
+    m_pSpeedLimit->setSpecialValueText(
+        QString::fromStdString(language.LoadLangString(ids::kNoSpeedLimit)));
     TranslateDialog(*this, dlg::kOptionsTemplate, language);
 }
 
@@ -90,8 +94,29 @@ void COptionsDlg::CreateControls() {
     historyRow->addWidget(m_pMaxHistoryItems);
     historyRow->addStretch(1);
     layout->addLayout(historyRow);
+    AddDownloadRows(*layout);
 
     AddOkCancel(*this, *layout);
+}
+
+void COptionsDlg::AddDownloadRows(QVBoxLayout& layout) {
+    const auto addRow = [&](int labelId, const char* text, int boxId, int low, int high) {
+        auto* row = new QHBoxLayout;
+        QLabel* label = NewLabel(*this, labelId, text);
+        row->addWidget(label);
+        auto* box = new QSpinBox(this);
+        SetControlId(*box, boxId);
+        box->setRange(low, high);
+        label->setBuddy(box);
+        row->addWidget(box);
+        row->addStretch(1);
+        layout.addLayout(row);
+        return box;
+    };
+    m_pMaxDownloads = addRow(dlg::kMaxDownloadsLabel, "&Downloads at once:", dlg::kMaxDownloads,
+                             Settings::kMinDownloads, Settings::kMaxDownloads);
+    m_pSpeedLimit = addRow(dlg::kSpeedLimitLabel, "Speed &limit (KB/s):", dlg::kSpeedLimit, 0,
+                           Settings::kMaxSpeedLimit);
 }
 
 void COptionsDlg::OnBrowseMusicDir() {
@@ -132,18 +157,22 @@ void COptionsDlg::accept() {
     const std::string folder = absolute.value_or(typed);
     if (absolute) m_pMusicDir->setText(QString::fromStdString(folder));
     if (!CheckMusicDir(folder)) return;
-    m_values = {folder, m_pPlaySound->isChecked(), m_pMaxHistoryItems->value(),
-                m_pShowNotices->isChecked()};
+    m_values = {folder,
+                m_pPlaySound->isChecked(),
+                m_pMaxHistoryItems->value(),
+                m_pShowNotices->isChecked(),
+                m_pMaxDownloads->value(),
+                m_pSpeedLimit->value()};
     QDialog::accept();
 }
 
-void COptionsDlg::OnOptions(Settings& settings, Profile& profile, CHistoryComboBox& artist,
+bool COptionsDlg::OnOptions(Settings& settings, Profile& profile, CHistoryComboBox& artist,
                             CHistoryComboBox& song, const LanguagePack& language,
                             std::function<void()> clearHistory, QWidget* parent) {
     COptionsDlg dialog({settings.m_strMusicDir, settings.m_bPlaySound, settings.m_nMaxHistoryItems,
-                        ShowNotices(profile)},
+                        ShowNotices(profile), settings.m_nMaxDownloads, settings.m_nSpeedLimit},
                        language, std::move(clearHistory), parent);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted) return false;
     const Values& values = dialog.GetValues();
     settings.m_strMusicDir = values.strMusicDir;
     if (!settings.m_strMusicDir.ends_with('/')) settings.m_strMusicDir += '/';
@@ -151,7 +180,10 @@ void COptionsDlg::OnOptions(Settings& settings, Profile& profile, CHistoryComboB
     artist.SetMaxHistoryItems(values.nMaxHistoryItems);
     song.SetMaxHistoryItems(values.nMaxHistoryItems);
     settings.m_bPlaySound = values.bPlaySound;
+    settings.m_nMaxDownloads = values.nMaxDownloads;
+    settings.m_nSpeedLimit = values.nSpeedLimit;
     profile.WriteProfileString(kNoticesSection, kShowNoticesEntry, values.bShowNotices ? "1" : "0");
+    return true;
 }
 
 bool COptionsDlg::ShowNotices(const Profile& profile) {

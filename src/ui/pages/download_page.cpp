@@ -4,12 +4,15 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <utility>
 
 #include "core/app/music_folder.h"
 #include "core/language/string_table.h"
+#include "core/transfer/target_file.h"
 #include "core/transfer/unfinished_parts.h"
 #include "ui/dialogs/options_dlg.h"
 #include "ui/image_list.h"
@@ -33,6 +36,8 @@ constexpr int kTimeLeftColumn = 4;
 constexpr int kRateColumn = 5;
 // A pasted text that is no address is shown only this far in the message.
 constexpr int kLongestShownText = 200;
+// How often the total rate is shown.
+constexpr std::chrono::milliseconds kRateInterval(1000);
 
 }  // namespace
 
@@ -43,10 +48,18 @@ DownloadPage::DownloadPage(AppServices& services, const Settings& settings, CLis
       m_downloads(downloads),
       m_results(results),
       m_repaints(repaints),
-      m_slots(services.workers, services.transfers) {
+      m_slots(services.workers, services.transfers),
+      m_queue(settings.m_nMaxDownloads, [this](Ticket ticket) { return StartQueued(ticket); }) {
     m_saveSoon.setSingleShot(true);
     m_saveSoon.setInterval(0);
     QObject::connect(&m_saveSoon, &QTimer::timeout, [this] { SaveListNow(); });
+    m_rateTimer.setInterval(kRateInterval);
+    QObject::connect(&m_rateTimer, &QTimer::timeout, [this] { TickRate(); });
+    QObject::connect(&m_downloads, &QTableWidget::cellDoubleClicked, [this](int row, int) {
+        m_downloads.selectRow(row);
+        OnRowActivated();
+    });
+    ApplyLimits();
     Restore();
 }
 
@@ -81,7 +94,15 @@ bool DownloadPage::RestoreRow(const KeptDownload& download, bool found) {
     const std::optional<int32_t> slot = m_slots.Start(request, download.musicDir, true);
     if (!slot) return false;
     if (found) m_foundSlots.insert(*slot);
-    const int row = AddRow(*slot, ToQt(download.fileName), QStringLiteral("0"), download.bytes);
+    Download restored;
+    restored.state = RowState::kActive;
+    restored.url = download.url;
+    restored.musicDir = download.musicDir;
+    restored.slot = slot;
+    restored.received = download.bytes;
+    restored.size = download.size;
+    const int row = AddRow(m_nNextTicket++, std::move(restored), ToQt(download.fileName),
+                           QStringLiteral("0"), download.bytes);
     if (found) m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(FoundText()));
     ShowKeptFigures(row, download);
     return true;
@@ -103,27 +124,48 @@ void DownloadPage::ShowKeptFigures(int row, const KeptDownload& kept) {
     ShowState(row);
 }
 
-int DownloadPage::AddRow(int32_t slot, const QString& name, const QString& size, int64_t received) {
+int DownloadPage::AddRow(Ticket ticket, Download download, const QString& name, const QString& size,
+                         int64_t received) {
+    const int32_t slot = download.slot.value_or(-1);
     m_downloads.SetProgressRange(slot, CListCtrlEx::kDefaultRange);
-    return m_downloads.InsertRow(m_downloads.rowCount(), ImageList::kBusy,
-                                 {name, size, QString::number(received), QStringLiteral("0%"),
-                                  QStringLiteral("0"), QStringLiteral("0"), QString::number(slot)});
+    const int row =
+        m_downloads.InsertRow(m_downloads.rowCount(), ImageList::kBusy,
+                              {name, size, QString::number(received), QStringLiteral("0%"),
+                               QStringLiteral("0"), QStringLiteral("0"), QString::number(slot)});
+    m_downloads.item(row, 0)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(ticket));
+    m_rows.emplace(ticket, std::move(download));
+    return row;
 }
 
 // Only while the user looks elsewhere: in the window the row itself says how it ended.
+bool DownloadPage::WantsNotice() const {
+    return !m_downloads.window()->isActiveWindow() && COptionsDlg::ShowNotices(m_services.profile);
+}
+
 void DownloadPage::Notice(const std::string& text) const {
-    if (m_downloads.window()->isActiveWindow() || !COptionsDlg::ShowNotices(m_services.profile))
-        return;
-    m_services.notifier->Notify(ToQt(StringTable::Get(ids::kAppTitle)), ToQt(text));
+    if (WantsNotice())
+        m_services.notifier->Notify(ToQt(StringTable::Get(ids::kAppTitle)), ToQt(text));
 }
 
 void DownloadPage::SaveList() {
     m_saveSoon.start();
 }
 
+// Waiting and held rows without a slot are kept too, under the part file they will write, so
+// the next start shows them paused with the others.
 void DownloadPage::SaveListNow() {
     m_saveSoon.stop();
-    m_services.keptWriter.Save(m_slots.Unfinished());
+    std::vector<KeptDownload> kept = m_slots.Unfinished();
+    for (const auto& [ticket, download] : m_rows) {
+        if (download.slot || download.state == RowState::kDone) continue;
+        KeptDownload waiting;
+        waiting.url = download.url;
+        waiting.fileName = DownloadSlots::FileNameFromUrl(download.url);
+        waiting.musicDir = download.musicDir;
+        waiting.partPath = TargetFile::PartPath(download.musicDir, waiting.fileName, download.url);
+        kept.push_back(std::move(waiting));
+    }
+    m_services.keptWriter.Save(kept);
 }
 
 void DownloadPage::ShowMessage(int textId) const {
@@ -141,8 +183,7 @@ void DownloadPage::OnResultsRightClick(int row, const QPoint& point) {
 void DownloadPage::OnDownloadsRightClick(int row, const QPoint& point) {
     if (row < 0) return;
     m_downloads.selectRow(row);
-    const int32_t slot = m_downloads.GetRowId(row);
-    m_downloads.SetRowFlags(m_slots.IsRunning(slot), m_slots.IsPaused(slot));
+    SetMenuCommands(row);
     m_downloads.ShowContextMenu(point);
 }
 
@@ -175,7 +216,8 @@ void DownloadPage::CopyToClipboard(const QString& text) const {
     if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
 }
 
-// A new row with the results row's name and size and zero figures; the slot is its hidden ID.
+// A new row with the results row's name and size and zero figures, waiting in the queue; the
+// slot it gets is its hidden ID.
 void DownloadPage::StartDownload(int resultRow) {
     StartUrl(m_results.ItemText(resultRow, kResultUrl).toStdString(), resultRow,
              m_results.ItemText(resultRow, kResultName),
@@ -184,13 +226,14 @@ void DownloadPage::StartDownload(int resultRow) {
 
 void DownloadPage::StartUrl(const std::string& url, int resultRow, const QString& name,
                             const QString& size) {
-    TransferRequest request;
-    request.nListItem = resultRow;
-    request.strUrl = url;
-    const std::optional<int32_t> slot = m_slots.Start(request, MusicDir());
-    if (!slot) return;
-    m_foundSlots.erase(*slot);
-    ShowState(AddRow(*slot, name, size, 0));
+    Download download;
+    download.url = url;
+    download.resultRow = resultRow;
+    download.musicDir = MusicDir();
+    const Ticket ticket = m_nNextTicket++;
+    ShowStateText(AddRow(ticket, std::move(download), name, size, 0));
+    m_queue.Add(ticket);
+    if (const int row = FindRowByTicket(ticket); row >= 0) ShowState(row);
     SaveList();
 }
 
@@ -245,10 +288,21 @@ int DownloadPage::RowOf(const TransferRequest& request) const {
 }
 
 void DownloadPage::ShowState(int row) {
-    const int32_t slot = m_downloads.GetRowId(row);
+    const Download* download = DownloadOf(row);
+    if (download == nullptr) return;
+    const int32_t slot = download->slot.value_or(-1);
     int image = ImageList::kBusy;
     QString tip;
-    if (m_slots.IsPaused(slot)) {
+    if (download->state == RowState::kWaiting) {
+        image = ImageList::kIdle;
+        tip = ToQt(m_services.language.LoadLangString(ids::kQueued));
+    } else if (download->state == RowState::kHeld) {
+        image = ImageList::kIdle;
+        tip = ToQt(m_services.language.LoadLangString(ids::kHeld));
+    } else if (download->state == RowState::kDone) {
+        image = ImageList::kDone;
+        tip = QString::fromStdString(download->path);
+    } else if (m_slots.IsPaused(slot)) {
         image = ImageList::kIdle;
         tip = ToQt(m_foundSlots.contains(slot)
                        ? FoundText()
@@ -262,50 +316,84 @@ void DownloadPage::ShowState(int row) {
         if (QTableWidgetItem* cell = m_downloads.item(row, column)) cell->setToolTip(tip);
 }
 
+// A running download pauses and leaves its place in the queue to the next; a waiting one
+// leaves the queue.
 void DownloadPage::OnCancelSelected() {
     const int row = m_downloads.SelectedRow();
     if (row < 0) return ShowMessage(ids::kNoFileToCancel);
-    if (m_slots.Cancel(m_downloads.GetRowId(row))) ShowState(row);
+    Download* download = DownloadOf(row);
+    if (download == nullptr) return;
+    if (download->state == RowState::kWaiting) {
+        Hold(row);
+    } else if (download->slot && m_slots.Cancel(*download->slot)) {
+        ShowState(row);
+        m_queue.Ended(TicketOf(row));
+    }
     SaveList();
 }
 
 void DownloadPage::OnResumeSelected() {
     const int row = m_downloads.SelectedRow();
     if (row < 0) return ShowMessage(ids::kNoFileToResume);
-    m_foundSlots.erase(m_downloads.GetRowId(row));
-    if (m_slots.Resume(m_downloads.GetRowId(row))) ShowState(row);
+    (void)Enqueue(row);
     SaveList();
 }
 
-// The worker stops and deletes its unfinished file; the slot is free at once.
+// The worker stops and deletes its unfinished file; the slot is free at once. A finished row
+// goes from the list; its file stays.
 void DownloadPage::OnClearSelected() {
     const int row = m_downloads.SelectedRow();
     if (row < 0) return ShowMessage(ids::kNoFileToCancel);
-    if (m_slots.Clear(m_downloads.GetRowId(row))) m_downloads.removeRow(row);
+    const Download* download = DownloadOf(row);
+    if (download == nullptr) return;
+    const Ticket ticket = TicketOf(row);
+    (void)m_queue.Remove(ticket);
+    if (download->slot && !m_slots.Clear(*download->slot)) return;
+    RemoveRow(row);
+    m_queue.Ended(ticket);
     SaveList();
 }
 
+// Waiting rows leave the queue first, so that no pause makes room for one of them.
 void DownloadPage::OnCancelAll() {
+    for (int row = 0; row < m_downloads.rowCount(); ++row)
+        if (const Download* download = DownloadOf(row);
+            download != nullptr && download->state == RowState::kWaiting)
+            Hold(row);
     m_slots.CancelAll();
-    for (int row = 0; row < m_downloads.rowCount(); ++row) ShowState(row);
+    for (int row = 0; row < m_downloads.rowCount(); ++row) {
+        ShowState(row);
+        m_queue.Ended(TicketOf(row));
+    }
     SaveList();
 }
 
+// Every held and paused row joins the queue in the list's order.
 void DownloadPage::OnResumeAll() {
     m_foundSlots.clear();
-    m_slots.ResumeAll();
-    for (int row = 0; row < m_downloads.rowCount(); ++row) ShowState(row);
+    for (int row = 0; row < m_downloads.rowCount(); ++row) (void)Enqueue(row);
     SaveList();
 }
 
 void DownloadPage::PauseAllForClose() {
+    m_rateTimer.stop();
     m_slots.CancelAll();
     SaveListNow();
 }
 
+// Every row goes: the unfinished downloads with their files, the finished ones from the list.
 void DownloadPage::OnClearAll() {
-    for (int32_t slot : m_slots.ClearAll())
-        if (const int row = FindRowBySlot(slot); row >= 0) m_downloads.removeRow(row);
+    for (const auto& [ticket, download] : m_rows) (void)m_queue.Remove(ticket);
+    for (int row = m_downloads.rowCount() - 1; row >= 0; --row)
+        if (const Download* download = DownloadOf(row); download != nullptr && !download->slot)
+            RemoveRow(row);
+    for (int32_t slot : m_slots.ClearAll()) {
+        const int row = FindRowBySlot(slot);
+        if (row < 0) continue;
+        const Ticket ticket = TicketOf(row);
+        RemoveRow(row);
+        m_queue.Ended(ticket);
+    }
     SaveList();
 }
 
@@ -316,6 +404,7 @@ void DownloadPage::DownloadSize(const TransferRequest& request, int64_t size) {
     m_downloads.SetProgressRange(request.nSlot, size);
     m_downloads.SetItemText(row, kSizeColumn, QString::number(size));
     m_slots.SetSize(request.nSlot, size);
+    if (Download* download = DownloadOf(row)) download->size = size;
     SaveList();
 }
 
@@ -325,6 +414,10 @@ void DownloadPage::DownloadProgress(const TransferRequest& request, int64_t rece
     if (row < 0) return;
     (void)m_downloads.SetProgress(row, received);
     m_downloads.SetItemText(row, kReceivedColumn, QString::number(received));
+    if (Download* download = DownloadOf(row)) {
+        m_nBytesSeen += std::max<int64_t>(0, received - download->received);
+        download->received = received;
+    }
 }
 
 void DownloadPage::DownloadRate(const TransferRequest& request, const std::string& text) {
@@ -346,47 +439,64 @@ void DownloadPage::DownloadRetrying(const TransferRequest& request, const std::s
         m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(text));
 }
 
-// The file is in place: the row and the slot go at once, so the download is never listed as
-// unfinished, however late its worker's end is reported.
+// The file is in place: the slot goes at once, so the download is never listed as unfinished,
+// however late its worker's end is reported, and the row stays as a finished one.
 void DownloadPage::DownloadDone(const TransferRequest& request) {
     m_repaints.Touch();
     if (!m_slots.IsCurrent(request)) return;
-    Notice(FormatText(m_services.language.LoadLangString(ids::kNoticeFinished),
-                      {request.strFileName}));
-    if (const int row = RowOf(request); row >= 0) m_downloads.removeRow(row);
+    const int row = RowOf(request);
     m_slots.Finished(request, {});
+    Download* download = DownloadOf(row);
+    if (download == nullptr) return SaveList();
+    Finish(*download, request.strFileName);
+    ShowDone(row, *download);
+    NoticeDone(request, download->path);
+    m_queue.Ended(TicketOf(row));
     SaveList();
 }
 
 // The declined download's own row goes, found by its slot: another download may have started
 // while the question was open.
 void DownloadPage::DownloadDeclined(const TransferRequest& request) {
-    if (const int row = RowOf(request); row >= 0) m_downloads.removeRow(row);
+    const int row = RowOf(request);
+    if (row < 0) return;
+    const Ticket ticket = TicketOf(row);
+    RemoveRow(row);
+    m_queue.Ended(ticket);
 }
 
 // A failed download keeps its row with the error in place of the remaining time, and as the
-// row's tip, until the user clears it.
+// row's tip, until the user clears it; its place in the queue goes to the next.
 void DownloadPage::DownloadFinished(const TransferRequest& request, const std::string& errorText) {
     m_repaints.Touch();
     const bool current = m_slots.IsCurrent(request);
     const int row = RowOf(request);
+    const Ticket ticket = row >= 0 ? TicketOf(row) : 0;
     m_slots.Finished(request, errorText);
     if (current) SaveList();
-    if (row < 0 || errorText.empty()) return;
-    Notice(FormatText(m_services.language.LoadLangString(ids::kNoticeFailed),
-                      {request.strFileName, errorText}));
-    m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(errorText));
-    if (QTableWidgetItem* cell = m_downloads.item(row, kTimeLeftColumn))
-        ShowStatusCell(*cell, m_services.language, errorText);
-    ShowState(row);
+    if (row >= 0 && !errorText.empty()) {
+        Notice(FormatText(m_services.language.LoadLangString(ids::kNoticeFailed),
+                          {request.strFileName, errorText}));
+        m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(errorText));
+        if (QTableWidgetItem* cell = m_downloads.item(row, kTimeLeftColumn))
+            ShowStatusCell(*cell, m_services.language, errorText);
+        ShowState(row);
+    }
+    if (ticket != 0) m_queue.Ended(ticket);
 }
 
-// A running row's figures come again with the next report; a paused or failed row's words and
-// tip are shown again in the new language now.
+// A running row's figures come again with the next report; a paused, waiting, finished or
+// failed row's words and tip are shown again in the new language now.
 void DownloadPage::OnLanguageApplied() {
     for (int row = 0; row < m_downloads.rowCount(); ++row) {
-        const int32_t slot = m_downloads.GetRowId(row);
-        if (m_slots.IsPaused(slot) && m_foundSlots.contains(slot))
+        const Download* download = DownloadOf(row);
+        if (download == nullptr) continue;
+        const int32_t slot = download->slot.value_or(-1);
+        if (download->state == RowState::kDone)
+            ShowDone(row, *download);
+        else if (download->state != RowState::kActive)
+            ShowStateText(row);
+        else if (m_slots.IsPaused(slot) && m_foundSlots.contains(slot))
             m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(FoundText()));
         else if (QTableWidgetItem* cell = m_downloads.item(row, kTimeLeftColumn);
                  cell != nullptr && !m_slots.IsPaused(slot) && !m_slots.IsRunning(slot))

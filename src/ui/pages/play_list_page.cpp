@@ -10,15 +10,24 @@
 #include "core/settings/settings_store.h"
 #include "ui/dialogs/dialog_controls.h"
 #include "ui/dialogs/rename_dlg.h"
-#include "ui/image_list.h"
-#include "ui/list_ctrl_ex.h"
+#include "ui/models/song_sort_proxy.h"
+#include "ui/models/song_tag_worker.h"
+#include "ui/qt_text.h"
+#include "ui/widgets/song_list_view.h"
 
 namespace vantrel::ui {
 namespace {
 
-constexpr int kNameColumn = 1;
-// The name's bytes as the folder has them: the text shown replaces bytes that are not UTF-8.
-constexpr int kNameBytesRole = Qt::UserRole;
+// Tags read in a burst are shown together, so 5,000 of them re-sort the list a few times, not
+// 5,000 times.
+constexpr int kShowReadMs = 200;
+// Typical contents that the columns' first widths show whole.
+constexpr const char* kTypicalTexts[] = {"Artist Name - Song Title.mp3",
+                                         "A Song Title Here",
+                                         "The Artist Name",
+                                         "The Album Title",
+                                         "00:00",
+                                         "10.00 MB"};
 
 bool IsUtf8(const std::string& text) {
     return QString::fromStdString(text).toStdString() == text;
@@ -44,13 +53,56 @@ QString OctalEscaped(const std::string& path) {
 
 }  // namespace
 
-PlayListPage::PlayListPage(CListCtrlEx& list, const Settings& settings, const ProgramFolder& folder,
-                           const LanguagePack& language)
-    : QObject(&list), m_list(list), m_settings(settings), m_folder(folder), m_language(language) {}
+PlayListPage::PlayListPage(SongListView& view, const Settings& settings,
+                           const ProgramFolder& folder, const LanguagePack& language,
+                           const QIcon& fileIcon)
+    : QObject(&view),
+      m_view(view),
+      m_settings(settings),
+      m_folder(folder),
+      m_language(language),
+      m_pSongs(new SongListModel(language, fileIcon, this)),
+      m_pSorted(new SongSortProxy(this)),
+      m_pWorker(new SongTagWorker(this)) {
+    m_pSorted->setSourceModel(m_pSongs);
+    SetUpView();
+    connect(m_pWorker, &SongTagWorker::TagsRead, this, &PlayListPage::OnTagsRead);
+    m_showRead.setSingleShot(true);
+    m_showRead.setInterval(kShowReadMs);
+    connect(&m_showRead, &QTimer::timeout, this, &PlayListPage::ShowReadTags);
+    m_cache.Load(CacheFile());
+}
+
+void PlayListPage::StopReading() {
+    m_pWorker->Stop();
+    if (m_cache.Changed()) (void)m_cache.Save(CacheFile());
+}
+
+std::filesystem::path PlayListPage::CacheFile() const {
+    return SongTagCache::FileBeside(m_folder.TempDir());
+}
+
+void PlayListPage::SetUpView() {
+    m_view.setModel(m_pSorted);
+    m_view.sortByColumn(SongListModel::kName, Qt::AscendingOrder);
+    FitColumns();
+    // Double-click or Enter plays the row.
+    connect(&m_view, &QAbstractItemView::activated, this, [this] { OnPlayFile(); });
+}
+
+void PlayListPage::FitColumns() {
+    QStringList typical;
+    for (const char* text : kTypicalTexts) typical << QString::fromLatin1(text);
+    m_view.FitColumns(typical);
+}
+
+std::string PlayListPage::FolderPath() const {
+    return ResolveMusicFolder(m_settings.m_strMusicDir, m_folder).strPath;
+}
 
 // The folder the downloads go to, the default one when the setting cannot be used.
 MusicFiles PlayListPage::Folder() const {
-    return MusicFiles(ResolveMusicFolder(m_settings.m_strMusicDir, m_folder).strPath);
+    return MusicFiles(FolderPath());
 }
 
 std::string PlayListPage::Text(int id) const {
@@ -58,30 +110,51 @@ std::string PlayListPage::Text(int id) const {
 }
 
 void PlayListPage::ShowMessage(const std::string& text) const {
-    ShowWarning(m_list.window(), text);
+    ShowWarning(m_view.window(), text);
 }
 
-// Each file goes to the top, so the list ends in the reverse of the folder's order.
 void PlayListPage::RefreshPlayList() {
-    m_list.setRowCount(0);
-    for (const MusicFile& file : Folder().ListMp3Files()) {
-        const int row =
-            m_list.InsertRow(0, ImageList::kAudio,
-                             {QStringLiteral("Audio"), QString::fromStdString(file.strName),
-                              QString::number(file.nSize)});
-        if (QTableWidgetItem* cell = m_list.item(row, kNameColumn))
-            cell->setData(kNameBytesRole, QByteArray::fromStdString(file.strName));
+    const std::string folder = FolderPath();
+    std::vector<MusicFile> files = MusicFiles(folder).ListMp3Files();
+    m_cache.KeepOnly(files);
+    std::vector<std::optional<SongTags>> known;
+    std::vector<MusicFile> unread;
+    known.reserve(files.size());
+    for (const MusicFile& file : files) {
+        known.push_back(m_cache.Find(file));
+        if (!known.back()) unread.push_back(file);
     }
+    m_read.clear();
+    m_pSongs->SetFiles(std::move(files), known);
+    m_pWorker->Read(folder, unread);
+}
+
+void PlayListPage::OnTagsRead(const MusicFile& file, const SongTags& tags) {
+    m_cache.Store(file, tags);
+    m_read.push_back({file, tags});
+    if (!m_showRead.isActive()) m_showRead.start();
+}
+
+void PlayListPage::ShowReadTags() {
+    m_pSongs->SetTags(m_read);
+    m_read.clear();
+}
+
+void PlayListPage::OnLanguageApplied() {
+    m_pSorted->SetLocale(QLocale(ToQt(m_language.LoadLangString(ids::kLanguageLocale))));
+    m_pSongs->OnLanguageApplied();
+    FitColumns();
 }
 
 std::string PlayListPage::SelectedName(int noneMessage) const {
-    const int row = m_list.SelectedRow();
-    if (row < 0) {
+    QModelIndexList rows = m_view.selectionModel()->selectedRows(SongListModel::kName);
+    if (rows.isEmpty()) {
         ShowMessage(Text(noneMessage));
         return {};
     }
-    const QTableWidgetItem* cell = m_list.item(row, kNameColumn);
-    return cell ? cell->data(kNameBytesRole).toByteArray().toStdString() : std::string();
+    const QModelIndex top = *std::ranges::min_element(
+        rows, [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    return top.data(SongListModel::kNameBytesRole).toByteArray().toStdString();
 }
 
 void PlayListPage::OnPlayFile() {
@@ -126,7 +199,7 @@ void PlayListPage::OnDeleteFile() {
 void PlayListPage::DeleteForGood(const std::string& name) {
     std::error_code error;
     if (std::filesystem::exists(Folder().PathOf(name), error) &&
-        !AskYesNo(m_list.window(), FormatText(Text(ids::kDeleteForGood), {name})))
+        !AskYesNo(m_view.window(), FormatText(Text(ids::kDeleteForGood), {name})))
         return;
     if (Folder().Delete(name))
         ShowMessage(Text(ids::kTheFile) + name + Text(ids::kCanNotBeDeleted));
@@ -136,7 +209,7 @@ void PlayListPage::OnRenameFile() {
     const std::string name = SelectedName(ids::kNoSuchFileToRename);
     if (name.empty()) return;
     CRenameDlg dialog(QString::fromStdString(MusicFiles::ProposedName(name)), m_language,
-                      m_list.window());
+                      m_view.window());
     if (dialog.exec() == QDialog::Accepted) Rename(name, dialog.Name().toStdString());
     RefreshPlayList();
 }
