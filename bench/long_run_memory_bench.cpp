@@ -20,6 +20,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using namespace vantrel;
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     SettingsStore(fixture.Services().registry).SaveSettings(settings);
     ui::CMainFrame& frame = fixture.StartFrame();
     ui::CPagesWnd& pages = frame.Pages();
-    ui::CListCtrlEx& found = pages.List(ui::CPagesWnd::kSearchPage);
+    ui::ResultsTable& found = pages.Results();
     ui::CListCtrlEx& list = pages.List(ui::CPagesWnd::kDownloadPage);
     auto* findIt = qobject_cast<QPushButton*>(ui::FindControl(pages, ui::ctrl::kFindIt));
     const auto idle = [&] { return fixture.Services().workers.Running() == 0; };
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
         }
         pages.ShowDownloadPage();
         for (int row = 0; row < downloads; ++row) {
-            found.selectRow(row);
+            found.SelectRow(row);
             frame.OnCommand(ui::cmd::kDownloadFile);
         }
         const DownloadQueue& queue = pages.Downloads().Queue();

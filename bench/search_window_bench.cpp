@@ -1,10 +1,16 @@
-// Lists many found files in the real window (off screen) and reports how long listing took,
-// how long until every row was probed and the longest stall of the UI thread's event loop,
-// beside the same links reported to a frame that does nothing. The two take turns at going
+// Lists many found files in the real window (off screen), sorted by name and with a filter
+// typed while the rows arrive, and reports how long listing took, how long until every row was
+// probed and the longest stall of the UI thread's event loop, beside the same links reported to
+// a frame that does nothing. The two take turns at going
 // first. Usage: search_window_bench [LINKS] [RUNS]
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -22,8 +28,9 @@
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
-#include "ui/list_ctrl_ex.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_pane.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using namespace vantrel;
@@ -38,10 +45,20 @@ struct WindowFigures {
     double listSeconds = 0;
     double probeSeconds = 0;
     double longestStallMs = 0;
+    int shownRows = 0;
+    double uiCpuSeconds = 0;  // what the UI thread spent until every row was listed
 };
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
+}
+
+// The CPU time the calling thread has used so far.
+double ThreadCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void FillSite(test::ResultSite& site, int links) {
@@ -75,7 +92,7 @@ WindowFigures WindowRun(test::ResultSite& site, int links) {
     SettingsStore(fixture.Services().registry).SaveSettings(settings);
     ui::CMainFrame& frame = fixture.StartFrame();
     ui::CPagesWnd& pages = frame.Pages();
-    ui::CListCtrlEx& results = pages.List(ui::CPagesWnd::kSearchPage);
+    ui::ResultsTable& results = pages.Results();
     auto* available = qobject_cast<QLabel*>(ui::FindControl(pages, ui::ctrl::kAvailable));
     pages.ShowSearchPage();
 
@@ -87,17 +104,32 @@ WindowFigures WindowRun(test::ResultSite& site, int links) {
         figures.longestStallMs =
             std::max(figures.longestStallMs, static_cast<double>(sinceTick.restart()));
     });
+    // The rows arrive into a list sorted by name, the costliest order to keep.
+    QHeaderView& headings = *results.horizontalHeader();
+    QTest::mouseClick(headings.viewport(), Qt::LeftButton, {},
+                      QPoint(headings.sectionViewportPosition(2) + headings.sectionSize(2) / 2,
+                             headings.height() / 2));
     pages.ArtistBox().setEditText(QStringLiteral("bench"));
     const auto start = Clock::now();
+    const double cpuAtStart = ThreadCpuSeconds();
     sinceTick.start();
     ticker.start();
     frame.OnCommand(ui::cmd::kFindItButton);
     const QString all = QString::number(links);
+    bool typed = false;
     while (Clock::now() - start < kDeadline && available->text() != all) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (figures.listSeconds == 0 && results.rowCount() == links)
+        // A person narrows the list while it still grows.
+        if (!typed && results.rowCount() >= links / 10) {
+            typed = true;
+            QTest::keyClicks(&pages.ResultsArea().FilterBox(), QStringLiteral("f1"));
+        }
+        if (figures.listSeconds == 0 && results.rowCount() == links) {
             figures.listSeconds = Seconds(Clock::now() - start);
+            figures.uiCpuSeconds = ThreadCpuSeconds() - cpuAtStart;
+        }
     }
+    figures.shownRows = results.model()->rowCount();
     figures.probeSeconds = Seconds(Clock::now() - start);
     ticker.stop();
     fixture.CloseFrame();
@@ -131,10 +163,11 @@ int main(int argc, char** argv) {
         probed.push_back(figures.probeSeconds);
         stalls.push_back(figures.longestStallMs);
         std::printf(
-            "run %d: window listed %d rows in %.3f s, all probed in %.3f s, longest UI "
-            "stall %.0f ms; frame that does nothing: %.3f s\n",
-            run + 1, links, figures.listSeconds, figures.probeSeconds, figures.longestStallMs,
-            nothing.back());
+            "run %d: window listed %d rows (%d shown by the filter) in %.3f s (UI thread busy "
+            "%.3f s), all probed in %.3f s, longest UI stall %.0f ms; frame that does nothing: "
+            "%.3f s\n",
+            run + 1, links, figures.shownRows, figures.listSeconds, figures.uiCpuSeconds,
+            figures.probeSeconds, figures.longestStallMs, nothing.back());
     }
     const double worstStall = *std::max_element(stalls.begin(), stalls.end());
     std::printf(

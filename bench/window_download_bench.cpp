@@ -17,6 +17,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using namespace vantrel;
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     SettingsStore(fixture.Services().registry).SaveSettings(settings);
     ui::CMainFrame& frame = fixture.StartFrame();
     ui::CPagesWnd& pages = frame.Pages();
-    ui::CListCtrlEx& results = pages.List(ui::CPagesWnd::kSearchPage);
+    ui::ResultsTable& results = pages.Results();
     ui::CListCtrlEx& downloads = pages.List(ui::CPagesWnd::kDownloadPage);
 
     // The files are listed as a search lists them; their probes end before the clock starts.
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     int started = 0;
     for (int row = 0; row < results.rowCount(); ++row) {
         QTimer::singleShot(0, &frame, [&, row] {
-            results.selectRow(row);
+            results.SelectRow(row);
             frame.OnCommand(ui::cmd::kDownloadFile);
             ++started;
         });

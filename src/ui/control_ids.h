@@ -20,6 +20,10 @@ inline constexpr int kAvailable = 13;
 inline constexpr int kSongBox = 14;
 inline constexpr int kArtistLabel = 15;
 inline constexpr int kSongLabel = 16;
+// The results list's filter box, its "Available only" check and its count of shown rows.
+inline constexpr int kResultsFilter = 32960;
+inline constexpr int kResultsAvailableOnly = 32961;
+inline constexpr int kResultsCount = 32962;
 inline constexpr int kNoId = 65535;
 inline constexpr int kSplashProgress = 1016;
 }  // namespace ctrl

@@ -19,6 +19,7 @@
 #include "ui/desktop/open_or_say.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/models/results_model.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages/engine_list_page.h"
 #include "ui/pages/play_list_page.h"
@@ -28,6 +29,8 @@
 #include "ui/tab_strip.h"
 #include "ui/translate_window.h"
 #include "ui/web_site.h"
+#include "ui/widgets/results_pane.h"
+#include "ui/widgets/results_table.h"
 #include "ui/widgets/song_list_view.h"
 
 namespace vantrel::ui {
@@ -136,9 +139,8 @@ bool CPagesWnd::HasCommand(int commandId) const {
 }
 
 CListCtrlEx& CPagesWnd::List(Page page) const {
+    Q_ASSERT(page != kSearchPage);
     switch (page) {
-        case kSearchPage:
-            return *m_wndResultList;
         case kDownloadPage:
             return *m_wndDownloadList;
         default:
@@ -147,8 +149,13 @@ CListCtrlEx& CPagesWnd::List(Page page) const {
 }
 
 QTableView& CPagesWnd::View(Page page) const {
+    if (page == kSearchPage) return Results();
     if (page == kPlayListPage) return *m_wndPlayList;
     return List(page);
+}
+
+ResultsTable& CPagesWnd::Results() const {
+    return m_pResults->Table();
 }
 
 void CPagesWnd::ShowPage(Page page) {
@@ -229,16 +236,11 @@ void CPagesWnd::ShowPageNumber(int page) {
 }
 
 void CPagesWnd::OnRowActivated(CListCtrlEx& list) {
-    if (&list == m_wndResultList)
-        m_pDownloads->OnDownloadFile();
-    else if (&list == m_wndDownloadList)
-        m_pDownloads->OnRowActivated();
+    if (&list == m_wndDownloadList) m_pDownloads->OnRowActivated();
 }
 
 void CPagesWnd::OnListRightClick(CListCtrlEx& list, int row, const QPoint& point) {
-    if (&list == m_wndResultList)
-        m_pDownloads->OnResultsRightClick(row, point);
-    else if (&list == m_wndDownloadList)
+    if (&list == m_wndDownloadList)
         m_pDownloads->OnDownloadsRightClick(row, point);
     else if (&list == m_wndEngineList)
         m_pEngines->ShowContextMenu(row, point);
@@ -262,6 +264,15 @@ void CPagesWnd::ApplyLanguage() {
 void CPagesWnd::TranslateHeadings() {
     int key = kFirstHeadingKey;
     for (Page page : {kSearchEnginePage, kDownloadPage, kSearchPage}) {
+        if (page == kSearchPage) {
+            ResultsModel& rows = m_pSearch->Model();
+            for (int column = 0; column < rows.columnCount(); ++column) {
+                const std::string current = rows.Heading(column).toStdString();
+                rows.SetHeading(column, ToQt(m_services.language.Lookup(key++, current)));
+            }
+            Results().FitColumns();
+            continue;
+        }
         CListCtrlEx& list = List(page);
         for (int column = 0; column < list.columnCount(); ++column) {
             if (list.isColumnHidden(column)) continue;
@@ -293,10 +304,13 @@ void CPagesWnd::SaveListStates() {
 void CPagesWnd::RestoreListStates() {
     for (Page page : {kSearchEnginePage, kSearchPage, kDownloadPage, kPlayListPage}) {
         QTableView& list = View(page);
-        const std::string state = m_services.profile.GetProfileString(kListSection, StateKey(list));
-        if (!state.empty())
-            (void)list.horizontalHeader()->restoreState(
-                QByteArray::fromBase64(QByteArray::fromStdString(state)));
+        const std::string kept = m_services.profile.GetProfileString(kListSection, StateKey(list));
+        if (kept.empty()) continue;
+        const QByteArray state = QByteArray::fromBase64(QByteArray::fromStdString(kept));
+        if (page == kSearchPage)
+            Results().RestoreHeader(state);
+        else
+            (void)list.horizontalHeader()->restoreState(state);
     }
 }
 

@@ -28,6 +28,8 @@ class EngineListPage;
 class SearchPage;
 class UpdateThrottle;
 class PlayListPage;
+class ResultsPane;
+class ResultsTable;
 class SongListView;
 
 // The main window inside the frame: the tab strip, the key-word boxes with "Find it !", one
@@ -73,10 +75,13 @@ public:
 
     [[nodiscard]] Page CurrentPage() const { return m_nPage; }
     [[nodiscard]] CTabStrip& TabStrip() const { return *m_pTabStrip; }
-    // The list of a page other than the Play List page.
+    // The report list of the Search Engine or Download page.
     [[nodiscard]] CListCtrlEx& List(Page page) const;
     // The table of any page.
     [[nodiscard]] QTableView& View(Page page) const;
+    [[nodiscard]] ResultsTable& Results() const;
+    // The results list with its filter.
+    [[nodiscard]] ResultsPane& ResultsArea() const { return *m_pResults; }
     [[nodiscard]] CHistoryComboBox& ArtistBox() const { return *m_cbArtist; }
     [[nodiscard]] CHistoryComboBox& SongBox() const { return *m_cbSong; }
     [[nodiscard]] SearchPage& Search() const { return *m_pSearch; }
@@ -100,6 +105,7 @@ private:
     void ShowPage(Page page);
     void ShowButtons(std::initializer_list<int> commands, bool show);
     void OnListRightClick(CListCtrlEx& list, int row, const QPoint& point);
+    void CreateResultsList();
     void TranslateHeadings();
     void TranslateEngineStates();
     void AddCommands();
@@ -116,7 +122,7 @@ private:
     QPushButton* m_btnFindIt = nullptr;
     CListCtrlEx* m_wndEngineList = nullptr;
     CListCtrlEx* m_wndDownloadList = nullptr;
-    CListCtrlEx* m_wndResultList = nullptr;
+    ResultsPane* m_pResults = nullptr;
     SongListView* m_wndPlayList = nullptr;
     QProgressBar* m_wndProgress = nullptr;
     QLabel* m_stFilesLabel = nullptr;

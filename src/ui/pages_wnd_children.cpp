@@ -16,6 +16,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/models/results_model.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages/engine_list_page.h"
 #include "ui/pages/search_page.h"
@@ -23,6 +24,8 @@
 #include "ui/qt_text.h"
 #include "ui/tab_strip.h"
 #include "ui/update_throttle.h"
+#include "ui/widgets/results_pane.h"
+#include "ui/widgets/results_table.h"
 #include "ui/widgets/song_list_view.h"
 
 namespace vantrel::ui {
@@ -58,7 +61,7 @@ const Column kDownloadColumns[] = {{"File Name", kLeft, "Artist Name - Song Titl
 const Column kResultColumns[] = {{"Type", kCentre, "HTTP"},
                                  {"Status", kLeft, "Retrieving the file"},
                                  {"File Name", kLeft, "Artist Name - Song Title.mp3"},
-                                 {"File Size", kLeft, "10,485,760"},
+                                 {"File Size", kLeft, "1000.00 MB"},
                                  {"URL", kLeft, "http://www.example.com/music/song-title.mp3"}};
 
 QLabel* MakeLabel(QWidget* parent, int id, const char* text) {
@@ -135,9 +138,7 @@ void CPagesWnd::CreateLists(QBoxLayout& layout) {
     // The stack's order is the pages' order, so a page's number is its list's index.
     m_wndEngineList = makeList(ctrl::kEngineList);
     AddColumns(*m_wndEngineList, kEngineColumns);
-    m_wndResultList = makeList(ctrl::kResultList);
-    AddColumns(*m_wndResultList, kResultColumns);
-    m_wndResultList->SetMenuName(QString::fromLatin1(CListCtrlEx::kFileMenu));
+    CreateResultsList();
     m_wndDownloadList = makeList(ctrl::kDownloadList);
     AddColumns(*m_wndDownloadList, kDownloadColumns);
     m_wndDownloadList->EnableProgressCells();
@@ -148,20 +149,39 @@ void CPagesWnd::CreateLists(QBoxLayout& layout) {
     layout.addLayout(m_pListStack, 1);
 }
 
+void CPagesWnd::CreateResultsList() {
+    m_pResults = new ResultsPane(m_services.language, this);
+    ResultsTable& table = m_pResults->Table();
+    SetControlId(table, ctrl::kResultList);
+    for (int column = 0; column < static_cast<int>(std::size(kResultColumns)); ++column)
+        table.SetTypicalText(column, QString::fromLatin1(kResultColumns[column].typical));
+    connect(&table, &ResultsTable::RightClicked, this, [this](int row, const QPoint& point) {
+        m_pDownloads->OnResultsRightClick(row, point);
+    });
+    connect(&table, &ResultsTable::ContextCommand, this,
+            [this](int command) { (void)OnCommand(command); });
+    connect(&table, &ResultsTable::RowActivated, this, [this] { m_pDownloads->OnDownloadFile(); });
+    m_pListStack->addWidget(m_pResults);
+}
+
 void CPagesWnd::CreatePageControllers() {
     m_pRepaints = new UpdateThrottle(*window());
     m_pSearch = std::make_unique<SearchPage>(
         m_services, m_settings,
-        SearchControls{*m_cbArtist, *m_cbSong, *m_btnFindIt, *m_wndResultList, *m_wndEngineList,
+        SearchControls{*m_cbArtist, *m_cbSong, *m_btnFindIt, *m_pResults, *m_wndEngineList,
                        *m_wndProgress, *m_stFiles, *m_stAvailable},
         *m_pRepaints, [this](const QString& text) { emit StatusText(text); });
+    m_pResults->SetRows(m_pSearch->Model());
+    for (int column = 0; column < static_cast<int>(std::size(kResultColumns)); ++column)
+        m_pSearch->Model().SetHeading(column, QString::fromLatin1(kResultColumns[column].heading));
+    m_pResults->Table().FitColumns();
     connect(m_btnFindIt, &QPushButton::clicked, this, [this] { m_pSearch->OnFindIt(); });
     m_pEngines =
         std::make_unique<EngineListPage>(m_services, *m_wndEngineList, *m_pSearch,
                                          [this](const QString& text) { emit StatusText(text); });
     m_pEngines->ShowSites();
     m_pDownloads = std::make_unique<DownloadPage>(m_services, m_settings, *m_wndDownloadList,
-                                                  *m_wndResultList, *m_pRepaints);
+                                                  m_pResults->Table(), *m_pRepaints);
 }
 
 void CPagesWnd::CreateBottomLine(QBoxLayout& layout) {
@@ -199,7 +219,7 @@ void CPagesWnd::NameControls() {
     name(*m_cbSong->lineEdit(), ids::kNameSongBox);
     name(*m_wndProgress, ids::kNameProgress);
     name(*m_wndEngineList, ids::kNameEngineList);
-    name(*m_wndResultList, ids::kNameResultList);
+    name(m_pResults->Table(), ids::kNameResultList);
     name(*m_wndDownloadList, ids::kNameDownloadList);
     name(*m_wndPlayList, ids::kNamePlayList);
     m_stFiles->setAccessibleName(QString(m_stFilesLabel->text()).trimmed());

@@ -57,8 +57,10 @@ TEST_F(ResultRowsTest, ARowCountsAsAvailableOnceWhateverItsProbeReports) {
     EXPECT_EQ(m_rows.AvailableFiles(), 1);
     EXPECT_EQ(Row(0).strStatus, "Avaliable");
     EXPECT_EQ(Row(0).strSize, "5368709120");
+    EXPECT_EQ(Row(0).nSize, 5'368'709'120);
     EXPECT_EQ(Row(1).strStatus, "HTTP 404");
     EXPECT_EQ(Row(1).strSize, "0");
+    EXPECT_EQ(Row(1).nSize, 0);
 }
 
 TEST_F(ResultRowsTest, TheAvailableTextIsTheLanguagesOwn) {

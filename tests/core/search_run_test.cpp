@@ -18,6 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using Rows = SearchEngineRows;
 
+// A page of the artist "many" lists this many files and no next page.
+constexpr int kManyFiles = 450;
+
 // Two search sites on one local server, two result pages each. The first page of each site
 // lists one file, one link whose file name is no .mp3 name, and the next page; the second page
 // lists one file. A search for the artist "slow" waits at the gate before its first page.
@@ -49,6 +52,13 @@ protected:
                 return;
             }
             const std::string files = m_server.Url(path + "/files/" + artist);
+            if (artist == "many") {
+                std::string page;
+                for (int i = 0; i < kManyFiles; ++i)
+                    page += "<a href=\"" + files + "-" + std::to_string(i) + ".mp3\">";
+                res.set_content(page, "text/html");
+                return;
+            }
             std::string page = "<a href=\"" + files + (first ? "-1.mp3" : "-2.mp3") + "\">";
             if (first)
                 page += "<a href=\"" + files + ".mp3/info\"><a href=\"" + m_server.Url(path) + "?" +
@@ -207,6 +217,26 @@ TEST_F(SearchRunTest, AReportQueuedBeforeANewSearchStartedNeverReachesTheFrame) 
     for (const auto& line : m_recorder.Events())
         EXPECT_EQ(line.find("slow"), std::string::npos) << line;
     EXPECT_EQ(run.FoundFiles(), 4);
+}
+
+// However the files of a long page are handed to the frame, each reaches it once, in page order,
+// before the page itself.
+TEST_F(SearchRunTest, EveryFileOfALongPageReachesTheFrameInOrderBeforeItsPage) {
+    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    OnFrame([&] { return run.Start("many", ""); });
+    ASSERT_TRUE(m_recorder.WaitFor("ended", 2));
+    ASSERT_TRUE(m_registry.JoinAll(60s));
+    for (const std::string site : {"/one/index.asp", "/two/index.asp"}) {
+        const std::string files = m_server.Url(site + "/files/many-");
+        std::vector<std::string> seen;
+        for (const std::string& line : m_recorder.Events()) {
+            if (line.starts_with("link " + files)) seen.push_back(line.substr(5 + files.size()));
+            if (line.starts_with("page " + m_server.Url(site))) break;
+        }
+        ASSERT_EQ(seen.size(), size_t{kManyFiles}) << site;
+        for (int i = 0; i < kManyFiles; ++i) EXPECT_EQ(seen[i], std::to_string(i) + ".mp3");
+    }
+    EXPECT_EQ(run.FoundFiles(), 2 * kManyFiles);
 }
 
 TEST_F(SearchRunTest, FindItNeedsAKeyWord) {

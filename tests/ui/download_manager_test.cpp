@@ -25,6 +25,7 @@
 #include "ui/notifier.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using vantrel::test::Pattern;
@@ -144,7 +145,7 @@ public:
     UiFixture& Fixture() { return m_fixture; }
     CMainFrame& Frame() { return m_fixture.Frame(); }
     CPagesWnd& Pages() { return Frame().Pages(); }
-    CListCtrlEx& Results() { return Pages().List(Page::kSearchPage); }
+    ResultsTable& Results() { return Pages().Results(); }
     CListCtrlEx& Downloads() { return Pages().List(Page::kDownloadPage); }
     const vantrel::DownloadQueue& Queue() { return Pages().Downloads().Queue(); }
 
@@ -157,7 +158,7 @@ public:
         Frame().OnCommand(cmd::kDownloadFile);
         Pages().ShowDownloadPage();
     }
-    void ClickRow(CListCtrlEx& list, int row) {
+    void ClickRow(QTableView& list, int row) {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowPoint(list, row));
     }
     void RightClickRow(int row, int commandId) {
@@ -181,7 +182,7 @@ public:
     }
 
 private:
-    static QPoint RowPoint(CListCtrlEx& list, int row) {
+    static QPoint RowPoint(QTableView& list, int row) {
         list.scrollTo(list.model()->index(row, 2));
         return list.visualRect(list.model()->index(row, 2)).center();
     }

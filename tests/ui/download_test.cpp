@@ -26,6 +26,7 @@
 #include "ui/notifier.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using vantrel::test::MessageBoxAnswerer;
@@ -119,7 +120,7 @@ public:
     fs::path MusicDir() const { return m_music.Path(); }
     CMainFrame& Frame() { return m_fixture.Frame(); }
     CPagesWnd& Pages() { return Frame().Pages(); }
-    CListCtrlEx& Results() { return Pages().List(Page::kSearchPage); }
+    ResultsTable& Results() { return Pages().Results(); }
     CListCtrlEx& Downloads() { return Pages().List(Page::kDownloadPage); }
     const vantrel::DownloadSlots& Slots() { return Pages().Downloads().Slots(); }
     UiFixture& Fixture() { return m_fixture; }
@@ -130,12 +131,12 @@ public:
         for (const std::string& url : urls) Frame().Mp3LinkFound(url);
         return first;
     }
-    void ClickRow(CListCtrlEx& list, int row) {
+    void ClickRow(QTableView& list, int row) {
         list.scrollTo(list.model()->index(row, 2));
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                           list.visualRect(list.model()->index(row, 2)).center());
     }
-    void RightClickRow(CListCtrlEx& list, int row, int commandId) {
+    void RightClickRow(QTableView& list, int row, int commandId) {
         ChooseInNextMenu(commandId);
         const QPoint point = list.visualRect(list.model()->index(row, 2)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, point,

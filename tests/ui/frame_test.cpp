@@ -23,6 +23,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages_wnd.h"
 #include "ui/tab_strip.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using vantrel::test::UiFixture;
@@ -195,11 +196,11 @@ private slots:
         CMainFrame& frame = fixture.StartFrame();
         frame.resize(900, 640);
         QTRY_COMPARE(frame.size(), QSize(900, 640));
-        frame.Pages().List(Page::kSearchPage).setColumnWidth(2, 321);
+        frame.Pages().Results().setColumnWidth(2, 321);
         fixture.CloseFrame();
         CMainFrame& again = fixture.RestartFrame();
         QCOMPARE(again.size(), QSize(900, 640));
-        QCOMPARE(again.Pages().List(Page::kSearchPage).columnWidth(2), 321);
+        QCOMPARE(again.Pages().Results().columnWidth(2), 321);
     }
 
     void menuTextsFollowTheLanguageWithTheDropDownRule() {

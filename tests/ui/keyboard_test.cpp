@@ -13,6 +13,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using vantrel::test::UiFixture;
@@ -73,7 +74,7 @@ private slots:
         CPagesWnd& pages = frame.Pages();
         frame.Mp3LinkFound("http://127.0.0.1:1/song.mp3");
         pages.ShowSearchPage();
-        CListCtrlEx& results = pages.List(Page::kSearchPage);
+        ResultsTable& results = pages.Results();
         pages.ArtistBox().setEditText(QStringLiteral("abba"));
         results.setFocus();
         QTRY_VERIFY(results.hasFocus());

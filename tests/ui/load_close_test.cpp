@@ -25,6 +25,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using vantrel::test::Gate;
@@ -118,7 +119,7 @@ private slots:
         vantrel::SettingsStore(fixture.Services().registry).SaveSettings(settings);
         CMainFrame& frame = fixture.StartFrame();
         CPagesWnd& pages = frame.Pages();
-        CListCtrlEx& results = pages.List(Page::kSearchPage);
+        ResultsTable& results = pages.Results();
 
         // Both crawl chains wait at the gate: site one for its second page, site two for its
         // first; the found files wait to be probed.

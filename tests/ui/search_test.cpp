@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/settings/settings_store.h"
+#include "core/transfer/transfer_figures.h"
 #include "support/result_site.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
@@ -15,6 +16,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using vantrel::test::Gate;
@@ -60,13 +62,17 @@ public:
     CMainFrame& Start() { return m_fixture.StartFrame(); }
     UiFixture& Fixture() { return m_fixture; }
     CPagesWnd& Pages() { return m_fixture.Frame().Pages(); }
-    CListCtrlEx& Results() { return Pages().List(Page::kSearchPage); }
+    ResultsTable& Results() { return Pages().Results(); }
     CListCtrlEx& Engines() { return Pages().List(Page::kSearchEnginePage); }
     QPushButton& FindIt() {
         return *qobject_cast<QPushButton*>(FindControl(Pages(), ctrl::kFindIt));
     }
     QString Label(int id) { return qobject_cast<QLabel*>(FindControl(Pages(), id))->text(); }
     int SoundsPlayed() const { return m_pSounds->played; }
+    QString SizeText(int64_t bytes) {
+        return QString::fromStdString(
+            vantrel::FormatSize(m_fixture.Services().language, static_cast<uint64_t>(bytes)));
+    }
     size_t RunningWorkers() { return m_fixture.Services().workers.Running(); }
 
     // Types the key words into the boxes as a person does, replacing what they hold.
@@ -141,11 +147,11 @@ private slots:
         QCOMPARE(window.Column(0), QStringList(5, QStringLiteral("HTTP")));
         for (int row = 0; row < 5; ++row) {
             const std::string name = window.Column(2)[row].toStdString();
-            QCOMPARE(window.Column(3)[row], QString::number(ResultSite::FileSize(name)));
+            QCOMPARE(window.Column(3)[row], window.SizeText(ResultSite::FileSize(name)));
             QCOMPARE(window.Column(4)[row], QString::fromStdString(site.FileUrl(name)));
         }
         QCOMPARE(window.Label(ctrl::kFiles), QStringLiteral("5"));
-        QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("5"));
+        QTRY_COMPARE(window.Label(ctrl::kAvailable), QStringLiteral("5"));
         QVERIFY(window.Settled());
         QCOMPARE(window.Engines().ItemText(0, 2), QStringLiteral("2"));
         QCOMPARE(window.Engines().ItemText(1, 2), QStringLiteral("3"));
@@ -252,8 +258,8 @@ private slots:
         QVERIFY(window.Settled());
         QCOMPARE(window.Column(2), Names({"n1.mp3"}));
         QCOMPARE(window.Column(1), Names({"Avaliable"}));
-        QCOMPARE(window.Column(3), QStringList{QString::number(ResultSite::FileSize("n1.mp3"))});
-        QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("1"));
+        QCOMPARE(window.Column(3), QStringList{window.SizeText(ResultSite::FileSize("n1.mp3"))});
+        QTRY_COMPARE(window.Label(ctrl::kAvailable), QStringLiteral("1"));
         QCOMPARE(window.Pages().ArtistBox().History().Entries(),
                  (std::vector<std::string>{"new", "old"}));
     }
@@ -306,7 +312,7 @@ private slots:
 
         heldProbe.Open();
         QTRY_COMPARE_WITH_TIMEOUT(window.Column(1)[held], QStringLiteral("Disponible"), kWait);
-        QCOMPARE(window.Label(ctrl::kAvailable), QStringLiteral("3"));
+        QTRY_COMPARE(window.Label(ctrl::kAvailable), QStringLiteral("3"));
         window.Fixture().SwitchLanguage(QStringLiteral("ENGLISH"));
         QVERIFY(window.AllProbed());
         QVERIFY(window.Settled());

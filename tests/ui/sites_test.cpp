@@ -21,6 +21,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 using vantrel::test::ResultSite;
@@ -169,7 +170,7 @@ private slots:
         // A search lists the seed site's file and the album's two, each row counting its own.
         pages.ArtistBox().lineEdit()->setText(QStringLiteral("abba"));
         QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_Return);
-        CListCtrlEx& results = pages.List(Page::kSearchPage);
+        ResultsTable& results = pages.Results();
         QTRY_COMPARE_WITH_TIMEOUT(results.rowCount(), 3, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(engines.ItemText(3, kFilesColumn), QStringLiteral("2"), kWait);
         QCOMPARE(engines.ItemText(0, kFilesColumn), QStringLiteral("1"));
@@ -213,11 +214,11 @@ private slots:
         pages.ArtistBox().lineEdit()->setText(QStringLiteral("Demo"));
         pages.SongBox().lineEdit()->setText(QStringLiteral("scarlet"));
         QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_Return);
-        CListCtrlEx& results = pages.List(Page::kSearchPage);
+        ResultsTable& results = pages.Results();
         QTRY_COMPARE_WITH_TIMEOUT(results.rowCount(), 1, kWait);
         QCOMPARE(results.ItemText(0, 1), QStringLiteral("Avaliable"));
         QCOMPARE(results.ItemText(0, 2), QStringLiteral("Scarlet.mp3"));
-        QCOMPARE(results.ItemText(0, 3), QString::number(ArchiveSite::kSize));
+        QCOMPARE(results.ItemText(0, 3), QString::number(ArchiveSite::kSize) + " Bytes");
         QCOMPARE(archive.downloads.load(), 0);
 
         pages.ShowSearchPage();

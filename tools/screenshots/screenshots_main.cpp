@@ -29,6 +29,7 @@
 #include "ui/main_frame.h"
 #include "ui/pages_wnd.h"
 #include "ui/tab_strip.h"
+#include "ui/widgets/results_table.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ bool Search(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services,
     frame.Pages().SongBox().setEditText(song);
     frame.OnCommand(vantrel::ui::cmd::kFindItButton);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (services.workers.Running() > 0 ||
-           frame.Pages().List(CPagesWnd::kSearchPage).rowCount() == 0) {
+    while (services.workers.Running() > 0 || frame.Pages().Results().rowCount() == 0) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
@@ -59,10 +59,10 @@ bool Download(vantrel::ui::CMainFrame& frame) {
     constexpr int kFiles = 5;
     constexpr int kStateColumn = 4;
     constexpr int kRateColumn = 5;
-    CListCtrlEx& results = frame.Pages().List(CPagesWnd::kSearchPage);
+    vantrel::ui::ResultsTable& results = frame.Pages().Results();
     CListCtrlEx& downloads = frame.Pages().List(CPagesWnd::kDownloadPage);
     for (int row = 0; row < kFiles && row < results.rowCount(); ++row) {
-        results.selectRow(row);
+        results.SelectRow(row);
         frame.OnCommand(vantrel::ui::cmd::kDownloadFile);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);

@@ -167,6 +167,12 @@ inline constexpr int kNameToolBar = 61427;
 inline constexpr int kNameStatusLine = 61428;
 inline constexpr int kNameMenuBar = 61429;
 inline constexpr int kGigaBytes = 61430;
+// The results list's filter: how many rows it shows of all found, its hint, its check box and
+// its name for screen readers.
+inline constexpr int kResultsShown = 61480;
+inline constexpr int kResultsFilterHint = 61481;
+inline constexpr int kResultsAvailableOnly = 61482;
+inline constexpr int kNameResultsFilter = 61483;
 // The download queue and finished downloads.
 inline constexpr int kQueued = 61490;
 inline constexpr int kDoneAt = 61491;

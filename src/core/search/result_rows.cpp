@@ -39,7 +39,10 @@ bool ResultRows::SetStatus(const TransferRequest& request, const std::string& te
 }
 
 void ResultRows::SetSize(const TransferRequest& request, int64_t size) {
-    if (Row* row = Find(request)) row->strSize = std::to_string(size);
+    Row* row = Find(request);
+    if (row == nullptr) return;
+    row->strSize = std::to_string(size);
+    row->nSize = size;
 }
 
 std::optional<size_t> ResultRows::IndexOf(const TransferRequest& request) const {

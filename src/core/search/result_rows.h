@@ -22,6 +22,8 @@ public:
         std::string strSize;
         std::string strUrl;
         bool bAvailable = false;
+        // The size as a number, for sorting; 0 until a probe or the site tells it.
+        int64_t nSize = 0;
     };
 
     explicit ResultRows(const LanguagePack& texts) : m_texts(texts) {}
@@ -36,7 +38,7 @@ public:
     // not counted yet, so the available-files count has grown. A request naming no row of this
     // list (no row at its index, or one of another URL) changes nothing.
     bool SetStatus(const TransferRequest& request, const std::string& text);
-    // The size a probe found, as plain decimal bytes.
+    // The size a probe found, kept as plain decimal bytes and as a number.
     void SetSize(const TransferRequest& request, int64_t size);
     // The size the site told: the row is "Avaliable" with it at once, as a probe would leave it.
     // True when the available-files count has grown.

@@ -1,6 +1,8 @@
 #include "core/search/search_run.h"
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 #include "core/events/frame_events.h"
 #include "core/search/archive_crawl.h"
@@ -18,18 +20,17 @@ struct SearchRun::Current {
 };
 
 // The crawl reports of one site of one search, passed to the run on the frame's thread while
-// the search is current and dropped once it is not.
+// the search is current and dropped once it is not. Found files are held and handed over
+// together with the site's next other report (a page ends, a fetch starts, the crawl ends), or
+// once kHeldFiles are held: a page of a thousand links costs the frame a few turns instead of a
+// thousand waits, and every file still reaches the frame before the report that follows it.
 class SearchRun::SiteReports final : public CrawlSink {
 public:
     SiteReports(FrameEvents& frame, std::shared_ptr<Current> current, size_t site)
         : m_frame(frame), m_pCurrent(std::move(current)), m_nSite(site) {}
 
-    void Mp3LinkFound(const std::string& link) override {
-        OnFrame([&](SearchRun& run) { run.OnMp3LinkFound(m_nSite, link); });
-    }
-    void Mp3FileFound(const std::string& link, int64_t size) override {
-        OnFrame([&](SearchRun& run) { run.OnMp3FileFound(m_nSite, link, size); });
-    }
+    void Mp3LinkFound(const std::string& link) override { Hold({link, std::nullopt}); }
+    void Mp3FileFound(const std::string& link, int64_t size) override { Hold({link, size}); }
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override {
         OnFrame([&](SearchRun& run) { run.OnPageCrawled(m_nSite, pageUrl, foundMp3); });
     }
@@ -56,8 +57,44 @@ public:
     }
 
 private:
+    static constexpr size_t kHeldFiles = 200;
+
+    struct Found {
+        std::string link;
+        std::optional<int64_t> size;  // told by the site
+    };
+
+    void Hold(Found found) {
+        std::unique_lock lock(m_heldMutex);
+        m_held.push_back(std::move(found));
+        if (m_held.size() < kHeldFiles) return;
+        lock.unlock();
+        Release();
+    }
+
+    // Hands the held files to the run in one call on the frame's thread.
+    void Release() {
+        std::vector<Found> held;
+        {
+            std::lock_guard lock(m_heldMutex);
+            held.swap(m_held);
+        }
+        if (held.empty()) return;
+        m_frame.RunOnFrame([&] {
+            for (const Found& found : held) {
+                SearchRun* run = m_pCurrent->pRun;
+                if (run == nullptr) return;
+                if (found.size)
+                    run->OnMp3FileFound(m_nSite, found.link, *found.size);
+                else
+                    run->OnMp3LinkFound(m_nSite, found.link);
+            }
+        });
+    }
+
     template <typename Handler>
     void OnFrame(Handler handler) {
+        Release();
         m_frame.RunOnFrame([&] {
             if (m_pCurrent->pRun != nullptr) handler(*m_pCurrent->pRun);
         });
@@ -66,6 +103,8 @@ private:
     FrameEvents& m_frame;
     const std::shared_ptr<Current> m_pCurrent;
     const size_t m_nSite;
+    std::mutex m_heldMutex;  // the page workers of a site that follows pages run side by side
+    std::vector<Found> m_held;
 };
 
 SearchRun::SearchRun(WorkerRegistry& registry, FrameEvents& frame, const LanguagePack& pack,

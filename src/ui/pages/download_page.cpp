@@ -19,6 +19,7 @@
 #include "ui/list_ctrl_ex.h"
 #include "ui/qt_text.h"
 #include "ui/update_throttle.h"
+#include "ui/widgets/results_table.h"
 #include "ui/widgets/status_cell.h"
 
 namespace vantrel::ui {
@@ -41,7 +42,7 @@ constexpr std::chrono::milliseconds kRateInterval(1000);
 }  // namespace
 
 DownloadPage::DownloadPage(AppServices& services, const Settings& settings, CListCtrlEx& downloads,
-                           CListCtrlEx& results, UpdateThrottle& repaints)
+                           ResultsTable& results, UpdateThrottle& repaints)
     : m_services(services),
       m_settings(settings),
       m_downloads(downloads),
@@ -174,7 +175,7 @@ void DownloadPage::ShowMessage(int textId) const {
 
 void DownloadPage::OnResultsRightClick(int row, const QPoint& point) {
     if (row < 0) return;
-    m_results.selectRow(row);
+    m_results.SelectRow(row);
     m_nMenuResultRow = row;
     m_results.ShowContextMenu(point);
 }

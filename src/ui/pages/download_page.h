@@ -21,6 +21,7 @@ class QWidget;
 namespace vantrel::ui {
 
 class CListCtrlEx;
+class ResultsTable;
 class UpdateThrottle;
 
 // The downloads as the window shows them, as a download manager does: started from a results
@@ -40,7 +41,7 @@ public:
     using RateListener = std::function<void(const QString& status, const QString& rate)>;
 
     DownloadPage(AppServices& services, const Settings& settings, CListCtrlEx& downloads,
-                 CListCtrlEx& results, UpdateThrottle& repaints);
+                 ResultsTable& results, UpdateThrottle& repaints);
     DownloadPage(const DownloadPage&) = delete;
     DownloadPage& operator=(const DownloadPage&) = delete;
 
@@ -177,7 +178,7 @@ private:
     AppServices& m_services;
     const Settings& m_settings;
     CListCtrlEx& m_downloads;
-    CListCtrlEx& m_results;
+    ResultsTable& m_results;
     UpdateThrottle& m_repaints;
     DownloadSlots m_slots;
     int m_nMenuResultRow = -1;       // the results row whose context menu was opened last

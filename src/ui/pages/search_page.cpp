@@ -9,16 +9,16 @@
 #include "ui/history_combo_box.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/models/results_model.h"
 #include "ui/qt_text.h"
 #include "ui/update_throttle.h"
-#include "ui/widgets/status_cell.h"
+#include "ui/widgets/results_pane.h"
 
 namespace vantrel::ui {
 namespace {
 
-constexpr int kStatusColumn = 1;
-constexpr int kSizeColumn = 3;
 constexpr int kEngineFilesColumn = 2;
+constexpr std::chrono::milliseconds kShowFoundEvery{50};
 
 }  // namespace
 
@@ -31,7 +31,12 @@ SearchPage::SearchPage(AppServices& services, const Settings& settings, SearchCo
       m_status(std::move(status)),
       m_run(services.workers, services.events, services.language, services.sites),
       m_rows(services.language),
-      m_probes(services.workers, services.transfers) {}
+      m_model(m_rows, services.language, ImageList().Icon(ImageList::kWeb)),
+      m_probes(services.workers, services.transfers) {
+    m_showSoon.setSingleShot(true);
+    m_showSoon.setInterval(kShowFoundEvery);
+    QObject::connect(&m_showSoon, &QTimer::timeout, [this] { ShowFound(m_bLinksShowDue); });
+}
 
 QString SearchPage::Text(int id) const {
     return ToQt(m_services.language.LoadLangString(id));
@@ -64,8 +69,7 @@ void SearchPage::OnStopSearch() {
 
 void SearchPage::ShowStopped() {
     ShowCaption();
-    ShowEngineRows();
-    ShowProgress();
+    ShowFound(true);
     m_status(Text(ids::kSearchStopped));
 }
 
@@ -74,15 +78,12 @@ void SearchPage::ShowStopped() {
 void SearchPage::OnStarted() {
     m_probes.Clear();
     m_rows.Clear();
-    m_controls.results.setRowCount(0);
-    m_controls.files.setText(QStringLiteral("0"));
-    m_controls.available.setText(QStringLiteral("0"));
+    m_model.Clear();
     m_progress.Reset();
-    ShowProgress();
     m_controls.artist.SaveHistory(true);
     m_controls.song.SaveHistory(true);
     ShowCaption();
-    ShowEngineRows();
+    ShowFound(true);
 }
 
 void SearchPage::OnSitesChanged() {
@@ -94,7 +95,8 @@ void SearchPage::OnSitesChanged() {
 
 void SearchPage::OnLanguageApplied() {
     if (m_run.Running()) ShowCaption();
-    TranslateStatuses();
+    m_model.Retranslate();
+    m_controls.results.ApplyLanguage();
     (void)ShowEngineStates();
 }
 
@@ -119,37 +121,41 @@ void SearchPage::Mp3LinkFound(const std::string& link) {
 
 void SearchPage::Mp3FileFound(const std::string& link, int64_t size) {
     const auto request = AddRow(link);
-    if (!request) return;
-    if (m_rows.SetKnownSize(*request, size))
-        m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
-    if (const ResultRows::Row* row = m_rows.RowOf(*request)) {
-        ShowStatus(request->nListItem, row->strStatus);
-        m_controls.results.SetItemText(request->nListItem, kSizeColumn, ToQt(row->strSize));
-    }
+    if (request) ShowRow(*request, m_rows.SetKnownSize(*request, size));
 }
 
 std::optional<TransferRequest> SearchPage::AddRow(const std::string& link) {
     m_repaints.Touch();
     const auto request = m_rows.Add(link);
     if (!request) return request;
-    m_controls.results.InsertRow(request->nListItem, ImageList::kWeb,
-                                 {QStringLiteral("HTTP"), QString(), ToQt(request->strFileName),
-                                  QStringLiteral("0"), ToQt(request->strUrl)});
-    ShowStatus(request->nListItem, m_services.language.LoadLangString(ids::kNotConnected));
-    m_controls.files.setText(QString::number(m_run.FoundFiles()));
+    m_model.Append();
     m_progress.Step();
-    ShowProgress();
     if (m_settings.m_bPlaySound)
         m_services.sounds->PlayIfIdle(m_services.folder.SoundsDir() + "NewMp3Found.wav");
-    ShowEngineRows();
+    m_bLinksShowDue = true;
+    ShowFoundSoon();
     return request;
+}
+
+void SearchPage::ShowFoundSoon() {
+    if (!m_showSoon.isActive()) m_showSoon.start();
+}
+
+// Thousands of links and probes report one by one: the counters and the progress bar follow a
+// few times a second while they arrive, and at once with a page's end; so do the engine rows and
+// the status line when links came.
+void SearchPage::ShowFound(bool engineRows) {
+    m_showSoon.stop();
+    m_controls.files.setText(QString::number(m_run.FoundFiles()));
+    m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
+    ShowProgress();
+    if (engineRows) ShowEngineRows();
 }
 
 void SearchPage::PageCrawled(const std::string& /*pageUrl*/, bool /*foundMp3*/) {
     m_repaints.Touch();
     m_progress.Step();
-    ShowProgress();
-    ShowEngineRows();
+    ShowFound(true);
     ShowCaption();
 }
 
@@ -161,8 +167,7 @@ void SearchPage::FetchStep() {
 
 void SearchPage::CrawlEnded() {
     m_repaints.Touch();
-    ShowProgress();
-    ShowEngineRows();
+    ShowFound(true);
 }
 
 void SearchPage::SearchNote(const std::string& text) {
@@ -173,35 +178,25 @@ void SearchPage::SearchNote(const std::string& text) {
 
 void SearchPage::TransferStatus(const TransferRequest& request, const std::string& text) {
     m_repaints.Touch();
-    if (m_rows.SetStatus(request, text))
-        m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
-    if (const ResultRows::Row* row = m_rows.RowOf(request))
-        ShowStatus(request.nListItem, row->strStatus);
-}
-
-void SearchPage::ShowStatus(int row, const std::string& text) {
-    m_controls.results.SetItemText(row, kStatusColumn, ToQt(text));
-    if (QTableWidgetItem* cell = m_controls.results.item(row, kStatusColumn))
-        ShowStatusCell(*cell, m_services.language, text);
-}
-
-void SearchPage::TranslateStatuses() {
-    for (int row = 0; row < m_controls.results.rowCount(); ++row)
-        if (QTableWidgetItem* cell = m_controls.results.item(row, kStatusColumn))
-            TranslateStatusCell(*cell, m_services.language);
+    ShowRow(request, m_rows.SetStatus(request, text));
 }
 
 void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
     m_repaints.Touch();
     m_rows.SetSize(request, size);
-    if (const ResultRows::Row* row = m_rows.RowOf(request))
-        m_controls.results.SetItemText(request.nListItem, kSizeColumn, ToQt(row->strSize));
+    ShowRow(request, false);
+}
+
+void SearchPage::ShowRow(const TransferRequest& request, bool availableGrew) {
+    if (availableGrew) ShowFoundSoon();
+    if (m_rows.RowOf(request) != nullptr) m_model.Refresh(request.nListItem);
 }
 
 // Each searched site's row shows its own state picture and count, with what it is doing (or
 // what went wrong) as the row's tip; the status line sums up every site. Once the list has
 // changed since the search started, its rows show no search.
 void SearchPage::ShowEngineRows() {
+    m_bLinksShowDue = false;
     const QStringList states = ShowEngineStates();
     if (!states.isEmpty()) m_status(states.join(QStringLiteral("  |  ")));
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/settings/settings_store.h"
 #include "core/transfer/probe_pool.h"
 #include "ui/app_services.h"
+#include "ui/models/results_model.h"
 
 class QLabel;
 class QProgressBar;
@@ -20,6 +22,7 @@ namespace vantrel::ui {
 
 class CHistoryComboBox;
 class CListCtrlEx;
+class ResultsPane;
 class UpdateThrottle;
 
 // The children of the pages window that show a search.
@@ -27,7 +30,7 @@ struct SearchControls {
     CHistoryComboBox& artist;
     CHistoryComboBox& song;
     QPushButton& findIt;
-    CListCtrlEx& results;
+    ResultsPane& results;
     CListCtrlEx& engines;
     QProgressBar& progress;
     QLabel& files;
@@ -73,6 +76,8 @@ public:
     void ProbeSize(const TransferRequest& request, int64_t size);
 
     [[nodiscard]] const ResultRows& Rows() const { return m_rows; }
+    // The rows as the results list shows them.
+    [[nodiscard]] ResultsModel& Model() { return m_model; }
     [[nodiscard]] bool Running() const { return m_run.Running(); }
 
 private:
@@ -83,11 +88,13 @@ private:
     // After a stop: the caption, the rows' end states and the status line say so.
     void ShowStopped();
     void ShowProgress();
+    // The two counters and the progress bar; the engine rows too when asked.
+    void ShowFound(bool engineRows);
+    void ShowFoundSoon();
     void ShowEngineRows();
     [[nodiscard]] QStringList ShowEngineStates();
-    void ShowStatus(int row, const std::string& text);
-    // The status words of the results rows in the current language.
-    void TranslateStatuses();
+    // Shows a row again after a report changed it; the available count with it.
+    void ShowRow(const TransferRequest& request, bool availableGrew);
     [[nodiscard]] QString EngineState(int row) const;
     [[nodiscard]] QString Text(int id) const;
 
@@ -98,8 +105,11 @@ private:
     StatusLine m_status;
     SearchRun m_run;
     ResultRows m_rows;
+    ResultsModel m_model;
     ProbePool m_probes;
     SearchProgress m_progress;
+    QTimer m_showSoon;             // runs ShowFound once for the reports that came meanwhile
+    bool m_bLinksShowDue = false;  // links came that the engine rows do not show yet
 };
 
 }  // namespace vantrel::ui

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QTableView>
+#include <vector>
+
+namespace vantrel {
+class LanguagePack;
+}
+
+namespace vantrel::ui {
+
+class ResultsFilter;
+class ResultsModel;
+
+// The found files as the search page lists them: a table over the results model, sorted by a
+// click on a heading and filtered by ResultsFilter. A "row" in this class's calls is a row of
+// the model, in found order, whatever the list's order on screen. Enter and a double click on a
+// row ask for its download; a right click opens the menu with Download and Copy URL.
+class ResultsTable : public QTableView {
+    Q_OBJECT
+
+public:
+    ResultsTable(const LanguagePack& language, QWidget* parent);
+
+    // The rows to show, through this table's filter.
+    void SetRows(ResultsModel& rows);
+    [[nodiscard]] ResultsFilter& Filter() const { return *m_pFilter; }
+
+    // A column's typical content, which FitColumns makes room for.
+    void SetTypicalText(int column, const QString& text);
+    // Widens every column whose heading or typical content does not fit; never narrows one, so
+    // widths the user chose stay.
+    void FitColumns();
+    // Room for every column at its width, and for sixteen rows.
+    [[nodiscard]] QSize sizeHint() const override;
+
+    // Column widths, order and the sort from a kept header state; the rows follow its sort.
+    void RestoreHeader(const QByteArray& state);
+
+    // Every found row, shown or filtered out.
+    [[nodiscard]] int rowCount() const;
+    [[nodiscard]] QString ItemText(int row, int column) const;
+    // The first selected row from the top of the list, or -1.
+    [[nodiscard]] int SelectedRow() const;
+    // Selects the row and makes it current; a row the filter hides is not selected.
+    void SelectRow(int row);
+    // The row shown at a height of the list, or -1.
+    [[nodiscard]] int RowAt(int y) const;
+    // The menu of the rows, at a point of the list.
+    void ShowContextMenu(const QPoint& point);
+
+signals:
+    // A right click on a row (-1 when below the rows), in list coordinates.
+    void RightClicked(int row, const QPoint& point);
+    // A command chosen in the context menu.
+    void ContextCommand(int commandId);
+    // Enter on a selected row, or a double click on a row.
+    void RowActivated(int row);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    [[nodiscard]] int FoundRow(const QModelIndex& shown) const;
+
+    const LanguagePack& m_language;
+    ResultsModel* m_pRows = nullptr;
+    ResultsFilter* m_pFilter;
+    std::vector<QString> m_typicalTexts;
+};
+
+}  // namespace vantrel::ui
