@@ -1,4 +1,4 @@
-// The window closed under its full load: 500 downloads held open by a slow server, both search
+// The window closed under its full load: 500 downloads from a slow server, both search
 // sites' crawl chains waiting for their next result page and 1,000 found files waiting to be
 // probed. The close ends within the bound and leaves no worker, and no part file other than
 // those the kept download list names for the next start. test.sh runs this
@@ -13,6 +13,8 @@
 
 #include "core/settings/settings_store.h"
 #include "core/transfer/download_slots.h"
+#include "core/transfer/probe_pool.h"
+#include "core/transfer/transfer_engine.h"
 #include "support/paced_file.h"
 #include "support/result_site.h"
 #include "support/temp_dir.h"
@@ -131,8 +133,12 @@ private slots:
                               results.visualRect(results.model()->index(row, 2)).center());
             frame.OnCommand(cmd::kDownloadFile);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(host.valve.sent.load() >= kDownloads * kSentBeforeClose, kWait);
-        QCOMPARE(PartFiles(music.Path()), kDownloads);
+        // A few downloads hold the file host's connections; the others wait in the engine for
+        // one. Every page, probe and download is a transfer on it, and every download has its
+        // part file.
+        const size_t transfers = kDownloads + 2 + vantrel::ProbePool::kDefaultProbes;
+        QTRY_VERIFY_WITH_TIMEOUT(vantrel::TransferEngine::Shared().Running() >= transfers, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(PartFiles(music.Path()), kDownloads, kWait);
         QVERIFY(fixture.Services().workers.Running() >= size_t{kDownloads + 2});
 
         QElapsedTimer closing;

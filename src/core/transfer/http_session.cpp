@@ -21,7 +21,7 @@ constexpr int kMaxRedirects = 5;
 // 16 and 128 KiB); a larger one is faulted in afresh by every small download.
 constexpr long kReceiveBuffer = 64 * 1024;
 // Body bytes handed to the caller's thread and not yet handled before the transfer is held.
-constexpr size_t kMaxPending = 256 * 1024;
+constexpr size_t kMaxPending = 64 * 1024;
 // The longest unwanted body read to its end to keep the connection.
 constexpr int64_t kDrainBytes = 16 * 1024;
 
