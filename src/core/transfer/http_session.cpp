@@ -313,11 +313,11 @@ bool HttpSession::TakeBody(const std::string& bytes) {
     return true;
 }
 
-// Under the lock: the handlers took these bytes; a held transfer goes on once half its room is
-// free again.
+// Under the lock: the handlers took these bytes; a held transfer goes on as soon as there is
+// room again, so the engine refills the queue before the handlers have emptied it.
 void HttpSession::Release(size_t bytes) {
     m_nPending -= std::min(bytes, m_nPending);
-    if (m_bHeld && m_nPending <= kMaxPending / 2) {
+    if (m_bHeld && m_nPending < kMaxPending) {
         m_bHeld = false;
         m_transfer.Unpause();
     }
