@@ -1,6 +1,7 @@
 // vantrel-cli: the command-line companion of the window program. It runs the same core.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <span>
@@ -9,8 +10,12 @@
 #include "app/cli_commands.h"
 #include "app/cli_help.h"
 #include "app/cli_output.h"
+#include "core/transfer/transfer_engine.h"
 
 namespace {
+
+// Every command has ended its transfers by then; what is left ends within this.
+constexpr std::chrono::seconds kEngineCloseBound{2};
 
 using vantrel::cli::CliArgs;
 using vantrel::cli::CliHelp;
@@ -42,6 +47,7 @@ int RunCommand(const Command& command, const CliArgs& args) {
         return 1;
     }
     const int status = command.run(args);
+    vantrel::TransferEngine::Shared().Close(kEngineCloseBound);
     curl_global_cleanup();
     return status;
 }

@@ -2,16 +2,21 @@
 #include <curl/curl.h>
 
 #include <QApplication>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
 #include "core/app/project_identity.h"
+#include "core/transfer/transfer_engine.h"
 #include "init_resources.h"
 #include "ui/vantrel_app.h"
 
 namespace {
+
+// Every worker has been stopped by then; what they left running ends within this.
+constexpr std::chrono::seconds kEngineCloseBound{2};
 
 void PrintHelp() {
     std::printf(
@@ -78,6 +83,7 @@ int main(int argc, char** argv) {
         vantrel::ui::CVantrelApp vantrel;
         status = vantrel.Run(vantrel::ui::CVantrelApp::AddressesOf(QApplication::arguments()));
     }
+    vantrel::TransferEngine::Shared().Close(kEngineCloseBound);
     curl_global_cleanup();
     return status;
 }

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "core/language/string_table.h"
 #include "core/transfer/download_slots.h"
+#include "core/transfer/transfer_engine.h"
 #include "support/paced_file.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
@@ -243,6 +245,16 @@ protected:
             return std::any_of(events.begin(), events.end(), [&](const Event& e) {
                 return e.kind == Kind::Progress && e.request.nSlot == slot && e.value >= bytes;
             });
+        });
+    }
+
+    // True once `count` downloads have each received `bytes`.
+    bool WaitReceivingAtOnce(size_t count, int64_t bytes) {
+        return m_events.WaitUntil([&](const std::vector<Event>& events) {
+            std::set<int32_t> receiving;
+            for (const Event& e : events)
+                if (e.kind == Kind::Progress && e.value >= bytes) receiving.insert(e.request.nSlot);
+            return receiving.size() >= count;
         });
     }
 
@@ -668,6 +680,29 @@ TEST_F(DownloadTest, PauseWritesNothingAndResumeCompletesTheFile) {
     EXPECT_EQ(MusicFiles(), std::vector<std::string>{"paced.mp3"});
 }
 
+// The downloads that hold every connection to a host keep a later one waiting until one of them
+// is paused: a paused download holds no connection.
+TEST_F(DownloadTest, APausedDownloadLeavesItsConnectionToAWaitingOne) {
+    m_valve.Allow(kMB / 4);
+    std::vector<int32_t> paced;
+    for (long i = 0; i < TransferEngine::kMaxHostConnections; ++i)
+        paced.push_back(Start("/paced.mp3?n=" + std::to_string(i)));
+    ASSERT_TRUE(WaitReceivingAtOnce(TransferEngine::kMaxHostConnections, kMB / 8));
+    const int32_t waiting = Start("/fixed.mp3");
+    {
+        std::lock_guard ui(m_events.UiMutex());
+        ASSERT_TRUE(m_slots.Cancel(paced[0]));
+    }
+    EXPECT_EQ(WaitFinished(waiting), "");
+    EXPECT_EQ(Content("fixed.mp3"), Pattern(0, 300'000));
+    {
+        std::lock_guard ui(m_events.UiMutex());
+        ASSERT_TRUE(m_slots.Resume(paced[0]));
+    }
+    m_valve.Open();
+    for (const int32_t slot : paced) EXPECT_EQ(WaitFinished(slot), "");
+}
+
 TEST_F(DownloadTest, AFailedReplacementKeepsTheFinishedFile) {
     ASSERT_EQ(WaitFinished(Start("/fixed.mp3")), "");
     m_events.answerYesNo = [](const std::string&) { return true; };
@@ -737,8 +772,10 @@ TEST_F(DownloadTest, ClearAllAndCloseEndEveryWorkerAndNeverLeaveATruncatedSong) 
         for (const char* path : {"/fixed.mp3", "/chunked.mp3"}) slots.push_back(Start(path));
         for (int32_t slot : slots) ASSERT_EQ(WaitFinished(slot), "");
         slots.clear();
+        m_events.Clear();
         for (int i = 0; i < 50; ++i) slots.push_back(Start("/paced.mp3?n=" + std::to_string(i)));
-        for (int32_t slot : slots) ASSERT_TRUE(WaitReceived(slot, kMB / 8));
+        // The host's connections carry the first downloads; the others wait for one.
+        ASSERT_TRUE(WaitReceivingAtOnce(TransferEngine::kMaxHostConnections, kMB / 8));
         {
             std::lock_guard ui(m_events.UiMutex());
             for (size_t i = 0; i < slots.size(); i += 2) m_slots.Cancel(slots[i]);
@@ -748,8 +785,16 @@ TEST_F(DownloadTest, ClearAllAndCloseEndEveryWorkerAndNeverLeaveATruncatedSong) 
         }
         if (!clearAll) m_registry.RequestStopAll();  // what closing the program does
         EXPECT_TRUE(m_registry.JoinAll(10s));
-        // Closing keeps what every unfinished download wrote, for the next start.
-        EXPECT_EQ(HiddenFiles().size(), clearAll ? 0u : 100u);
+        // Closing keeps what every unfinished download wrote, with its validators, for the
+        // next start.
+        size_t written = 0;
+        for (const auto& name : HiddenFiles()) {
+            if (!name.ends_with(".part") || fs::file_size(m_music.Path() / name) == 0) continue;
+            ++written;
+            EXPECT_TRUE(fs::exists(m_music.Path() / (name + ".info"))) << name;
+        }
+        if (clearAll) EXPECT_EQ(HiddenFiles().size(), 0u);
+        if (!clearAll) EXPECT_GE(written, size_t{TransferEngine::kMaxHostConnections});
         for (const auto& name : HiddenFiles()) fs::remove(m_music.Path() / name);
         EXPECT_EQ(MusicFiles(), (std::vector<std::string>{"chunked.mp3", "fixed.mp3"}));
         {

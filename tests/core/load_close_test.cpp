@@ -1,19 +1,22 @@
-// The program's full load stopped at once, without a window: 500 downloads held open by a slow
-// server, two crawl chains waiting for a slow result site and 1,000 probes queued behind the
-// waiting ones. Stopping everything ends every worker within the bound and leaves no part file.
-// test.sh runs this under ThreadSanitizer too.
+// The program's full load stopped at once, without a window: 500 downloads from a slow server,
+// two crawl chains waiting for a slow result site and 1,000 probes queued behind the waiting
+// ones, all on one host, so most of them wait in the engine for one of its connections. Stopping
+// everything ends every worker within the bound and leaves no part file. test.sh runs this under
+// ThreadSanitizer too.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
 #include "core/search/navigate_to_mp3.h"
 #include "core/transfer/download_slots.h"
 #include "core/transfer/probe_pool.h"
+#include "core/transfer/transfer_engine.h"
 #include "support/crawl_recorder.h"
 #include "support/gate.h"
 #include "support/paced_file.h"
@@ -106,10 +109,16 @@ TEST(LoadCloseTest, StoppingTheFullLoadEndsEveryWorkerPromptlyAndLeavesNoPartFil
             ASSERT_TRUE(slots.Start(request, music.Str() + "/").has_value()) << i;
         }
     }
-    // Every download has its answer's headers, so holds its connection and its part file.
-    ASSERT_TRUE(events.WaitFor(test::TransferEventsRecorder::Kind::DownloadSize, kDownloads));
+    // Every page, probe and download is a transfer on the engine: a few hold the host's
+    // connections, the others wait for one. Every download holds its part file.
+    const size_t transfers = kDownloads + 2 + ProbePool::kDefaultProbes;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (TransferEngine::Shared().Running() < transfers &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(TransferEngine::Shared().Running(), transfers);
     EXPECT_EQ(PartFiles(music.Path()), kDownloads);
-    EXPECT_EQ(registry.Running(), size_t{kDownloads + 2 + ProbePool::kDefaultProbes});
+    EXPECT_EQ(registry.Running(), transfers);
 
     // The close sequence of the frame: refuse new workers, stop the searches, the probes and the
     // downloads, then join within the bound.
@@ -125,6 +134,7 @@ TEST(LoadCloseTest, StoppingTheFullLoadEndsEveryWorkerPromptlyAndLeavesNoPartFil
     EXPECT_TRUE(registry.JoinAll(kStopBound));
     EXPECT_LT(std::chrono::steady_clock::now() - started, kStopBound);
     EXPECT_EQ(registry.Running(), size_t{0});
+    EXPECT_EQ(TransferEngine::Shared().Running(), size_t{0});
     EXPECT_EQ(PartFiles(music.Path()), 0);
 }
 

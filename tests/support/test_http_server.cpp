@@ -8,6 +8,9 @@ namespace vantrel::test {
 
 TestHttpServer::TestHttpServer(size_t threads) {
     m_server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Every answer closes its connection, unless a test lets them be kept: a connection the
+    // transfer engine keeps would hold the server's stop for the library's keep-alive time-out.
+    m_server.set_keep_alive_max_count(1);
     int listening = -1;
     m_server.set_socket_options([&listening](int fd) {
         listening = fd;
@@ -23,6 +26,11 @@ TestHttpServer::TestHttpServer(size_t threads) {
 
 TestHttpServer::~TestHttpServer() {
     Stop();
+}
+
+void TestHttpServer::KeepConnections() {
+    m_server.set_keep_alive_max_count(1000);
+    m_server.set_keep_alive_timeout(1);
 }
 
 // The socket already listens after the bind, so clients may connect as soon as this returns.

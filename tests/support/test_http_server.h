@@ -8,7 +8,8 @@
 namespace vantrel::test {
 
 // An HTTP server on 127.0.0.1 with a port of the system's choosing, for tests. Register the
-// handlers on Server() first, then Start(); the destructor stops the server and joins it.
+// handlers on Server() first, then Start(); the destructor stops the server and joins it. It
+// closes each connection after one answer unless the test calls KeepConnections().
 class TestHttpServer {
 public:
     explicit TestHttpServer(size_t threads = 64);
@@ -17,6 +18,8 @@ public:
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
     [[nodiscard]] httplib::Server& Server() { return m_server; }
+    // Lets clients send further requests on a connection, for a second at most between two.
+    void KeepConnections();
     void Start();
     void Stop();
 

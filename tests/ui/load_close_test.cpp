@@ -1,8 +1,8 @@
-// The window closed under its full load: 500 downloads, as many as the user lets run at once
-// held open by a slow server and the rest queued, both search sites' crawl chains waiting for
-// their next result page and 1,000 found files waiting to be probed. The close ends within the
-// bound and leaves no worker, and no part file other than those the kept download list names
-// for the next start, which names all 500. test.sh runs this
+// The window closed under its full load: 500 downloads from a slow server, as many as the user
+// lets run at once and the rest queued, both search sites' crawl chains waiting for their next
+// result page and 1,000 found files waiting to be probed. The close ends within the bound and
+// leaves no worker, and no part file other than those the kept download list names for the next
+// start, which names all 500. test.sh runs this
 // under AddressSanitizer with UBSan too.
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -14,6 +14,8 @@
 
 #include "core/settings/settings_store.h"
 #include "core/transfer/download_slots.h"
+#include "core/transfer/probe_pool.h"
+#include "core/transfer/transfer_engine.h"
 #include "support/paced_file.h"
 #include "support/result_site.h"
 #include "support/temp_dir.h"
@@ -136,8 +138,12 @@ private slots:
                               results.visualRect(results.model()->index(row, 2)).center());
             frame.OnCommand(cmd::kDownloadFile);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(host.valve.sent.load() >= kRunning * kSentBeforeClose, kWait);
-        QCOMPARE(PartFiles(music.Path()), kRunning);
+        // A few running downloads hold the file host's connections; the others wait in the
+        // engine for one. Every page, probe and running download is a transfer on it, and every
+        // running download has its part file.
+        const size_t transfers = kRunning + 2 + vantrel::ProbePool::kDefaultProbes;
+        QTRY_VERIFY_WITH_TIMEOUT(vantrel::TransferEngine::Shared().Running() >= transfers, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(PartFiles(music.Path()), kRunning, kWait);
         QCOMPARE(pages.Downloads().Queue().Waiting(), size_t{kDownloads - kRunning});
         QVERIFY(fixture.Services().workers.Running() >= size_t{kRunning + 2});
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -10,13 +11,15 @@
 #include <vector>
 
 #include "core/app/curl_easy.h"
+#include "core/transfer/waited_transfer.h"
 
 namespace vantrel {
 
-// One HTTP GET at a time on one easy handle, whose body the caller pulls piece by piece: the
-// transfer is driven only while the caller waits for the head or for body bytes, so no more of
-// the body is received than is asked for (plus what one network read brings). A stop request
-// wakes the wait at once and aborts the transfer.
+// One HTTP GET at a time on one easy handle, run on the transfer engine, whose body the caller
+// pulls piece by piece: the engine holds the transfer while the bytes it has received and the
+// caller has not taken reach a bound, so no more of the body is received than is asked for
+// (plus what one network read brings). A stop request wakes the wait at once and ends the
+// transfer.
 class PageRequest {
 public:
     explicit PageRequest(std::stop_token stop, const CurlTimeouts& timeouts = {});
@@ -43,33 +46,31 @@ public:
     [[nodiscard]] std::chrono::milliseconds HeadTimeout() const { return m_headTimeout; }
 
 private:
-    struct WakeMulti {
-        CURLM* multi;
-        void operator()() const { curl_multi_wakeup(multi); }
-    };
-
     using Clock = std::chrono::steady_clock;
 
-    template <typename Ready>
-    bool DriveUntil(Ready ready, std::optional<Clock::time_point> deadline = std::nullopt);
+    // Waits until `ready` holds or the transfer has ended; true when `ready` holds.
+    bool WaitFor(const std::function<bool()>& ready, std::optional<Clock::time_point> deadline);
+    // Ends the transfer with `result` unless it ended on its own.
+    void EndWith(CURLcode result);
     void Detach();
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
 
     CurlEasy m_easy;
     std::chrono::milliseconds m_headTimeout;
-    CURLM* m_pMulti = nullptr;
     std::stop_token m_stop;
-    std::optional<std::stop_callback<WakeMulti>> m_wake;
     curl_slist* m_pHeaderList = nullptr;
-    bool m_bAttached = false;
-    bool m_bHeadComplete = false;
-    bool m_bDone = false;
-    bool m_bPaused = false;
+    WaitedTransfer m_transfer;  // after the handle and its header list: ends before they go
+    bool m_bStarted = false;
     bool m_bHeadTimedOut = false;
     long m_nStatus = 0;
     CURLcode m_result = CURLE_OK;
     std::vector<std::string> m_headerLines;
+    // Shared with the engine thread under the transfer's lock.
+    bool m_bHeadComplete = false;
+    bool m_bHeld = false;
+    long m_nHeadStatus = 0;
+    std::vector<std::string> m_receivedLines;
     std::string m_pending;
     size_t m_nPendingPos = 0;
 };

@@ -36,7 +36,9 @@ public:
     [[nodiscard]] std::optional<int32_t> Start(TransferRequest request, const std::string& musicDir,
                                                bool paused = false);
 
-    // Pauses a running download between two reads; false when there was nothing to pause.
+    // Pauses a running download where it is: it lets go of its connection and keeps its file,
+    // and goes on from there (asking for the rest) on Resume; false when there was nothing to
+    // pause.
     bool Cancel(int32_t slot);
     // Lets a paused download go on; false when it was not paused.
     bool Resume(int32_t slot);
@@ -66,7 +68,7 @@ public:
     [[nodiscard]] bool IsTaken(int32_t slot) const;
     [[nodiscard]] bool IsRunning(int32_t slot) const;
     [[nodiscard]] bool IsPaused(int32_t slot) const;
-    // True once the paused worker actually waits between two reads.
+    // True once the paused download has let go of its connection and waits.
     [[nodiscard]] bool IsHeld(int32_t slot) const;
 
     // The file name the download of `url` is saved under: the text after its last '/', its

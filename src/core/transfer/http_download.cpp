@@ -110,7 +110,14 @@ std::optional<std::string> CHttpDownload::TransferFile() {
     for (;;) {
         const Attempt attempt = TryOnce(session, handlers);
         m_bTransient = attempt.transient;
-        if (m_reporter.Stopped() || !attempt.error) return std::nullopt;
+        if (m_reporter.Stopped()) return std::nullopt;
+        // A paused download waits here, holding no connection, and then asks for the rest.
+        if (attempt.paused) {
+            m_gate.Pass(m_stop);
+            if (m_stop.stop_requested()) return std::nullopt;
+            continue;
+        }
+        if (!attempt.error) return std::nullopt;
         if (std::exchange(m_bRestart, false)) {
             if (const int error = Restart(); error != 0)
                 return SystemError(ids::kErrorDownloading, error);
@@ -141,6 +148,11 @@ CHttpDownload::Attempt CHttpDownload::TryOnce(HttpSession& session,
     for (;;) {
         const HttpAnswer answer = session.Get(url, handlers);
         if (m_reporter.Stopped()) return {};
+        if (answer.paused) {
+            Attempt paused;
+            paused.paused = true;
+            return paused;
+        }
         const long status = answer.head.status;
         if (answer.code != CURLE_OK || (status != 401 && status != 407)) return Outcome(answer);
         // The server (or proxy) wants a user name and password: ask, and try again with them.

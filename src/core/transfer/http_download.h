@@ -53,6 +53,7 @@ private:
         std::optional<std::string> error;
         bool transient = false;  // worth another attempt
         std::string retryAfter;  // the server's Retry-After
+        bool paused = false;     // the user paused the download: it goes on from here later
     };
 
     void TakeUpPart();

@@ -2,12 +2,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "core/language/string_table.h"
 
@@ -18,6 +20,10 @@ constexpr int kMaxRedirects = 5;
 // The receive buffer of each transfer. 64 KiB keeps large files at full speed (measured beside
 // 16 and 128 KiB); a larger one is faulted in afresh by every small download.
 constexpr long kReceiveBuffer = 64 * 1024;
+// Body bytes handed to the caller's thread and not yet handled before the transfer is held.
+constexpr size_t kMaxPending = 64 * 1024;
+// The longest unwanted body read to its end to keep the connection.
+constexpr int64_t kDrainBytes = 16 * 1024;
 
 std::string AddressText(const curl_sockaddr& address) {
     sockaddr_storage storage{};
@@ -90,8 +96,8 @@ HttpSession::HttpSession(const LanguagePack& texts, const TransferOptions& optio
       m_stop(stop),
       m_pGate(gate),
       m_pSpeedLimit(speedLimit),
-      m_stopCallback(stop, [this] { m_sockets.ShutdownAll(); }),
-      m_curl(stop, CurlTimeouts{options.connectTimeout, options.stallTimeout}) {
+      m_curl(stop, CurlTimeouts{options.connectTimeout, options.stallTimeout}),
+      m_transfer(TransferEngine::Shared()) {
     m_setup = m_curl.Valid() ? Setup() : CURLE_FAILED_INIT;
 }
 
@@ -117,8 +123,6 @@ CURLcode HttpSession::Setup() {
         curl_easy_setopt(curl, CURLOPT_RESOLVER_START_DATA, this),
         curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, OpenSocketThunk),
         curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, this),
-        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, CloseSocketThunk),
-        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, this),
         curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, PrereqThunk),
         curl_easy_setopt(curl, CURLOPT_PREREQDATA, this),
     };
@@ -192,7 +196,7 @@ HttpAnswer HttpSession::Get(const std::string& url, Handlers handlers) {
             answer.downgrade = target;
             break;
         }
-        Status(ids::kRedirectingTo, target);
+        if (m_handlers.status) m_handlers.status(StatusText(ids::kRedirectingTo, target));
         answer.url = target;
     }
     return answer;
@@ -209,25 +213,120 @@ bool HttpSession::IsDowngrade(const std::string& from, const std::string& to) {
 }
 
 HttpAnswer HttpSession::PerformOnce(const std::string& url) {
-    m_head.Reset();
-    m_bHeadersSeen = m_bWantBody = m_bStoppedAtHeaders = m_bStoppedAtEnd = false;
-    m_bResolving = false;
-    m_stall = StallWatch::Verdict::Moving;
-    m_nWriteError = 0;
-    m_nReceived = 0;
-    m_watch.Start(m_options.now());
-
+    ResetGet();
     HttpAnswer answer;
     answer.url = url;
     answer.code = curl_easy_setopt(m_curl.Get(), CURLOPT_URL, url.c_str());
-    if (answer.code == CURLE_OK) answer.code = curl_easy_perform(m_curl.Get());
-    if ((m_bStoppedAtHeaders || m_bStoppedAtEnd) && answer.code == CURLE_WRITE_ERROR)
-        answer.code = CURLE_OK;
+    if (answer.code != CURLE_OK) return answer;
+    if (!m_transfer.Start(m_curl.Get())) {
+        answer.code = CURLE_FAILED_INIT;
+        return answer;
+    }
+    Deliver();
+    std::lock_guard lock(m_transfer.Mutex());
+    // What happens after the headers of an unwanted body, or after the body wanted, is no
+    // failure of the GET.
+    const bool complete = m_bStoppedAtHeaders || m_bStoppedAtEnd;
+    answer.code = complete ? CURLE_OK : m_transfer.Result();
+    if (m_nWriteError != 0) answer.code = CURLE_WRITE_ERROR;
     answer.head = m_head.Head();
     answer.headersSeen = m_bHeadersSeen;
-    answer.stall = m_stall;
+    answer.stall = complete ? StallWatch::Verdict::Moving : m_stall;
     answer.writeError = m_nWriteError;
+    answer.paused = m_bPaused;
     return answer;
+}
+
+void HttpSession::ResetGet() {
+    std::lock_guard lock(m_transfer.Mutex());
+    m_head.Reset();
+    m_bResolving = m_bDraining = false;
+    m_deliveries.clear();
+    m_nPending = 0;
+    m_decision = Decision::None;
+    m_bHeld = m_bWasHeld = m_bConnected = false;
+    m_bHeadersSeen = m_bStoppedAtHeaders = m_bStoppedAtEnd = m_bPaused = false;
+    m_stall = StallWatch::Verdict::Moving;
+    m_nWriteError = 0;
+    m_nReceived = 0;
+}
+
+// A stop, a pause, a refused body or a failed write ends the transfer where it is; what was
+// delivered after that is dropped.
+void HttpSession::Deliver() {
+    for (;;) {
+        std::unique_lock lock(m_transfer.Mutex());
+        m_transfer.Wait(lock, m_stop, std::nullopt, [this] { return !m_deliveries.empty(); });
+        if (m_deliveries.empty() && m_transfer.Ended()) return;
+        bool goOn = !m_stop.stop_requested();
+        if (goOn) {
+            Delivery delivery = std::move(m_deliveries.front());
+            m_deliveries.pop_front();
+            lock.unlock();
+            goOn = Handle(delivery);
+            lock.lock();
+        }
+        if (goOn) continue;
+        m_deliveries.clear();
+        m_nPending = 0;
+        lock.unlock();
+        m_transfer.End();
+        return;
+    }
+}
+
+bool HttpSession::Handle(Delivery& delivery) {
+    switch (delivery.kind) {
+        case Delivery::Kind::Status:
+            if (m_handlers.status) m_handlers.status(delivery.bytes);
+            return true;
+        case Delivery::Kind::Headers: {
+            const bool want = m_handlers.headers && m_handlers.headers(delivery.head);
+            std::lock_guard lock(m_transfer.Mutex());
+            m_decision = want ? Decision::Want : Decision::Refuse;
+            m_bStoppedAtHeaders = !want;
+            if (std::exchange(m_bHeld, false)) m_transfer.Unpause();
+            return true;
+        }
+        case Delivery::Kind::Body:
+            return TakeBody(delivery.bytes);
+    }
+    return true;
+}
+
+// The speed limit holds this thread, not the engine: the transfer is held once enough of its
+// bytes wait here.
+bool HttpSession::TakeBody(const std::string& bytes) {
+    if (m_pGate && m_pGate->Paused()) {
+        std::lock_guard lock(m_transfer.Mutex());
+        m_bPaused = true;
+        return false;
+    }
+    if (m_pSpeedLimit) (void)m_pSpeedLimit->Pace(bytes.size(), m_stop);
+    if (m_stop.stop_requested()) return false;
+    const int error = m_handlers.body ? m_handlers.body(bytes.data(), bytes.size()) : 0;
+    std::lock_guard lock(m_transfer.Mutex());
+    if (error == kEnough) m_bStoppedAtEnd = true;
+    if (error != 0 && error != kEnough) m_nWriteError = error;
+    if (error != 0) return false;
+    Release(bytes.size());
+    return true;
+}
+
+// Under the lock: the handlers took these bytes; a held transfer goes on as soon as there is
+// room again, so the engine refills the queue before the handlers have emptied it.
+void HttpSession::Release(size_t bytes) {
+    m_nPending -= std::min(bytes, m_nPending);
+    if (m_bHeld && m_nPending < kMaxPending) {
+        m_bHeld = false;
+        m_transfer.Unpause();
+    }
+}
+
+// Under the lock.
+void HttpSession::Post(Delivery delivery) {
+    m_deliveries.push_back(std::move(delivery));
+    m_transfer.Notify();
 }
 
 // Where a redirect answer points, resolved against the request; empty for other answers.
@@ -237,19 +336,24 @@ std::string HttpSession::RedirectTarget(const std::string& url) const {
     return ResolveUrl(url, head.location);
 }
 
-void HttpSession::Status(int id, const std::string& detail) {
-    if (m_handlers.status) m_handlers.status(FormatText(m_texts.LoadLangString(id), {detail}));
+std::string HttpSession::StatusText(int id, const std::string& detail) const {
+    return FormatText(m_texts.LoadLangString(id), {detail});
 }
 
-void HttpSession::Resumed() {
-    m_watch.Resumed(m_options.now(), m_nReceived);
+void HttpSession::PostStatus(int id, const std::string& detail) {
+    std::lock_guard lock(m_transfer.Mutex());
+    Post({Delivery::Kind::Status, StatusText(id, detail), {}});
 }
+
+// The callbacks below run on the engine thread.
 
 size_t HttpSession::OnHeader(const char* data, size_t size) {
+    std::lock_guard lock(m_transfer.Mutex());
     m_watch.HeaderLine(m_options.now());
     switch (m_head.Add(std::string_view(data, size))) {
         case ResponseHead::Line::StatusLine:
-            m_bWantBody = false;
+            m_decision = Decision::None;
+            m_bDraining = false;
             break;
         case ResponseHead::Line::End:
             return OnHeadersEnd() ? size : 0;
@@ -259,7 +363,8 @@ size_t HttpSession::OnHeader(const char* data, size_t size) {
     return size;
 }
 
-// Decides at the end of a header block whether to read on; false stops the GET here.
+// Under the lock, at the end of a header block: false stops the GET here. The caller's thread
+// decides whether the body is wanted; the body waits for its answer.
 bool HttpSession::OnHeadersEnd() {
     const HttpHead& head = m_head.Head();
     const long status = head.status;
@@ -270,47 +375,80 @@ bool HttpSession::OnHeadersEnd() {
     if (authentication && m_bHasCredentials) return true;  // the library answers; body unread
     if ((status / 100 == 3 && !head.location.empty()) || authentication) {
         m_bStoppedAtHeaders = true;
-        return false;
+        m_bDraining = Drainable();
+        return m_bDraining;
     }
-    m_bWantBody = m_handlers.headers && m_handlers.headers(head);
-    m_bStoppedAtHeaders = !m_bWantBody;
-    return m_bWantBody;
+    m_decision = Decision::Pending;
+    Post({Delivery::Kind::Headers, {}, head});
+    return true;
+}
+
+// An unwanted body this small is read to its end: the connection then serves the next
+// transfer to the host instead of being closed.
+bool HttpSession::Drainable() const {
+    const auto& length = m_head.Head().contentLength;
+    return length && *length <= kDrainBytes;
 }
 
 size_t HttpSession::OnBody(const char* data, size_t size) {
-    if (!m_bWantBody) return size;  // the body of an authentication round
-    if (m_pGate && m_pGate->Pass(m_stop)) Resumed();
-    // A read held back by the speed limit is no stall: the watch starts afresh after it.
-    if (m_pSpeedLimit && m_pSpeedLimit->Pace(size, m_stop)) Resumed();
-    if (m_stop.stop_requested()) return 0;
-    m_nWriteError = m_handlers.body ? m_handlers.body(data, size) : 0;
-    if (m_nWriteError == kEnough) {
-        m_nWriteError = 0;
-        m_bStoppedAtEnd = true;
-        return 0;
+    std::lock_guard lock(m_transfer.Mutex());
+    if (m_bDraining) return size;
+    switch (m_decision) {
+        case Decision::None:
+            return size;  // the body of an authentication round
+        case Decision::Pending:
+            m_bHeld = m_bWasHeld = true;
+            return CURL_WRITEFUNC_PAUSE;
+        case Decision::Refuse:
+            m_bDraining = Drainable();
+            return m_bDraining ? size : 0;
+        case Decision::Want:
+            break;
     }
-    return m_nWriteError == 0 ? size : 0;
+    if (m_bStoppedAtEnd || m_bPaused || m_nWriteError != 0) return 0;
+    if (m_nPending >= kMaxPending) {
+        m_bHeld = m_bWasHeld = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    m_nPending += size;
+    Post({Delivery::Kind::Body, std::string(data, size), {}});
+    return size;
 }
 
+// A transfer held by the engine, or by the user's pause, is not stalled: the watch starts
+// afresh when it goes on. Time spent waiting for a connection to the host is no stall either:
+// the watch starts once the request has its connection.
 int HttpSession::OnProgress(curl_off_t received) {
-    if (m_pGate && m_pGate->Pass(m_stop)) Resumed();
     if (m_stop.stop_requested()) return 1;
+    std::lock_guard lock(m_transfer.Mutex());
+    if (m_pGate && m_pGate->Paused()) {
+        m_bPaused = true;
+        return 1;
+    }
     m_nReceived = received;
+    if (m_bHeld) return 0;
+    if (std::exchange(m_bWasHeld, false)) m_watch.Resumed(m_options.now(), received);
+    if (!m_bConnected) return 0;
     m_stall = m_watch.Check(m_options.now(), received);
     return m_stall == StallWatch::Verdict::Moving ? 0 : 1;
 }
 
 curl_socket_t HttpSession::OnOpenSocket(const curl_sockaddr& address) {
     const std::string text = AddressText(address);
-    if (m_bResolving) Status(ids::kResolvedName, text);
-    m_bResolving = false;
-    Status(ids::kConnectingTo, text);
-    const int fd = m_sockets.Open(address.family, address.socktype, address.protocol);
+    if (std::exchange(m_bResolving, false)) PostStatus(ids::kResolvedName, text);
+    PostStatus(ids::kConnectingTo, text);
+    const int fd = ::socket(address.family, address.socktype | SOCK_CLOEXEC, address.protocol);
     return fd < 0 ? CURL_SOCKET_BAD : fd;
 }
 
+// The request has its connection, new or kept: the header deadline and the stall watch start.
 void HttpSession::OnConnected(const char* address) {
-    Status(ids::kConnectedTo, address);
+    {
+        std::lock_guard lock(m_transfer.Mutex());
+        m_bConnected = true;
+        m_watch.Start(m_options.now());
+    }
+    PostStatus(ids::kConnectedTo, address);
 }
 
 size_t HttpSession::HeaderThunk(char* data, size_t size, size_t count, void* self) {
@@ -329,7 +467,7 @@ int HttpSession::ProgressThunk(void* self, curl_off_t, curl_off_t received, curl
 int HttpSession::ResolverStartThunk(void*, void*, void* self) {
     auto* session = static_cast<HttpSession*>(self);
     session->m_bResolving = true;
-    session->Status(ids::kResolvingName, session->m_strHost);
+    session->PostStatus(ids::kResolvingName, session->m_strHost);
     return 0;
 }
 
@@ -337,11 +475,6 @@ curl_socket_t HttpSession::OpenSocketThunk(void* self, curlsocktype purpose,
                                            curl_sockaddr* address) {
     if (purpose != CURLSOCKTYPE_IPCXN || !address) return CURL_SOCKET_BAD;
     return static_cast<HttpSession*>(self)->OnOpenSocket(*address);
-}
-
-int HttpSession::CloseSocketThunk(void* self, curl_socket_t fd) {
-    static_cast<HttpSession*>(self)->m_sockets.Close(fd);
-    return 0;
 }
 
 int HttpSession::PrereqThunk(void* self, char* remote, char*, int, int) {

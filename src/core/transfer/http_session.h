@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -13,12 +15,12 @@
 
 #include "core/app/curl_easy.h"
 #include "core/language/language_pack.h"
-#include "core/transfer/open_sockets.h"
 #include "core/transfer/pause_gate.h"
 #include "core/transfer/response_head.h"
 #include "core/transfer/speed_limit.h"
 #include "core/transfer/stall_watch.h"
 #include "core/transfer/transfer_options.h"
+#include "core/transfer/waited_transfer.h"
 
 namespace vantrel {
 
@@ -31,15 +33,22 @@ struct HttpAnswer {
     std::string downgrade;  // an https address redirected here to this http one: refused
     int writeError = 0;     // error number the body sink returned
     std::string url;        // the address that gave the answer, after redirects
+    bool paused = false;    // the user paused the download: the GET ended where it was
 };
 
-// One worker's connection to the file servers: a libcurl easy handle used by that worker's
-// thread only. A GET reports the connection texts, follows a few redirects itself (never from
-// https to http), stops at the headers unless the body is wanted, and hands the body on as it
-// arrives. It asks for the file itself, not an encoding of it; an answer encoded all the same is
-// decoded on the way. The stop token ends it at once; the pause gate, when given, holds it
-// between reads, and the speed limit, when given, paces the reads of the body; the stall
-// watch ends a transfer that stalls while neither paused nor held by the speed limit.
+// One worker's connection to the file servers: a libcurl easy handle that runs on the transfer
+// engine, so it shares the engine's kept connections, TLS sessions and certificates. A GET
+// reports the connection texts, follows a few redirects itself (never from https to http), stops
+// at the headers unless the body is wanted, and hands the body on as it arrives. It asks for the
+// file itself, not an encoding of it; an answer encoded all the same is decoded on the way.
+//
+// The engine thread only queues what arrives; the handlers run on the thread that called Get,
+// which may wait on the disk or the window without holding up any other transfer. While the
+// handlers fall behind, the engine holds the transfer (its bytes wait in the kernel). The stop
+// token ends a GET at once; a closed pause gate, when given, ends it where it is (it holds no
+// connection while paused) with `paused` set; the speed limit, when given, paces the body; the
+// stall watch, started once the request has a connection, ends a transfer that stalls while not
+// held.
 class HttpSession {
 public:
     static constexpr int kEnough = -1;
@@ -74,17 +83,33 @@ public:
     [[nodiscard]] HttpAnswer Get(const std::string& url, Handlers handlers);
 
 private:
-    using TimePoint = std::chrono::steady_clock::time_point;
-
     [[nodiscard]] CURLcode Setup();
+    // What the engine thread hands to the caller's thread.
+    struct Delivery {
+        enum class Kind { Status, Headers, Body } kind;
+        std::string bytes;  // the status text or the piece of the body
+        HttpHead head;
+    };
+    enum class Decision { None, Pending, Want, Refuse };
+
     [[nodiscard]] HttpAnswer PerformOnce(const std::string& url);
+    void ResetGet();
+    // Runs the handlers on what the engine delivers until the transfer ends.
+    void Deliver();
+    // False when the GET must end here.
+    [[nodiscard]] bool Handle(Delivery& delivery);
+    [[nodiscard]] bool TakeBody(const std::string& bytes);
+    void Post(Delivery delivery);
+    void Release(size_t bytes);
     [[nodiscard]] std::string RedirectTarget(const std::string& url) const;
     void ApplyServerCredentials(const std::string& origin);
-    void Status(int id, const std::string& detail);
-    void Resumed();
+    [[nodiscard]] std::string StatusText(int id, const std::string& detail) const;
+    // Queues a connection text for the caller's thread.
+    void PostStatus(int id, const std::string& detail);
 
     size_t OnHeader(const char* line, size_t size);
     bool OnHeadersEnd();
+    [[nodiscard]] bool Drainable() const;
     size_t OnBody(const char* data, size_t size);
     int OnProgress(curl_off_t received);
     curl_socket_t OnOpenSocket(const curl_sockaddr& address);
@@ -95,7 +120,6 @@ private:
     static int ProgressThunk(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t);
     static int ResolverStartThunk(void*, void*, void* self);
     static curl_socket_t OpenSocketThunk(void* self, curlsocktype purpose, curl_sockaddr* address);
-    static int CloseSocketThunk(void* self, curl_socket_t fd);
     static int PrereqThunk(void* self, char* remote, char*, int, int);
 
     const LanguagePack& m_texts;
@@ -103,9 +127,8 @@ private:
     std::stop_token m_stop;
     PauseGate* m_pGate;
     SpeedLimit* m_pSpeedLimit;
-    OpenSockets m_sockets;
-    std::stop_callback<std::function<void()>> m_stopCallback;
-    CurlEasy m_curl;  // after the sockets: closing the handle closes its sockets through them
+    CurlEasy m_curl;
+    WaitedTransfer m_transfer;  // after the handle: ends the transfer before the handle goes
     CURLcode m_setup = CURLE_OK;
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> m_requestHeaders{nullptr,
                                                                         curl_slist_free_all};
@@ -115,15 +138,24 @@ private:
     std::string m_strUser;
     std::string m_strPassword;
 
-    // State of the GET in progress.
+    // State of the GET in progress. The caller's thread owns the handlers; the rest is shared
+    // with the engine thread under the transfer's lock, but for the head and the resolver flag,
+    // which only the engine thread touches while the transfer runs.
     Handlers m_handlers;
     std::string m_strHost;
     ResponseHead m_head;
-    bool m_bHeadersSeen = false;
-    bool m_bWantBody = false;
-    bool m_bStoppedAtHeaders = false;
     bool m_bResolving = false;
+    bool m_bDraining = false;  // the rest of a small unwanted body is read to keep the connection
+    std::deque<Delivery> m_deliveries;
+    size_t m_nPending = 0;  // body bytes delivered and not yet handled
+    Decision m_decision = Decision::None;
+    bool m_bHeld = false;     // the engine holds the transfer until the handlers catch up
+    bool m_bWasHeld = false;  // held since the stall watch last looked
+    bool m_bConnected = false;
+    bool m_bHeadersSeen = false;
+    bool m_bStoppedAtHeaders = false;
     bool m_bStoppedAtEnd = false;
+    bool m_bPaused = false;
     StallWatch::Verdict m_stall = StallWatch::Verdict::Moving;
     int m_nWriteError = 0;
     curl_off_t m_nReceived = 0;

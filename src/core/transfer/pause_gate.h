@@ -7,9 +7,9 @@
 
 namespace vantrel {
 
-// Lets the UI thread hold a download between two reads and let it go on later. The worker
-// passes the gate between reads; while the gate is closed it waits there, keeping its
-// connection and its file, until the gate opens or the worker is asked to stop.
+// Lets the UI thread hold a download and let it go on later. A running transfer that finds the
+// gate closed ends where it is, so a paused download holds no connection; its worker then waits
+// at the gate, keeping its file, until the gate opens or the worker is asked to stop.
 class PauseGate {
 public:
     PauseGate() = default;
@@ -19,6 +19,8 @@ public:
     void Pause();
     void Resume();
 
+    // True while the gate is closed; never waits.
+    [[nodiscard]] bool Paused() const { return m_bPaused.load(std::memory_order_acquire); }
     // Returns at once while the gate is open; true when the worker had to wait.
     bool Pass(std::stop_token stop);
     // True while a worker waits at the closed gate.
