@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -191,6 +192,19 @@ private:
     UiFixture m_fixture;
 };
 
+QString Joined(const std::vector<std::string>& names) {
+    QStringList list;
+    for (const std::string& name : names) list << QString::fromStdString(name);
+    return list.join(QLatin1Char(' '));
+}
+
+// The first two downloads start together, so they may reach the server in either order; every
+// later one starts alone, when one before it ends.
+std::vector<std::string> InOrderAfterTheFirstTwo(std::vector<std::string> arrivals) {
+    if (arrivals.size() >= 2) std::sort(arrivals.begin(), arrivals.begin() + 2);
+    return arrivals;
+}
+
 std::vector<std::string> Held(int count) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) names.push_back("q" + std::to_string(i) + ".mp3");
@@ -232,7 +246,8 @@ private slots:
         for (const auto& [ended, next] : steps) {
             host.Open(ended);
             if (!next.empty()) arrivals.push_back(next);
-            QTRY_VERIFY_WITH_TIMEOUT(host.gauge.Arrivals() == arrivals, kWait);
+            QTRY_VERIFY2_WITH_TIMEOUT(InOrderAfterTheFirstTwo(host.gauge.Arrivals()) == arrivals,
+                                      qPrintable(Joined(host.gauge.Arrivals())), kWait);
         }
         host.Open("q4.mp3");
         for (int row : {0, 1, 3, 4, 5}) QTRY_VERIFY_WITH_TIMEOUT(window.IsDone(row), kWait);
