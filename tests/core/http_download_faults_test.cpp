@@ -283,7 +283,9 @@ TEST_F(FaultTest, ProbeAsksForOneByteAndReportsTheFileSize) {
         EXPECT_NE(server.Requests()[0].find("Range: bytes=0-0\r\n"), std::string::npos);
         const auto sizes = m_events.Of(Kind::ProbeSize);
         ASSERT_EQ(sizes.size(), c.size ? 1u : 0u);
-        if (c.size) EXPECT_EQ(sizes[0].value, *c.size);
+        if (c.size) {
+            EXPECT_EQ(sizes[0].value, *c.size);
+        }
         ASSERT_EQ(m_events.Of(Kind::ProbeFinished).size(), 1u);
         EXPECT_EQ(m_events.Of(Kind::ProbeFinished)[0].text, "");
     }

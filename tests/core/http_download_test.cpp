@@ -793,8 +793,11 @@ TEST_F(DownloadTest, ClearAllAndCloseEndEveryWorkerAndNeverLeaveATruncatedSong) 
             ++written;
             EXPECT_TRUE(fs::exists(m_music.Path() / (name + ".info"))) << name;
         }
-        if (clearAll) EXPECT_EQ(HiddenFiles().size(), 0u);
-        if (!clearAll) EXPECT_GE(written, size_t{TransferEngine::kMaxHostConnections});
+        if (clearAll) {
+            EXPECT_EQ(HiddenFiles().size(), 0u);
+        } else {
+            EXPECT_GE(written, size_t{TransferEngine::kMaxHostConnections});
+        }
         for (const auto& name : HiddenFiles()) fs::remove(m_music.Path() / name);
         EXPECT_EQ(MusicFiles(), (std::vector<std::string>{"chunked.mp3", "fixed.mp3"}));
         {
