@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScrollBar>
 #include <algorithm>
 
 #include "core/language/language_pack.h"
@@ -14,13 +13,12 @@
 #include "ui/control_ids.h"
 #include "ui/image_list.h"
 #include "ui/progress_cell_delegate.h"
+#include "ui/widgets/list_look.h"
 
 namespace vantrel::ui {
 namespace {
 
 constexpr int kProgressRowHeight = 16;
-constexpr int kRowHeight = 18;
-constexpr int kShownRows = 16;
 
 struct MenuEntry {
     int id;
@@ -51,20 +49,9 @@ std::vector<MenuEntry> MenuEntries(const QString& name) {
 CListCtrlEx::CListCtrlEx(const ImageList& images, QWidget* parent)
     : QTableWidget(parent), m_images(images) {
     m_aProgressRange.fill(kDefaultRange);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    SetUpList(*this);
     setShowGrid(true);
-    setWordWrap(false);
-    setIconSize(ImageList::kImageSize);
     setMouseTracking(true);
-    // Tab moves on to the next control instead of from cell to cell.
-    setTabKeyNavigation(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
-    horizontalHeader()->setStretchLastSection(true);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setMinimumSectionSize(1);
 }
 
 void CListCtrlEx::AddColumn(const QString& heading, Qt::Alignment alignment, int width) {
@@ -87,32 +74,11 @@ void CListCtrlEx::SetTypicalText(int column, const QString& text) {
 }
 
 void CListCtrlEx::FitColumns() {
-    const QFontMetrics cellFont = fontMetrics();
-    const QFontMetrics headingFont = horizontalHeader()->fontMetrics();
-    const int headingMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) +
-                               style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
-    // A cell keeps a margin on either side of its text and of its picture.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    for (int column = 0; column < columnCount(); ++column) {
-        if (isColumnHidden(column)) continue;
-        const QTableWidgetItem* header = horizontalHeaderItem(column);
-        const int heading = headingFont.horizontalAdvance(header->text()) + headingMargins;
-        const int picture = column == 0 ? iconSize().width() + margin : 0;
-        const int typical =
-            cellFont.horizontalAdvance(m_typicalTexts[static_cast<size_t>(column)]) + picture +
-            2 * margin;
-        const int needed = std::max(heading, typical);
-        if (columnWidth(column) < needed) setColumnWidth(column, needed);
-    }
+    FitListColumns(*this, m_typicalTexts, 0);
 }
 
 QSize CListCtrlEx::sizeHint() const {
-    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < columnCount(); ++column)
-        if (!isColumnHidden(column)) width += columnWidth(column);
-    const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
-                       kShownRows * verticalHeader()->defaultSectionSize();
-    return {width, height};
+    return ListSizeHint(*this);
 }
 
 void CListCtrlEx::EnableProgressCells() {
@@ -246,8 +212,7 @@ void CListCtrlEx::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (IsPlainEnter(*event)) {
         const int row = SelectedRow();
         if (row >= 0) emit RowActivated(row);
         event->accept();

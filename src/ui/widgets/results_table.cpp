@@ -4,44 +4,25 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScrollBar>
 #include <algorithm>
 
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "ui/control_ids.h"
-#include "ui/image_list.h"
 #include "ui/models/results_filter.h"
 #include "ui/models/results_model.h"
 #include "ui/qt_text.h"
+#include "ui/widgets/list_look.h"
 
 namespace vantrel::ui {
-namespace {
-
-constexpr int kRowHeight = 18;
-constexpr int kShownRows = 16;
-
-}  // namespace
-
 ResultsTable::ResultsTable(const LanguagePack& language, QWidget* parent)
     : QTableView(parent),
       m_language(language),
       m_pFilter(new ResultsFilter(this)),
       m_typicalTexts(ResultsModel::kColumnCount) {
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    SetUpList(*this);
     setShowGrid(true);
-    setWordWrap(false);
-    setIconSize(ImageList::kImageSize);
     setMouseTracking(true);
-    // Tab moves on to the next control instead of from cell to cell.
-    setTabKeyNavigation(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
-    horizontalHeader()->setStretchLastSection(true);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setMinimumSectionSize(1);
     // Rows stay in found order until a heading is clicked.
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setModel(m_pFilter);
@@ -62,31 +43,11 @@ void ResultsTable::SetTypicalText(int column, const QString& text) {
 }
 
 void ResultsTable::FitColumns() {
-    const QFontMetrics cellFont = fontMetrics();
-    const QFontMetrics headingFont = horizontalHeader()->fontMetrics();
-    const int headingMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) +
-                               style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
-    // A cell keeps a margin on either side of its text and of its picture.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    for (int column = 0; column < model()->columnCount(); ++column) {
-        const QString heading = model()->headerData(column, Qt::Horizontal).toString();
-        const int picture = column == ResultsModel::kType ? iconSize().width() + margin : 0;
-        const int typical =
-            cellFont.horizontalAdvance(m_typicalTexts[static_cast<size_t>(column)]) + picture +
-            2 * margin;
-        const int needed =
-            std::max(headingFont.horizontalAdvance(heading) + headingMargins, typical);
-        if (columnWidth(column) < needed) setColumnWidth(column, needed);
-    }
+    FitListColumns(*this, m_typicalTexts, ResultsModel::kType);
 }
 
 QSize ResultsTable::sizeHint() const {
-    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < model()->columnCount(); ++column)
-        if (!isColumnHidden(column)) width += columnWidth(column);
-    const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
-                       kShownRows * verticalHeader()->defaultSectionSize();
-    return {width, height};
+    return ListSizeHint(*this);
 }
 
 void ResultsTable::RestoreHeader(const QByteArray& state) {
@@ -150,8 +111,7 @@ void ResultsTable::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ResultsTable::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (IsPlainEnter(*event)) {
         const int row = SelectedRow();
         if (row >= 0) emit RowActivated(row);
         event->accept();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <span>
+
+class QKeyEvent;
+class QTableView;
+
+namespace vantrel::ui {
+
+// What every list of the window shares: whole rows selected, no cell editing, no wrapping, a
+// fixed row height without row numbers, Tab leaving the list, the last column stretched.
+void SetUpList(QTableView& view);
+
+// Widens every shown column that is narrower than its heading or its typical text (with the
+// picture in `pictureColumn`) needs; never narrows one, so widths the user chose stay.
+void FitListColumns(QTableView& view, std::span<const QString> typicalTexts, int pictureColumn);
+
+// Room for every shown column and sixteen rows.
+[[nodiscard]] QSize ListSizeHint(const QTableView& view);
+
+// Return or Enter without a modifier (the keypad's own Enter included): activates the row.
+[[nodiscard]] bool IsPlainEnter(const QKeyEvent& event);
+
+}  // namespace vantrel::ui
