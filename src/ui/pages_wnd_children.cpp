@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedLayout>
 
 #include "core/language/string_table.h"
@@ -162,6 +163,11 @@ void CPagesWnd::CreateResultsList() {
             [this](int command) { (void)OnCommand(command); });
     connect(&table, &ResultsTable::RowActivated, this, [this] { m_pDownloads->OnDownloadFile(); });
     m_pListStack->addWidget(m_pResults);
+    // Ctrl+F filters the found files from any page: it shows the search page and its filter.
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        ShowSearchPage();
+        m_pResults->FocusFilter();
+    });
 }
 
 void CPagesWnd::CreatePageControllers() {

@@ -12,6 +12,7 @@
 #include "core/settings/settings_store.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
+#include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/models/results_model.h"
 #include "ui/pages/search_page.h"
@@ -158,9 +159,9 @@ private slots:
         QCOMPARE(window.Table().ItemText(6, Column::kName), QStringLiteral("small.mp3"));
     }
 
-    // Words typed after Ctrl+F hide the rows whose name and address do not hold each of them,
-    // "Available only" hides the files not found available, and the count says how many rows
-    // are shown of all found. Hidden rows are kept: clearing the filter shows them again.
+    // Words typed after Ctrl+F (from any page) hide the rows whose name and address do not hold
+    // each of them, "Available only" hides the files not found available, and the count says how
+    // many rows are shown of all found. Hidden rows are kept: clearing the filter shows them again.
     void theFilterHidesRowsAndCountsThem() {
         ResultsWindow window;
         window.List({{"http://127.0.0.1:1/x/abba-waterloo.mp3", 1000},
@@ -173,6 +174,12 @@ private slots:
         QVERIFY(!box.accessibleName().isEmpty());
         QTRY_COMPARE(count.text(), QStringLiteral("4 of 4 shown"));
 
+        // Ctrl+F works from any page: it brings the search page and its filter up.
+        CPagesWnd& pages = window.Frame().Pages();
+        pages.ShowSearchEnginePage();
+        QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(pages.CurrentPage(), CPagesWnd::kSearchPage);
+        QTRY_VERIFY(box.hasFocus());
         window.Table().setFocus();
         QTest::keyClick(&window.Table(), Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(box.hasFocus());

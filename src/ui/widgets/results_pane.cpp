@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QShortcut>
 
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
@@ -60,11 +59,11 @@ ResultsPane::ResultsPane(const LanguagePack& language, QWidget* parent)
         connect(&filter, signal, this, &ResultsPane::CountSoon);
     connect(&filter, &QAbstractItemModel::layoutChanged, this, &ResultsPane::CountSoon);
     connect(&filter, &QAbstractItemModel::modelReset, this, &ResultsPane::ShowCount);
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, [this] {
-        m_pFilterBox->setFocus(Qt::ShortcutFocusReason);
-        m_pFilterBox->selectAll();
-    });
+}
+
+void ResultsPane::FocusFilter() {
+    m_pFilterBox->setFocus(Qt::ShortcutFocusReason);
+    m_pFilterBox->selectAll();
 }
 
 void ResultsPane::SetRows(ResultsModel& rows) {

@@ -17,8 +17,8 @@ class ResultsModel;
 class ResultsTable;
 
 // The search page's list with its filter above it: a box whose words a row's name or address
-// must hold, an "Available only" check, and how many rows are shown of all found. Ctrl+F puts
-// the focus in the box. Filtering only hides rows; clearing the box shows them all again.
+// must hold, an "Available only" check, and how many rows are shown of all found. Filtering only
+// hides rows; clearing the box shows them all again.
 class ResultsPane : public QWidget {
     Q_OBJECT
 
@@ -26,6 +26,8 @@ public:
     ResultsPane(const LanguagePack& language, QWidget* parent);
 
     void SetRows(ResultsModel& rows);
+    // Puts the focus in the filter box with its words selected, ready to be typed over.
+    void FocusFilter();
     [[nodiscard]] ResultsTable& Table() const { return *m_pTable; }
     [[nodiscard]] QLineEdit& FilterBox() const { return *m_pFilterBox; }
     [[nodiscard]] QCheckBox& AvailableOnly() const { return *m_pAvailableOnly; }
