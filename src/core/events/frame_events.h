@@ -74,6 +74,20 @@ public:
     virtual bool AskCredentials(const TransferRequest& request, std::string& user,
                                 std::string& password) = 0;
 
+    // The same questions for a transfer that must not wait for the answer: `answer` runs once,
+    // on any thread, with the reply, and with No (or the cancel) when the frame closes before
+    // the user answers. It must return at once. The defaults ask on the calling thread.
+    virtual void AskYesNoThen(const std::string& text, std::function<void(bool)> answer) {
+        answer(AskYesNo(text));
+    }
+    using CredentialsAnswer =
+        std::function<void(bool given, const std::string& user, const std::string& password)>;
+    virtual void AskCredentialsThen(const TransferRequest& request, std::string user,
+                                    std::string password, CredentialsAnswer answer) {
+        const bool given = AskCredentials(request, user, password);
+        answer(given, user, password);
+    }
+
     // --- Running on the frame ---
     // Runs `task` on the UI thread while the calling worker waits (directly when called there).
     // The search run uses it to decide on the UI thread whether a crawl's report still belongs
