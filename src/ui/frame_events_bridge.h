@@ -129,7 +129,7 @@ private:
     // own worker, not every worker that waits.
     std::list<PendingCall*> m_pending;
     std::list<Queued> m_queue;
-    // The reports sent after every call still in the queue.
+    // The reports not shown yet, each sent after every queued call of its transfer.
     ReportsByTransfer m_reports;
     // The questions not answered yet, queued or on screen.
     std::list<std::shared_ptr<Question>> m_questions;

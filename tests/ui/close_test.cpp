@@ -249,17 +249,18 @@ private slots:
         std::string password;
         bool answer = true;
         Answers late;
+        bool bAnsweredAtOnce = false;
         RunOnWorker([&] {
             bridge.ShowMessage("late");
             answer = bridge.AskYesNo("late");
             answer = answer || bridge.AskCredentials({}, user, password);
             bridge.AskYesNoThen("late", late.Taker());
-            QCOMPARE(late.count.load(), 1);  // at once, on the asking thread
+            bAnsweredAtOnce = late.count == 1;
         });
         bridge.FetchStep();
         QVERIFY(handlers.calls.empty());
         QVERIFY(!answer);
-        QVERIFY(!late.bLast);
+        QVERIFY(bAnsweredAtOnce && !late.bLast);
     }
 
     void closingReleasesAWorkerThatWaitsForTheUi() {
