@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <condition_variable>
+#include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -12,14 +14,22 @@
 
 namespace vantrel::ui {
 
-// What workers hold as their FrameEvents: it runs each notification's handler on the UI
-// thread while the calling worker waits (a direct call on the UI thread itself). A transfer's
-// status texts, a probe's size and a download's figures (progress, rate, remaining time) need
-// no answer: the worker leaves copies and goes on at once, and the UI thread takes the latest
-// of every transfer in one go, before any later call of the same worker. Once closed
-// it delivers nothing more: a call made after that, or still waiting for the UI thread,
-// returns at once with a neutral answer, so a worker can never block a closing window.
-// It outlives the window and the workers, so a late call never reaches a destroyed frame.
+// What workers hold as their FrameEvents. On the UI thread itself every call runs its handler
+// at once. From another thread:
+// - The notifications of a transfer, and messages, need no answer: the caller leaves copies of
+//   its arguments in one ordered queue and goes on at once, so a transfer engine's thread never
+//   waits for the window. A transfer's status texts, a probe's size and a download's figures
+//   (progress, rate, remaining time) are kept apart, only the latest of each transfer; the
+//   ones pending when a notification of the same transfer is queued go just ahead of it, so the
+//   window sees a transfer's reports and notifications in the order they were sent.
+// - Questions asked with AskYesNoThen and AskCredentialsThen return at once too: the question
+//   is shown in its turn, and the answer comes on the UI thread.
+// - The search's notifications, RunOnFrame and the questions that return the answer run on
+//   the UI thread while the caller waits, after everything it queued before.
+// Once closed it delivers nothing more: queued calls are dropped, a call that waits returns
+// at once with a neutral answer, and an unanswered question gets No, so a worker can never
+// block a closing window. It outlives the window and the workers, so a late call never reaches
+// a destroyed frame.
 class FrameEventsBridge final : public FrameEvents {
 public:
     // Created on the UI thread.
@@ -29,7 +39,8 @@ public:
 
     // The handlers that run on the UI thread; UI thread only. Reopens a closed bridge.
     void Attach(FrameEvents& handlers);
-    // Stops delivering and releases every waiting worker; UI thread only.
+    // Stops delivering, drops what is queued, releases every waiting worker and answers every
+    // unanswered question with No (or the cancel); UI thread only.
     void Close();
     [[nodiscard]] bool IsClosed() const;
 
@@ -54,13 +65,15 @@ public:
     bool AskYesNo(const std::string& text) override;
     bool AskCredentials(const TransferRequest& request, std::string& user,
                         std::string& password) override;
+    void AskYesNoThen(const std::string& text, std::function<void(bool)> answer) override;
+    void AskCredentialsThen(const TransferRequest& request, std::string user, std::string password,
+                            CredentialsAnswer answer) override;
     void RunOnFrame(const std::function<void()>& task) override;
 
 private:
     struct PendingCall;
+    struct Question;
 
-    template <typename Handler>
-    bool Deliver(Handler&& handler, bool whenClosed = false);
     // The latest reports of one transfer that need no answer, not yet shown.
     struct Reports {
         TransferRequest request;
@@ -76,11 +89,36 @@ private:
     };
     // A transfer: a download by its transfer id; a probe, which has none, by its row and URL.
     using TransferKey = std::tuple<uint64_t, int32_t, std::string>;
+    using ReportsByTransfer = std::map<TransferKey, Reports>;
+    using Notification = std::function<void(FrameEvents&)>;
+    // A call in the queue, with the reports that were pending for it when it was queued.
+    struct Queued {
+        ReportsByTransfer reportsBefore;
+        Notification notify;
+    };
 
-    // Keeps a report for the next showing, queued once for all transfers; returns at once.
+    template <typename Handler>
+    bool Deliver(Handler&& handler, bool whenClosed = false);
+    // Runs `notify` at once on the UI thread; from another thread queues it and returns.
+    // With a transfer, that transfer's pending reports go just ahead of it; without one,
+    // every pending report does.
+    void Notify(const std::optional<TransferKey>& transfer, Notification notify);
+    // Moves the one call in `entry` to the end of the queue; true when a drain must be posted.
+    // Under the lock, with the bridge open.
+    bool EnqueueLocked(std::list<Queued>& entry, const std::optional<TransferKey>& transfer);
+    void PostDrain();
+    // Runs the calls queued when it started, in order, then shows the pending reports once
+    // nothing is left in the queue ahead of them.
+    void Drain();
+    static void Show(const ReportsByTransfer& reports, FrameEvents& handlers);
+    // Keeps a report for the next showing; returns at once.
     void Post(const TransferRequest& request, const std::function<void(Reports&)>& update);
-    void ShowReports();
+    // Shows a question in its turn (at once on the UI thread); `decline` answers it when the
+    // bridge closes first.
+    void Ask(std::function<std::function<void()>(FrameEvents&)> ask, std::function<void()> decline);
+    void RunQuestion(const std::shared_ptr<Question>& question, FrameEvents& handlers);
     [[nodiscard]] bool OnUiThread() const;
+    [[nodiscard]] static TransferKey KeyOf(const TransferRequest& request);
 
     QObject m_context;  // queued calls run in its thread, the UI thread
     // The UI thread takes it too, so nothing allocates or frees memory while holding it: a
@@ -90,8 +128,13 @@ private:
     // The calls whose workers wait; each has its own wake-up, so a handled call wakes only its
     // own worker, not every worker that waits.
     std::list<PendingCall*> m_pending;
-    std::map<TransferKey, Reports> m_reports;
-    bool m_bReportsQueued = false;
+    std::list<Queued> m_queue;
+    // The reports not shown yet, each sent after every queued call of its transfer.
+    ReportsByTransfer m_reports;
+    // The questions not answered yet, queued or on screen.
+    std::list<std::shared_ptr<Question>> m_questions;
+    // A drain is posted and has not started: a call queued meanwhile needs no other.
+    bool m_bDrainQueued = false;
     bool m_bClosed = true;
     FrameEvents* m_pHandlers = nullptr;  // used on the UI thread only
 };

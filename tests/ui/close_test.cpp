@@ -1,5 +1,6 @@
-// Worker notifications reach the frame on the UI thread while the worker waits, and closing
-// the frame with many workers still notifying neither hangs nor crashes.
+// Worker notifications reach the frame on the UI thread: a search's while its worker waits, a
+// transfer's queued in order while the worker goes on; questions can be answered later; and
+// closing the frame with many workers still notifying neither hangs nor crashes.
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
@@ -27,20 +28,29 @@ public:
         Record(r.strFileName + ":" + text);
     }
     void ProbeSize(const vantrel::TransferRequest&, int64_t) override {}
-    void DownloadSize(const vantrel::TransferRequest&, int64_t) override {}
+    void DownloadSize(const vantrel::TransferRequest& r, int64_t size) override {
+        Record(r.strFileName + ":size " + std::to_string(size));
+    }
     void DownloadProgress(const vantrel::TransferRequest& r, int64_t received) override {
         Record(r.strFileName + ":" + std::to_string(received));
     }
     void DownloadRate(const vantrel::TransferRequest&, const std::string&) override {}
     void DownloadTimeLeft(const vantrel::TransferRequest&, const std::string&) override {}
-    void DownloadRetrying(const vantrel::TransferRequest&, const std::string&) override {}
-    void DownloadDone(const vantrel::TransferRequest&) override {}
+    void DownloadRetrying(const vantrel::TransferRequest& r, const std::string& text) override {
+        Record(r.strFileName + ":" + text);
+    }
+    void DownloadDone(const vantrel::TransferRequest& r) override {
+        Record(r.strFileName + ":done");
+    }
     void DownloadDeclined(const vantrel::TransferRequest&) override {}
-    void DownloadFinished(const vantrel::TransferRequest&, const std::string&) override {}
+    void DownloadFinished(const vantrel::TransferRequest& r, const std::string& error) override {
+        Record(r.strFileName + ":finished" + error);
+    }
     void ProbeFinished(const vantrel::TransferRequest&, const std::string&) override {}
     void ShowMessage(const std::string& text) override { Record(text); }
     bool AskYesNo(const std::string& text) override {
         Record(text);
+        if (whileAsking) whileAsking();  // as the close sequence may run in the box's event loop
         return true;
     }
     bool AskCredentials(const vantrel::TransferRequest&, std::string& user,
@@ -52,6 +62,7 @@ public:
 
     std::vector<std::string> calls;
     bool bAllOnUiThread = true;
+    std::function<void()> whileAsking;
 
 private:
     void Record(const std::string& what) {
@@ -69,6 +80,36 @@ void RunOnWorker(const std::function<void()>& work) {
     });
     QTRY_VERIFY_WITH_TIMEOUT(done.load(), 20000);
 }
+
+// Runs `work` on a thread while the UI thread handles no event: true when it ended in time,
+// which it can only do if it never waits for the UI thread. Otherwise closing the bridge lets
+// it go.
+bool RunWithoutTheUi(FrameEventsBridge& bridge, const std::function<void()>& work) {
+    std::atomic<bool> done = false;
+    std::jthread worker([&] {
+        work();
+        done = true;
+    });
+    QDeadlineTimer deadline(20000);
+    while (!done && !deadline.hasExpired()) std::this_thread::yield();
+    if (!done) bridge.Close();
+    return done;
+}
+
+// The answers a question got, and whether each came on the UI thread.
+struct Answers {
+    std::atomic<int> count = 0;
+    std::atomic<bool> bLast = true;
+    std::atomic<bool> bOnUiThread = true;
+
+    std::function<void(bool)> Taker() {
+        return [this](bool yes) {
+            bOnUiThread = bOnUiThread && QThread::currentThread() == qApp->thread();
+            bLast = yes;
+            ++count;
+        };
+    }
+};
 
 }  // namespace
 
@@ -115,6 +156,90 @@ private slots:
         QCOMPARE(handlers.calls.back(), std::string("ended"));
     }
 
+    void transferNotificationsQueueInOrderWithTheLatestReportsBetween() {
+        FrameEventsBridge bridge;
+        RecordingHandlers handlers;
+        bridge.Attach(handlers);
+        QVERIFY(RunWithoutTheUi(bridge, [&] {
+            const vantrel::TransferRequest request{3, 0, 3, "http://h/a.mp3", "a.mp3"};
+            bridge.DownloadSize(request, 1000);
+            bridge.DownloadProgress(request, 10);
+            bridge.DownloadRetrying(request, std::string("retry"));
+            bridge.DownloadProgress(request, 20);
+            bridge.DownloadProgress(request, 30);
+            bridge.DownloadDone(request);
+            bridge.DownloadFinished(request, std::string());
+            bridge.ShowMessage(std::string("message"));
+        }));
+        QVERIFY(handlers.calls.empty());
+        // The worker and its arguments are gone: the handlers get copies.
+        const std::vector<std::string> expected{"a.mp3:size 1000", "a.mp3:10",   "a.mp3:retry",
+                                                "a.mp3:30",        "a.mp3:done", "a.mp3:finished",
+                                                "message"};
+        QTRY_COMPARE_WITH_TIMEOUT(handlers.calls.size(), expected.size(), 20000);
+        QCOMPARE(handlers.calls, expected);
+        QVERIFY(handlers.bAllOnUiThread);
+    }
+
+    void questionsFromAWorkerAreAnsweredLaterOnTheUiThread() {
+        FrameEventsBridge bridge;
+        RecordingHandlers handlers;
+        bridge.Attach(handlers);
+        Answers replace;
+        std::atomic<bool> bGiven = false;
+        std::string user;
+        std::string password;
+        QVERIFY(RunWithoutTheUi(bridge, [&] {
+            bridge.AskYesNoThen("Replace?", replace.Taker());
+            bridge.AskCredentialsThen(
+                {}, "", "", [&](bool given, const std::string& u, const std::string& p) {
+                    bGiven = given && QThread::currentThread() == qApp->thread();
+                    user = u;
+                    password = p;
+                });
+        }));
+        QCOMPARE(replace.count.load(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(bGiven, 20000);
+        QCOMPARE(replace.count.load(), 1);
+        QVERIFY(replace.bLast && replace.bOnUiThread);
+        QCOMPARE(user, std::string("user"));
+        QCOMPARE(password, std::string("secret"));
+    }
+
+    // A question still queued, or on screen, when the bridge closes gets No once, from the
+    // close, and nothing queued reaches the handlers afterwards.
+    void closingAnswersPendingQuestionsWithNoOnce() {
+        FrameEventsBridge bridge;
+        RecordingHandlers handlers;
+        bridge.Attach(handlers);
+        Answers queued;
+        QVERIFY(RunWithoutTheUi(bridge, [&] {
+            const vantrel::TransferRequest request{3, 0, 3, "http://h/a.mp3", "a.mp3"};
+            bridge.DownloadProgress(request, 10);
+            bridge.AskYesNoThen("Replace?", queued.Taker());
+            bridge.DownloadFinished(request, std::string());
+        }));
+        bridge.Close();
+        QCOMPARE(queued.count.load(), 1);
+        QVERIFY(!queued.bLast && queued.bOnUiThread);
+        QCoreApplication::processEvents();
+        QVERIFY(handlers.calls.empty());
+        QCOMPARE(queued.count.load(), 1);
+
+        bridge.Attach(handlers);
+        Answers onScreen;
+        handlers.whileAsking = [&] {
+            bridge.Close();
+            QCOMPARE(onScreen.count.load(), 1);
+        };
+        QVERIFY(
+            RunWithoutTheUi(bridge, [&] { bridge.AskYesNoThen("Replace?", onScreen.Taker()); }));
+        QTRY_COMPARE_WITH_TIMEOUT(handlers.calls.size(), size_t{1}, 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(onScreen.count.load(), 1);
+        QVERIFY(!onScreen.bLast);
+    }
+
     void aClosedBridgeAnswersAtOnceWithoutTheHandlers() {
         FrameEventsBridge bridge;
         RecordingHandlers handlers;
@@ -123,14 +248,19 @@ private slots:
         std::string user;
         std::string password;
         bool answer = true;
+        Answers late;
+        bool bAnsweredAtOnce = false;
         RunOnWorker([&] {
             bridge.ShowMessage("late");
             answer = bridge.AskYesNo("late");
             answer = answer || bridge.AskCredentials({}, user, password);
+            bridge.AskYesNoThen("late", late.Taker());
+            bAnsweredAtOnce = late.count == 1;
         });
         bridge.FetchStep();
         QVERIFY(handlers.calls.empty());
         QVERIFY(!answer);
+        QVERIFY(bAnsweredAtOnce && !late.bLast);
     }
 
     void closingReleasesAWorkerThatWaitsForTheUi() {

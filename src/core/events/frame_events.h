@@ -8,12 +8,15 @@
 
 namespace vantrel {
 
-// How workers report to the main frame. Every call runs on the UI thread while the calling
-// worker waits, so references passed in stay valid for the whole call; an implementation may
-// return at once without doing anything once the frame has begun to close. A transfer's status
-// texts, a probe's size and a download's progress, rate and remaining time need no answer: an
-// implementation may queue copies of them, keeping only the latest of each, and return at once,
-// as long as they are handled before any later call of the same worker that waits.
+// How workers report to the main frame; the frame's handlers run on the UI thread. The calls of
+// a search, RunOnFrame, AskYesNo and AskCredentials run there while the calling worker waits.
+// A transfer's notifications and ShowMessage need no answer: an implementation may queue copies
+// of their arguments and return at once, keeping each transfer's in the order sent. Its status
+// texts, a probe's size and a download's progress, rate and remaining time may be coalesced
+// too, keeping only the latest of each, as long as each is handled after the transfer's
+// notifications sent before it and before those sent after it. A call that waits comes after
+// everything the same worker sent before it. An implementation may drop every call once the
+// frame has begun to close.
 class FrameEvents {
 public:
     virtual ~FrameEvents() = default;
