@@ -10,6 +10,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_help.h"
 #include "app/cli_output.h"
+#include "core/app/writer_pool.h"
 #include "core/transfer/transfer_engine.h"
 
 namespace {
@@ -48,6 +49,8 @@ int RunCommand(const Command& command, const CliArgs& args) {
     }
     const int status = command.run(args);
     vantrel::TransferEngine::Shared().Close(kEngineCloseBound);
+    // After the engine, whose last transfers hand their ends to the pool.
+    vantrel::WriterPool::Shared().Close();
     curl_global_cleanup();
     return status;
 }

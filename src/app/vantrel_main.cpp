@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/app/project_identity.h"
+#include "core/app/writer_pool.h"
 #include "core/transfer/transfer_engine.h"
 #include "init_resources.h"
 #include "ui/vantrel_app.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
         status = vantrel.Run(vantrel::ui::CVantrelApp::AddressesOf(QApplication::arguments()));
     }
     vantrel::TransferEngine::Shared().Close(kEngineCloseBound);
+    // After the engine, whose last transfers hand their ends to the pool.
+    vantrel::WriterPool::Shared().Close();
     curl_global_cleanup();
     return status;
 }

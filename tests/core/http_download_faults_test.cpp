@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/transfer/http_download_info.h"
 #include "core/transfer/target_file.h"
 #include "support/paced_file.h"
+#include "support/sync_wait.h"
 #include "support/scripted_http_server.h"
 #include "support/temp_dir.h"
 #include "support/transfer_events_recorder.h"
@@ -63,7 +65,7 @@ protected:
     FaultTest() {
         m_music.Write("song.mp3", kOld);
         m_events.answerYesNo = [](const std::string&) { return true; };
-        m_context.options.wait = [](std::chrono::milliseconds, std::stop_token) { return true; };
+        m_context.options.wait = [](std::chrono::milliseconds) { return std::chrono::milliseconds(0); };
     }
 
     [[nodiscard]] std::string MusicDir() const { return m_music.Str() + "/"; }
@@ -91,9 +93,8 @@ protected:
         request.nSlot = 1;
         request.strUrl = url;
         request.strFileName = "song.mp3";
-        PauseGate gate;
-        std::atomic<bool> discard = false;
-        DownloadThreadProc(request, MusicDir(), m_context, gate, discard, std::stop_token());
+        test::SyncWait(DownloadJob(request, MusicDir(), m_context, std::make_shared<PauseGate>(),
+                                   std::make_shared<std::atomic<bool>>(false), std::stop_token()));
         const auto finished = m_events.Of(Kind::DownloadFinished);
         return finished.empty() ? "(not finished)" : finished.back().text;
     }
@@ -101,7 +102,7 @@ protected:
         TransferRequest request;
         request.nListItem = 7;
         request.strUrl = url;
-        ProbeThreadProc(request, m_context, std::stop_token());
+        test::SyncWait(ProbeJob(request, m_context, std::stop_token()));
         return m_events.Events();
     }
     [[nodiscard]] std::string Text(int id, std::initializer_list<std::string_view> args) const {

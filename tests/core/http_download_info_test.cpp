@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/closed_port.h"
+#include "support/sync_wait.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "support/transfer_events_recorder.h"
@@ -51,12 +52,12 @@ protected:
         m_server.Start();
     }
 
-    // Runs one probe on this thread and returns what it reported.
+    // Runs one probe to its end and returns what it reported.
     std::vector<test::TransferEventsRecorder::Event> Probe(const std::string& url) {
         TransferRequest request;
         request.nListItem = 7;
         request.strUrl = url;
-        ProbeThreadProc(request, m_context, std::stop_token());
+        test::SyncWait(ProbeJob(request, m_context, std::stop_token()));
         return m_events.Events();
     }
 
@@ -95,7 +96,7 @@ TEST_F(ProbeTest, ReportsSizeAndAvailabilityOfEveryAnswer) {
         TransferRequest request;
         request.nListItem = 3;
         request.strUrl = m_server.Url(c.path);
-        ProbeThreadProc(request, context, std::stop_token());
+        test::SyncWait(ProbeJob(request, context, std::stop_token()));
 
         const auto sizes = events.Of(Kind::ProbeSize);
         ASSERT_EQ(sizes.size(), c.size ? 1u : 0u);

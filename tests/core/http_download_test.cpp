@@ -199,10 +199,10 @@ protected:
         });
         m_server.Start();
         // Back-off waits are noted, not waited out; a stop still ends them.
-        m_context.options.wait = [this](std::chrono::milliseconds span, std::stop_token stop) {
+        m_context.options.wait = [this](std::chrono::milliseconds span) {
             std::lock_guard lock(m_waitsMutex);
             m_waits.push_back(span);
-            return !stop.stop_requested();
+            return std::chrono::milliseconds(0);
         };
         m_events.onEvent = [this](const Event& event) {
             if (event.kind == Kind::DownloadFinished) m_slots.Finished(event.request, event.text);
@@ -468,7 +468,7 @@ TEST_F(DownloadTest, RetryAfterSetsTheWait) {
 
 // Clear during the wait before a retry ends the worker at once, however long the wait.
 TEST_F(DownloadTest, ClearEndsABackOffWaitAtOnce) {
-    m_context.options.wait = WaitUnlessStopped;
+    m_context.options.wait = [](std::chrono::milliseconds span) { return span; };
     const int32_t slot = Start("/busy/600.mp3");
     ASSERT_TRUE(m_events.WaitFor(Kind::Retrying));
     EXPECT_EQ(m_events.Of(Kind::Retrying)[0].text, "Retrying in 600 s (1 of 5)");

@@ -32,29 +32,17 @@ TEST(SpeedLimitTest, ReadsAreBookedOneAfterAnotherAtTheLimit) {
     EXPECT_EQ(limit.BytesPerSecond(), 0);
 }
 
-// A reader held for a long booking goes on at once when the limit changes or it is stopped.
-TEST(SpeedLimitTest, AChangeOrAStopEndsTheWaitAtOnce) {
+// A change of the limit starts its schedule afresh, and a reader waiting out a long booking
+// sees that it changed.
+TEST(SpeedLimitTest, AChangeStartsTheScheduleAfresh) {
     SpeedLimit limit;
     limit.SetBytesPerSecond(1);
-    std::stop_source never;
-    EXPECT_FALSE(limit.Pace(0, never.get_token()));  // nothing to hold
-
-    // A day's booking at any of these rates: only a change can end it. The change is made
-    // again until it comes after the booking.
-    auto held =
-        std::async(std::launch::async, [&] { return limit.Pace(100'000, never.get_token()); });
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    for (int64_t rate = 2; held.wait_for(10ms) != std::future_status::ready; ++rate) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-        limit.SetBytesPerSecond(rate);
-    }
-    EXPECT_TRUE(held.get());
-
-    std::stop_source stop;
-    auto stopped =
-        std::async(std::launch::async, [&] { return limit.Pace(100'000, stop.get_token()); });
-    stop.request_stop();
-    ASSERT_EQ(stopped.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(limit.Book(0), 0ns);  // nothing to hold
+    EXPECT_GT(limit.Book(100'000), 24h);
+    const uint64_t generation = limit.Generation();
+    limit.SetBytesPerSecond(100'000);
+    EXPECT_NE(limit.Generation(), generation);
+    EXPECT_LE(limit.Book(100'000), 1s);
 }
 
 TEST(SpeedLimitTest, RatesAreReadAsCurlAndWgetWriteThem) {

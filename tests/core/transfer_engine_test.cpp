@@ -18,6 +18,7 @@
 #include "support/connection_counter.h"
 #include "support/gate.h"
 #include "support/paced_file.h"
+#include "support/sync_wait.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "support/transfer_events_recorder.h"
@@ -191,7 +192,7 @@ TEST(TransferEngineTest, ASlowWriterHoldsUpNoOtherTransfer) {
             received += size;
             return 0;
         };
-        const HttpAnswer answer = session.Get(server.Url("/song.mp3"), handlers);
+        const HttpAnswer answer = test::SyncWait(session.Get(server.Url("/song.mp3"), handlers));
         return answer.code == CURLE_OK ? received : 0;
     };
     size_t slowReceived = 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "core/app/writer_pool.h"
 #include "core/transfer/transfer_engine.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     vantrel::TransferEngine::Shared().Close(std::chrono::seconds(0));
+    vantrel::WriterPool::Shared().Close();
     curl_global_cleanup();
     return result;
 }

@@ -337,8 +337,8 @@ private slots:
         FileHost host;
         DownloadWindow window;
         // The retries come at once instead of after their back-off.
-        window.Fixture().Services().transfers.options.wait = [](auto, std::stop_token stop) {
-            return !stop.stop_requested();
+        window.Fixture().Services().transfers.options.wait = [](auto) {
+            return std::chrono::milliseconds(0);
         };
         window.DownloadRow(window.List({host.Url("/broken/cut.mp3")}));
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -433,8 +433,8 @@ private slots:
         auto notices = std::make_unique<RecordingNotifier>();
         RecordingNotifier& shown = *notices;
         window.Fixture().Services().notifier = std::move(notices);
-        window.Fixture().Services().transfers.options.wait = [](auto, std::stop_token stop) {
-            return !stop.stop_requested();
+        window.Fixture().Services().transfers.options.wait = [](auto) {
+            return std::chrono::milliseconds(0);
         };
         QWidget elsewhere;
         elsewhere.show();

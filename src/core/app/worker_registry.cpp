@@ -13,7 +13,9 @@ WorkerRegistry::~WorkerRegistry() {
     RequestStopAll();
     std::map<WorkerId, std::jthread> workers;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        // A job reports its end to the registry: it must not outlive it.
+        m_changed.wait(lock, [this] { return m_jobs.empty(); });
         workers.swap(m_workers);
     }
     // jthread's destructor asks for a stop and joins.
@@ -48,6 +50,29 @@ std::optional<WorkerId> WorkerRegistry::Start(Work work, Priority priority) {
     return id;
 }
 
+std::optional<WorkerId> WorkerRegistry::StartJob(Job job) {
+    WorkerId id = 0;
+    std::stop_token stop;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bClosed) return std::nullopt;
+        id = m_nextId++;
+        stop = m_jobs[id].get_token();
+    }
+    // Started on the pool, so its first steps (a file to open, a question to ask) never run on
+    // the caller's thread.
+    m_pool.Post([this, id, stop, job = std::move(job)] {
+        StartDetached(job(stop), [this, id] { JobFinished(id); });
+    });
+    return id;
+}
+
+void WorkerRegistry::JobFinished(WorkerId id) {
+    std::lock_guard lock(m_mutex);
+    m_jobs.erase(id);
+    m_changed.notify_all();
+}
+
 // A thread of its own is a scheduling entity of its own on Linux: this lowers the calling worker
 // only. Failing to lower it changes nothing else.
 void WorkerRegistry::LowerPriority() const {
@@ -64,11 +89,13 @@ void WorkerRegistry::Finished(WorkerId id) {
 void WorkerRegistry::RequestStop(WorkerId id) {
     std::lock_guard lock(m_mutex);
     if (auto it = m_workers.find(id); it != m_workers.end()) it->second.request_stop();
+    if (auto it = m_jobs.find(id); it != m_jobs.end()) it->second.request_stop();
 }
 
 void WorkerRegistry::RequestStopAll() {
     std::lock_guard lock(m_mutex);
     for (auto& [id, worker] : m_workers) worker.request_stop();
+    for (auto& [id, job] : m_jobs) job.request_stop();
 }
 
 void WorkerRegistry::Close() {
@@ -79,9 +106,9 @@ void WorkerRegistry::Close() {
 bool WorkerRegistry::JoinAll(std::chrono::milliseconds bound) {
     std::vector<std::jthread> reaped;
     std::unique_lock lock(m_mutex);
-    m_changed.wait_for(lock, bound, [&] { return m_finished.size() >= m_workers.size(); });
+    m_changed.wait_for(lock, bound, [this] { return AllEnded(); });
     ReapLocked(reaped);
-    const bool allEnded = m_workers.empty();
+    const bool allEnded = m_workers.empty() && m_jobs.empty();
     lock.unlock();
     reaped.clear();
     return allEnded;
@@ -89,7 +116,12 @@ bool WorkerRegistry::JoinAll(std::chrono::milliseconds bound) {
 
 size_t WorkerRegistry::Running() const {
     std::lock_guard lock(m_mutex);
-    return m_workers.size() - std::min(m_workers.size(), m_finished.size());
+    return m_workers.size() - std::min(m_workers.size(), m_finished.size()) + m_jobs.size();
+}
+
+// Under the lock.
+bool WorkerRegistry::AllEnded() const {
+    return m_finished.size() >= m_workers.size() && m_jobs.empty();
 }
 
 }  // namespace vantrel

@@ -11,29 +11,37 @@
 #include <thread>
 #include <vector>
 
+#include "core/app/task.h"
+#include "core/app/writer_pool.h"
+
 namespace vantrel {
 
 using WorkerId = uint64_t;
 
-// Starts worker threads, can ask any of them to stop and joins them. A worker receives a stop
-// token that it checks between its steps; ended workers are joined as new ones start, so
-// threads never pile up. Once closed, the registry starts nothing more.
+// Starts workers, can ask any of them to stop and waits for them. A worker is a thread of its
+// own, or a job that runs on the writer pool between its waits and holds no thread while it
+// waits. It receives a stop token that it checks between its steps; ended threads are joined
+// as new ones start, so threads never pile up. Once closed, the registry starts nothing more.
 class WorkerRegistry {
 public:
     using Work = std::function<void(std::stop_token)>;
+    using Job = std::function<Task<>(std::stop_token)>;
     // Lowered workers run with the registry's niceness added to the program's.
     enum class Priority { Normal, Lowered };
 
-    WorkerRegistry() = default;
+    explicit WorkerRegistry(WriterPool& pool = WriterPool::Shared()) : m_pool(pool) {}
     // The niceness of lowered workers (0 keeps the program's priority for them too).
-    explicit WorkerRegistry(int niceness) : m_nNiceness(niceness) {}
+    explicit WorkerRegistry(int niceness, WriterPool& pool = WriterPool::Shared())
+        : m_pool(pool), m_nNiceness(niceness) {}
     WorkerRegistry(const WorkerRegistry&) = delete;
     WorkerRegistry& operator=(const WorkerRegistry&) = delete;
-    // Stops and joins every worker.
+    // Stops every worker and waits for all to end.
     ~WorkerRegistry();
 
     // Null when the registry is closed or no thread can be created.
     [[nodiscard]] std::optional<WorkerId> Start(Work work, Priority priority = Priority::Normal);
+    // Starts the job on the pool; null when the registry is closed.
+    [[nodiscard]] std::optional<WorkerId> StartJob(Job job);
     void RequestStop(WorkerId id);
     void RequestStopAll();
     // Refuses new workers from now on.
@@ -45,6 +53,8 @@ public:
 
 private:
     void Finished(WorkerId id);
+    void JobFinished(WorkerId id);
+    [[nodiscard]] bool AllEnded() const;
     void LowerPriority() const;
     void ReapLocked(std::vector<std::jthread>& reaped);
 
@@ -52,6 +62,8 @@ private:
     std::condition_variable m_changed;
     std::map<WorkerId, std::jthread> m_workers;
     std::vector<WorkerId> m_finished;
+    std::map<WorkerId, std::stop_source> m_jobs;  // the jobs that have not ended
+    WriterPool& m_pool;
     WorkerId m_nextId = 1;
     const int m_nNiceness = 0;
     bool m_bClosed = false;

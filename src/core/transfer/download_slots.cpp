@@ -29,12 +29,10 @@ std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::
     auto gate = std::make_shared<PauseGate>();
     if (paused) gate->Pause();
     auto discard = std::make_shared<std::atomic<bool>>(false);
-    // Downloads run lowered: hundreds of them may keep every core busy.
-    const std::optional<WorkerId> worker = m_registry.Start(
+    const std::optional<WorkerId> worker = m_registry.StartJob(
         [request, musicDir, gate, discard, &context = m_context](std::stop_token stop) {
-            DownloadThreadProc(request, musicDir, context, *gate, *discard, stop);
-        },
-        WorkerRegistry::Priority::Lowered);
+            return DownloadJob(request, musicDir, context, gate, discard, stop);
+        });
     if (!worker) return std::nullopt;
     m_nDownloadSlot = *slot;
     m_aDownloadSlots[*slot] = {worker,

@@ -27,37 +27,40 @@ double Jitter() {
 
 CHttpDownload::CHttpDownload(const TransferRequest& request, const std::string& musicDir,
                              const TransferContext& context, PauseGate& gate,
-                             const std::atomic<bool>& discard, std::stop_token stop)
+                             const std::atomic<bool>& discard, std::stop_token stop,
+                             WriterPool& pool)
     : m_request(request),
       m_context(context),
       m_gate(gate),
       m_bDiscard(discard),
       m_stop(stop),
-      m_reporter(context.events, m_request, stop),
+      m_pool(pool),
+      m_reporter(context.events, m_request, stop, pool),
       m_strUrl(request.strUrl),
       m_file(musicDir, request.strFileName) {}
 
-void CHttpDownload::Download() {
+Task<> CHttpDownload::Download() {
     // A download restored paused waits here, before it asks or opens anything.
-    m_gate.Pass(m_stop);
-    if (m_reporter.Stopped()) return;
+    co_await m_gate.Pass(m_pool, m_stop);
+    if (m_reporter.Stopped()) co_return;
     if (m_file.Exists()) {
-        m_bReplace = m_reporter.AskYesNo(
-            FormatText(m_context.texts.LoadLangString(ids::kReplaceQuestion), {m_file.Path()}));
+        std::string question = Text(ids::kReplaceQuestion, {m_file.Path()});
+        m_bReplace = co_await m_reporter.AskYesNo(std::move(question));
         if (!m_bReplace) {
             m_reporter.DownloadDeclined();
             m_reporter.DownloadFinished({});
-            return;
+            co_return;
         }
     }
     if (const int error = m_file.Create(m_strUrl); error != 0) {
         const std::string text = SystemError(ids::kErrorOpeningFile, error);
         m_reporter.ShowMessage(text);
         m_reporter.DownloadFinished(text);
-        return;
+        co_return;
     }
     TakeUpPart();
-    Finish(TransferFile());
+    const std::optional<std::string> error = co_await TransferFile();
+    Finish(error);
 }
 
 // What an earlier attempt or run wrote counts only with the validators of its file; without
@@ -95,10 +98,11 @@ void CHttpDownload::Finish(const std::optional<std::string>& error) {
     if (error) m_reporter.DownloadFinished(*error);
 }
 
-std::optional<std::string> CHttpDownload::TransferFile() {
-    HttpSession session(m_context.texts, m_context.options, m_stop, &m_gate, m_context.speedLimit);
+Task<std::optional<std::string>> CHttpDownload::TransferFile() {
+    HttpSession session(m_context.texts, m_context.options, m_stop, &m_gate, m_context.speedLimit,
+                        m_pool);
     if (session.SetupResult() != CURLE_OK) {
-        return CurlError(ids::kErrorDownloadStart, session.SetupResult());
+        co_return CurlError(ids::kErrorDownloadStart, session.SetupResult());
     }
     HttpSession::Handlers handlers;
     handlers.status = [this](const std::string& text) { m_reporter.Status(text); };
@@ -108,19 +112,19 @@ std::optional<std::string> CHttpDownload::TransferFile() {
     int retry = 0;
     int64_t furthest = m_nHave;
     for (;;) {
-        const Attempt attempt = TryOnce(session, handlers);
+        const Attempt attempt = co_await TryOnce(session, handlers);
         m_bTransient = attempt.transient;
-        if (m_reporter.Stopped()) return std::nullopt;
+        if (m_reporter.Stopped()) co_return std::nullopt;
         // A paused download waits here, holding no connection, and then asks for the rest.
         if (attempt.paused) {
-            m_gate.Pass(m_stop);
-            if (m_stop.stop_requested()) return std::nullopt;
+            co_await m_gate.Pass(m_pool, m_stop);
+            if (m_stop.stop_requested()) co_return std::nullopt;
             continue;
         }
-        if (!attempt.error) return std::nullopt;
+        if (!attempt.error) co_return std::nullopt;
         if (std::exchange(m_bRestart, false)) {
             if (const int error = Restart(); error != 0)
-                return SystemError(ids::kErrorDownloading, error);
+                co_return SystemError(ids::kErrorDownloading, error);
             continue;
         }
         // An attempt that got further than any before starts the count of retries afresh.
@@ -128,38 +132,39 @@ std::optional<std::string> CHttpDownload::TransferFile() {
             furthest = m_nHave;
             retry = 0;
         }
-        if (!attempt.transient || retry == RetryPolicy::kMaxRetries) return attempt.error;
-        if (!WaitToRetry(++retry, attempt)) return std::nullopt;
+        if (!attempt.transient || retry == RetryPolicy::kMaxRetries) co_return attempt.error;
+        const bool again = co_await WaitToRetry(++retry, attempt);
+        if (!again) co_return std::nullopt;
     }
 }
 
 // One GET, with the user name and password rounds the server asks for.
-CHttpDownload::Attempt CHttpDownload::TryOnce(HttpSession& session,
-                                              const HttpSession::Handlers& handlers) {
+Task<CHttpDownload::Attempt> CHttpDownload::TryOnce(HttpSession& session,
+                                                    HttpSession::Handlers handlers) {
     if (m_bEncoded) {
         if (const int error = Restart(); error != 0)
-            return {SystemError(ids::kErrorDownloading, error)};
+            co_return Attempt(SystemError(ids::kErrorDownloading, error));
     }
     m_bRanged = m_nHave > 0;
     m_strRefusal.reset();
     if (const CURLcode code = session.SetRequestHeaders(RangeHeaders()); code != CURLE_OK)
-        return {CurlError(ids::kErrorDownloadStart, code)};
+        co_return Attempt(CurlError(ids::kErrorDownloadStart, code));
     std::string url = m_strUrl;
     for (;;) {
-        const HttpAnswer answer = session.Get(url, handlers);
-        if (m_reporter.Stopped()) return {};
+        const HttpAnswer answer = co_await session.Get(url, handlers);
+        if (m_reporter.Stopped()) co_return Attempt();
         if (answer.paused) {
             Attempt paused;
             paused.paused = true;
-            return paused;
+            co_return paused;
         }
         const long status = answer.head.status;
-        if (answer.code != CURLE_OK || (status != 401 && status != 407)) return Outcome(answer);
+        if (answer.code != CURLE_OK || (status != 401 && status != 407))
+            co_return Outcome(answer);
         // The server (or proxy) wants a user name and password: ask, and try again with them.
         // Without them the server's refusal page is not the file: the download fails.
-        if (!m_reporter.AskCredentials(m_strUserName, m_strPassword)) {
-            return {Text(ids::kCredentialsRefused)};
-        }
+        const bool given = co_await m_reporter.AskCredentials(m_strUserName, m_strPassword);
+        if (!given) co_return Attempt(Text(ids::kCredentialsRefused));
         session.SetCredentials(answer.url, m_strUserName, m_strPassword, status == 407);
         url = answer.url;
     }
@@ -177,7 +182,7 @@ std::vector<std::string> CHttpDownload::RangeHeaders() const {
 
 // Says when and which retry comes, waits as long as the server asked or the back-off says, and
 // stays paused while the user paused the download meanwhile. False when stopped.
-bool CHttpDownload::WaitToRetry(int retry, const Attempt& attempt) {
+Task<bool> CHttpDownload::WaitToRetry(int retry, Attempt attempt) {
     std::optional<std::chrono::milliseconds> wait;
     if (!attempt.retryAfter.empty())
         wait = RetryPolicy::RetryAfter(attempt.retryAfter, std::time(nullptr));
@@ -186,9 +191,10 @@ bool CHttpDownload::WaitToRetry(int retry, const Attempt& attempt) {
     m_reporter.DownloadRetrying(
         Text(ids::kRetryingIn, {std::to_string(seconds), std::to_string(retry),
                                 std::to_string(RetryPolicy::kMaxRetries)}));
-    if (!m_context.options.wait(*wait, m_stop)) return false;
-    m_gate.Pass(m_stop);
-    return !m_stop.stop_requested();
+    const bool waited = co_await m_pool.SleepFor(m_context.options.wait(*wait), m_stop);
+    if (!waited) co_return false;
+    co_await m_gate.Pass(m_pool, m_stop);
+    co_return !m_stop.stop_requested();
 }
 
 CHttpDownload::Attempt CHttpDownload::Outcome(const HttpAnswer& answer) {
@@ -377,11 +383,11 @@ std::string CHttpDownload::StatusError(int id, long status) const {
     return ErrorReason::Append(Text(id), ErrorReason::HttpStatus(status));
 }
 
-void DownloadThreadProc(TransferRequest request, const std::string& musicDir,
-                        const TransferContext& context, PauseGate& gate,
-                        const std::atomic<bool>& discard, std::stop_token stop) {
-    CHttpDownload download(request, musicDir, context, gate, discard, stop);
-    download.Download();
+Task<> DownloadJob(TransferRequest request, std::string musicDir, const TransferContext& context,
+                   std::shared_ptr<PauseGate> gate, std::shared_ptr<const std::atomic<bool>> discard,
+                   std::stop_token stop) {
+    CHttpDownload download(request, musicDir, context, *gate, *discard, stop);
+    co_await download.Download();
 }
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -9,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/app/task.h"
+#include "core/app/writer_pool.h"
 #include "core/transfer/http_session.h"
 #include "core/transfer/part_validators.h"
 #include "core/transfer/pause_gate.h"
@@ -37,11 +40,11 @@ class CHttpDownload {
 public:
     CHttpDownload(const TransferRequest& request, const std::string& musicDir,
                   const TransferContext& context, PauseGate& gate, const std::atomic<bool>& discard,
-                  std::stop_token stop);
+                  std::stop_token stop, WriterPool& pool = WriterPool::Shared());
     CHttpDownload(const CHttpDownload&) = delete;
     CHttpDownload& operator=(const CHttpDownload&) = delete;
 
-    void Download();
+    [[nodiscard]] Task<> Download();
 
 private:
     // How one attempt ended: nothing in `error` when the file is complete or the download stopped.
@@ -59,9 +62,9 @@ private:
     void TakeUpPart();
     void Finish(const std::optional<std::string>& error);
     // The error text, or nothing when the file is complete (or the download was stopped).
-    [[nodiscard]] std::optional<std::string> TransferFile();
-    [[nodiscard]] Attempt TryOnce(HttpSession& session, const HttpSession::Handlers& handlers);
-    [[nodiscard]] bool WaitToRetry(int retry, const Attempt& attempt);
+    [[nodiscard]] Task<std::optional<std::string>> TransferFile();
+    [[nodiscard]] Task<Attempt> TryOnce(HttpSession& session, HttpSession::Handlers handlers);
+    [[nodiscard]] Task<bool> WaitToRetry(int retry, Attempt attempt);
     [[nodiscard]] std::vector<std::string> RangeHeaders() const;
     [[nodiscard]] Attempt Outcome(const HttpAnswer& answer);
     [[nodiscard]] Attempt Stalled(StallWatch::Verdict stall) const;
@@ -86,6 +89,7 @@ private:
     PauseGate& m_gate;
     const std::atomic<bool>& m_bDiscard;
     std::stop_token m_stop;
+    WriterPool& m_pool;
     TransferReporter m_reporter;
     std::string m_strUrl;
     std::string m_strUserName;
@@ -108,9 +112,11 @@ private:
     bool m_bValidatorsWritten = false;  // those of this written file are beside it, or failed to be
 };
 
-// The body of a download worker.
-void DownloadThreadProc(TransferRequest request, const std::string& musicDir,
-                        const TransferContext& context, PauseGate& gate,
-                        const std::atomic<bool>& discard, std::stop_token stop);
+// A download's job; it shares the gate and the discard flag with its slot, and keeps them for as
+// long as it runs.
+[[nodiscard]] Task<> DownloadJob(TransferRequest request, std::string musicDir,
+                                 const TransferContext& context, std::shared_ptr<PauseGate> gate,
+                                 std::shared_ptr<const std::atomic<bool>> discard,
+                                 std::stop_token stop);
 
 }  // namespace vantrel

@@ -13,24 +13,32 @@ CHttpDownloadInfo::CHttpDownloadInfo(const TransferRequest& request, const Trans
       m_reporter(context.events, m_request, stop),
       m_strUrl(request.strUrl) {}
 
-void CHttpDownloadInfo::GetFileInfo() {
+Task<> CHttpDownloadInfo::GetFileInfo() {
     HttpSession session(m_context.texts, m_context.options, m_stop);
-    if (session.SetupResult() != CURLE_OK)
-        return ReportError(ids::kErrorDownloadStart, session.SetupResult());
-    QueryFileInfo(session);
+    if (session.SetupResult() != CURLE_OK) {
+        ReportError(ids::kErrorDownloadStart, session.SetupResult());
+        co_return;
+    }
+    co_await QueryFileInfo(session);
 }
 
 // The probe asks for the first byte only, so a server that answers ranges sends one byte
 // instead of the file; one that ignores ranges is cut off at the end of its headers, as the
 // body is never read.
-void CHttpDownloadInfo::QueryFileInfo(HttpSession& session) {
-    if (const CURLcode code = session.SetRequestHeaders({"Range: bytes=0-0"}); code != CURLE_OK)
-        return ReportError(ids::kErrorDownloadStart, code);
+Task<> CHttpDownloadInfo::QueryFileInfo(HttpSession& session) {
+    if (const CURLcode code = session.SetRequestHeaders({"Range: bytes=0-0"}); code != CURLE_OK) {
+        ReportError(ids::kErrorDownloadStart, code);
+        co_return;
+    }
     HttpSession::Handlers handlers;
     handlers.status = [this](const std::string& text) { m_reporter.Status(text); };
     handlers.headers = [](const HttpHead&) { return false; };
-    const HttpAnswer answer = session.Get(m_strUrl, std::move(handlers));
-    if (m_reporter.Stopped()) return;
+    const HttpAnswer answer = co_await session.Get(m_strUrl, std::move(handlers));
+    if (m_reporter.Stopped()) co_return;
+    Report(answer);
+}
+
+void CHttpDownloadInfo::Report(const HttpAnswer& answer) {
     if (!answer.downgrade.empty()) {
         m_strError = FormatText(m_context.texts.LoadLangString(ids::kRedirectToHttpRefused),
                                 {answer.downgrade});
@@ -74,10 +82,9 @@ void CHttpDownloadInfo::Finish(const std::string& errorText) {
     m_reporter.ProbeFinished(errorText);
 }
 
-void ProbeThreadProc(TransferRequest request, const TransferContext& context,
-                     std::stop_token stop) {
+Task<> ProbeJob(TransferRequest request, const TransferContext& context, std::stop_token stop) {
     CHttpDownloadInfo probe(request, context, stop);
-    probe.GetFileInfo();
+    co_await probe.GetFileInfo();
 }
 
 }  // namespace vantrel

@@ -5,6 +5,7 @@
 #include <stop_token>
 #include <string>
 
+#include "core/app/task.h"
 #include "core/transfer/http_session.h"
 #include "core/transfer/transfer_context.h"
 #include "core/transfer/transfer_reporter.h"
@@ -23,16 +24,17 @@ public:
     CHttpDownloadInfo(const CHttpDownloadInfo&) = delete;
     CHttpDownloadInfo& operator=(const CHttpDownloadInfo&) = delete;
 
-    void GetFileInfo();
+    [[nodiscard]] Task<> GetFileInfo();
     [[nodiscard]] const std::string& ErrorText() const { return m_strError; }
 
 private:
-    void QueryFileInfo(HttpSession& session);
+    [[nodiscard]] Task<> QueryFileInfo(HttpSession& session);
+    void Report(const HttpAnswer& answer);
     [[nodiscard]] static std::optional<int64_t> FileSize(const HttpHead& head);
     void ReportError(int id, CURLcode code);
     void Finish(const std::string& errorText);
 
-    const TransferRequest m_request;  // the worker's own copy; every notification carries it
+    const TransferRequest m_request;  // the probe's own copy; every notification carries it
     const TransferContext& m_context;
     std::stop_token m_stop;
     TransferReporter m_reporter;
@@ -40,7 +42,8 @@ private:
     std::string m_strError;
 };
 
-// The body of a probe worker.
-void ProbeThreadProc(TransferRequest request, const TransferContext& context, std::stop_token stop);
+// A probe's job.
+[[nodiscard]] Task<> ProbeJob(TransferRequest request, const TransferContext& context,
+                              std::stop_token stop);
 
 }  // namespace vantrel

@@ -24,6 +24,8 @@ constexpr long kReceiveBuffer = 64 * 1024;
 constexpr size_t kMaxPending = 64 * 1024;
 // The longest unwanted body read to its end to keep the connection.
 constexpr int64_t kDrainBytes = 16 * 1024;
+// How often a body piece waiting for the speed limit looks whether the limit has changed.
+constexpr std::chrono::milliseconds kLimitLook(100);
 
 std::string AddressText(const curl_sockaddr& address) {
     sockaddr_storage storage{};
@@ -90,14 +92,16 @@ std::string ResolveUrl(const std::string& base, const std::string& reference) {
 }  // namespace
 
 HttpSession::HttpSession(const LanguagePack& texts, const TransferOptions& options,
-                         std::stop_token stop, PauseGate* gate, SpeedLimit* speedLimit)
+                         std::stop_token stop, PauseGate* gate, SpeedLimit* speedLimit,
+                         WriterPool& pool, TransferEngine& engine)
     : m_texts(texts),
       m_options(options),
       m_stop(stop),
       m_pGate(gate),
       m_pSpeedLimit(speedLimit),
-      m_curl(stop, CurlTimeouts{options.connectTimeout, options.stallTimeout}),
-      m_transfer(TransferEngine::Shared()) {
+      m_pool(pool),
+      m_engine(engine),
+      m_curl(stop, CurlTimeouts{options.connectTimeout, options.stallTimeout}) {
     m_setup = m_curl.Valid() ? Setup() : CURLE_FAILED_INIT;
 }
 
@@ -173,23 +177,68 @@ void HttpSession::ApplyServerCredentials(const std::string& origin) {
     m_bHasCredentials = send || m_bProxyCredentials;
 }
 
-HttpAnswer HttpSession::Get(const std::string& url, Handlers handlers) {
+// Awaits one transfer of the handle on the engine; a stop ends it at once.
+class HttpSession::Perform {
+public:
+    explicit Perform(HttpSession& session) : m_session(session) {}
+
+    bool await_ready() const { return false; }
+    bool await_suspend(std::coroutine_handle<> handle) {
+        auto wakeup = std::make_shared<Wakeup>(m_session.m_pool, handle);
+        if (m_session.Start(wakeup)) {
+            m_onStop.emplace(m_session.m_stop, [session = &m_session] { session->EndTransfer(); });
+        } else {
+            wakeup->Fire();
+        }
+        return wakeup->Suspended();
+    }
+    void await_resume() { m_onStop.reset(); }
+
+private:
+    HttpSession& m_session;
+    std::optional<std::stop_callback<std::function<void()>>> m_onStop;
+};
+
+// Holds the lock over an engine callback; a piece it posted that needs a delivery run has it
+// scheduled once the lock is let go.
+class HttpSession::EngineScope {
+public:
+    explicit EngineScope(HttpSession& session) : m_session(session), m_lock(session.m_mutex) {}
+    ~EngineScope() {
+        const bool run = std::exchange(m_session.m_bRunNeeded, false);
+        m_lock.unlock();
+        if (run) m_session.Schedule();
+    }
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+
+private:
+    HttpSession& m_session;
+    std::unique_lock<std::mutex> m_lock;
+};
+
+Task<HttpAnswer> HttpSession::Get(std::string url, Handlers handlers) {
     HttpAnswer answer;
+    answer.url = std::move(url);
     if (m_setup != CURLE_OK) {
         answer.code = m_setup;
-        return answer;
+        co_return answer;
     }
     m_handlers = std::move(handlers);
-    answer.url = url;
     for (int redirects = 0;; ++redirects) {
         const auto parsed = ParseUrl(answer.url);
         if (!parsed) {
             answer.code = CURLE_URL_MALFORMAT;
-            return answer;
+            co_return answer;
         }
         m_strHost = parsed->host;
         ApplyServerCredentials(parsed->origin);
-        answer = PerformOnce(parsed->full);
+        ResetGet();
+        answer.url = parsed->full;
+        answer.code = curl_easy_setopt(m_curl.Get(), CURLOPT_URL, parsed->full.c_str());
+        if (answer.code != CURLE_OK) co_return answer;
+        co_await Perform(*this);
+        answer = Answer(parsed->full);
         const std::string target = RedirectTarget(answer.url);
         if (answer.code != CURLE_OK || target.empty() || redirects == kMaxRedirects) break;
         if (IsDowngrade(answer.url, target)) {
@@ -199,7 +248,7 @@ HttpAnswer HttpSession::Get(const std::string& url, Handlers handlers) {
         if (m_handlers.status) m_handlers.status(StatusText(ids::kRedirectingTo, target));
         answer.url = target;
     }
-    return answer;
+    co_return answer;
 }
 
 bool HttpSession::IsDowngrade(const std::string& from, const std::string& to) {
@@ -212,22 +261,29 @@ bool HttpSession::IsDowngrade(const std::string& from, const std::string& to) {
     return scheme(from) == "https" && scheme(to) != "https";
 }
 
-HttpAnswer HttpSession::PerformOnce(const std::string& url) {
-    ResetGet();
+// The lock is held over the hand-over, so the transfer has its id before any of its callbacks
+// (which take the lock) can need it.
+bool HttpSession::Start(const std::shared_ptr<Wakeup>& wakeup) {
+    std::lock_guard lock(m_mutex);
+    m_wakeup = wakeup;
+    m_bEnded = false;
+    m_result = CURLE_OK;
+    m_id = m_engine.Add(m_curl.Get(), [this](CURLcode code) { OnEnded(code); });
+    if (m_id != 0) return true;
+    m_bEnded = true;
+    m_result = CURLE_FAILED_INIT;
+    m_wakeup.reset();
+    return false;
+}
+
+HttpAnswer HttpSession::Answer(const std::string& url) {
+    std::lock_guard lock(m_mutex);
     HttpAnswer answer;
     answer.url = url;
-    answer.code = curl_easy_setopt(m_curl.Get(), CURLOPT_URL, url.c_str());
-    if (answer.code != CURLE_OK) return answer;
-    if (!m_transfer.Start(m_curl.Get())) {
-        answer.code = CURLE_FAILED_INIT;
-        return answer;
-    }
-    Deliver();
-    std::lock_guard lock(m_transfer.Mutex());
     // What happens after the headers of an unwanted body, or after the body wanted, is no
     // failure of the GET.
     const bool complete = m_bStoppedAtHeaders || m_bStoppedAtEnd;
-    answer.code = complete ? CURLE_OK : m_transfer.Result();
+    answer.code = complete ? CURLE_OK : m_result;
     if (m_nWriteError != 0) answer.code = CURLE_WRITE_ERROR;
     answer.head = m_head.Head();
     answer.headersSeen = m_bHeadersSeen;
@@ -238,12 +294,13 @@ HttpAnswer HttpSession::PerformOnce(const std::string& url) {
 }
 
 void HttpSession::ResetGet() {
-    std::lock_guard lock(m_transfer.Mutex());
+    std::lock_guard lock(m_mutex);
     m_head.Reset();
     m_bResolving = m_bDraining = false;
     m_deliveries.clear();
     m_nPending = 0;
     m_decision = Decision::None;
+    m_bDelivering = m_bRunNeeded = m_bDropping = false;
     m_bHeld = m_bWasHeld = m_bConnected = false;
     m_bHeadersSeen = m_bStoppedAtHeaders = m_bStoppedAtEnd = m_bPaused = false;
     m_stall = StallWatch::Verdict::Moving;
@@ -251,28 +308,66 @@ void HttpSession::ResetGet() {
     m_nReceived = 0;
 }
 
+void HttpSession::Schedule() {
+    m_pool.Post([this] { Deliver(); });
+}
+
 // A stop, a pause, a refused body or a failed write ends the transfer where it is; what was
-// delivered after that is dropped.
+// delivered after that is dropped. Once the transfer has ended and every piece is handled, the
+// GET goes on; nothing here touches the session after that, as the GET may end it.
 void HttpSession::Deliver() {
     for (;;) {
-        std::unique_lock lock(m_transfer.Mutex());
-        m_transfer.Wait(lock, m_stop, std::nullopt, [this] { return !m_deliveries.empty(); });
-        if (m_deliveries.empty() && m_transfer.Ended()) return;
-        bool goOn = !m_stop.stop_requested();
-        if (goOn) {
-            Delivery delivery = std::move(m_deliveries.front());
-            m_deliveries.pop_front();
-            lock.unlock();
-            goOn = Handle(delivery);
-            lock.lock();
+        std::unique_lock lock(m_mutex);
+        if (m_bDropping || m_stop.stop_requested()) {
+            m_deliveries.clear();
+            m_nPending = 0;
         }
-        if (goOn) continue;
-        m_deliveries.clear();
-        m_nPending = 0;
+        if (m_deliveries.empty()) {
+            m_bDelivering = false;
+            if (!m_bEnded) return;
+            const std::shared_ptr<Wakeup> wakeup = std::move(m_wakeup);
+            lock.unlock();
+            if (wakeup) wakeup->Fire();
+            return;
+        }
+        if (const size_t unpaced = Unpaced(); unpaced > 0) {
+            lock.unlock();
+            const auto wait = m_pSpeedLimit->Book(unpaced);
+            if (wait <= std::chrono::nanoseconds::zero()) continue;
+            WaitForLimit(std::chrono::steady_clock::now() + wait);
+            return;
+        }
+        Delivery delivery = std::move(m_deliveries.front());
+        m_deliveries.pop_front();
         lock.unlock();
-        m_transfer.End();
-        return;
+        if (!Handle(delivery)) EndTransfer();
     }
+}
+
+// Under the lock: the bytes of the body piece at the front that the speed limit has yet to book,
+// marking them booked. The speed limit holds the delivery run, not the engine: the transfer is
+// held once enough of its bytes wait here.
+size_t HttpSession::Unpaced() {
+    Delivery& front = m_deliveries.front();
+    if (!m_pSpeedLimit || front.kind != Delivery::Kind::Body || std::exchange(front.paced, true))
+        return 0;
+    return front.bytes.size();
+}
+
+// Looks again a few times a second, so a change of the limit, a stop or a pause applies at once.
+void HttpSession::WaitForLimit(std::chrono::steady_clock::time_point until) {
+    const uint64_t generation = m_pSpeedLimit->Generation();
+    const auto look = std::min(until, std::chrono::steady_clock::now() + kLimitLook);
+    m_pool.At(look, [this, until, generation] {
+        const bool waiting = std::chrono::steady_clock::now() < until &&
+                             m_pSpeedLimit->Generation() == generation &&
+                             !m_stop.stop_requested() && !(m_pGate && m_pGate->Paused());
+        if (waiting) {
+            WaitForLimit(until);
+        } else {
+            Deliver();
+        }
+    });
 }
 
 bool HttpSession::Handle(Delivery& delivery) {
@@ -282,10 +377,10 @@ bool HttpSession::Handle(Delivery& delivery) {
             return true;
         case Delivery::Kind::Headers: {
             const bool want = m_handlers.headers && m_handlers.headers(delivery.head);
-            std::lock_guard lock(m_transfer.Mutex());
+            std::lock_guard lock(m_mutex);
             m_decision = want ? Decision::Want : Decision::Refuse;
             m_bStoppedAtHeaders = !want;
-            if (std::exchange(m_bHeld, false)) m_transfer.Unpause();
+            if (std::exchange(m_bHeld, false)) m_engine.Unpause(m_id);
             return true;
         }
         case Delivery::Kind::Body:
@@ -294,18 +389,15 @@ bool HttpSession::Handle(Delivery& delivery) {
     return true;
 }
 
-// The speed limit holds this thread, not the engine: the transfer is held once enough of its
-// bytes wait here.
 bool HttpSession::TakeBody(const std::string& bytes) {
     if (m_pGate && m_pGate->Paused()) {
-        std::lock_guard lock(m_transfer.Mutex());
+        std::lock_guard lock(m_mutex);
         m_bPaused = true;
         return false;
     }
-    if (m_pSpeedLimit) (void)m_pSpeedLimit->Pace(bytes.size(), m_stop);
     if (m_stop.stop_requested()) return false;
     const int error = m_handlers.body ? m_handlers.body(bytes.data(), bytes.size()) : 0;
-    std::lock_guard lock(m_transfer.Mutex());
+    std::lock_guard lock(m_mutex);
     if (error == kEnough) m_bStoppedAtEnd = true;
     if (error != 0 && error != kEnough) m_nWriteError = error;
     if (error != 0) return false;
@@ -319,14 +411,22 @@ void HttpSession::Release(size_t bytes) {
     m_nPending -= std::min(bytes, m_nPending);
     if (m_bHeld && m_nPending < kMaxPending) {
         m_bHeld = false;
-        m_transfer.Unpause();
+        m_engine.Unpause(m_id);
     }
 }
 
-// Under the lock.
+void HttpSession::EndTransfer() {
+    std::lock_guard lock(m_mutex);
+    m_bDropping = true;
+    m_deliveries.clear();
+    m_nPending = 0;
+    if (!m_bEnded && m_id != 0) m_engine.Cancel(m_id);
+}
+
+// Under the lock: queues the piece for the delivery run, scheduled once the lock is let go.
 void HttpSession::Post(Delivery delivery) {
     m_deliveries.push_back(std::move(delivery));
-    m_transfer.Notify();
+    if (!std::exchange(m_bDelivering, true)) m_bRunNeeded = true;
 }
 
 // Where a redirect answer points, resolved against the request; empty for other answers.
@@ -341,14 +441,21 @@ std::string HttpSession::StatusText(int id, const std::string& detail) const {
 }
 
 void HttpSession::PostStatus(int id, const std::string& detail) {
-    std::lock_guard lock(m_transfer.Mutex());
+    EngineScope scope(*this);
     Post({Delivery::Kind::Status, StatusText(id, detail), {}});
 }
 
 // The callbacks below run on the engine thread.
 
+void HttpSession::OnEnded(CURLcode code) {
+    EngineScope scope(*this);
+    m_bEnded = true;
+    m_result = code;
+    if (!std::exchange(m_bDelivering, true)) m_bRunNeeded = true;
+}
+
 size_t HttpSession::OnHeader(const char* data, size_t size) {
-    std::lock_guard lock(m_transfer.Mutex());
+    EngineScope scope(*this);
     m_watch.HeaderLine(m_options.now());
     switch (m_head.Add(std::string_view(data, size))) {
         case ResponseHead::Line::StatusLine:
@@ -391,7 +498,8 @@ bool HttpSession::Drainable() const {
 }
 
 size_t HttpSession::OnBody(const char* data, size_t size) {
-    std::lock_guard lock(m_transfer.Mutex());
+    EngineScope scope(*this);
+    if (m_bDropping) return 0;
     if (m_bDraining) return size;
     switch (m_decision) {
         case Decision::None:
@@ -420,7 +528,7 @@ size_t HttpSession::OnBody(const char* data, size_t size) {
 // the watch starts once the request has its connection.
 int HttpSession::OnProgress(curl_off_t received) {
     if (m_stop.stop_requested()) return 1;
-    std::lock_guard lock(m_transfer.Mutex());
+    std::lock_guard lock(m_mutex);
     if (m_pGate && m_pGate->Paused()) {
         m_bPaused = true;
         return 1;
@@ -444,7 +552,7 @@ curl_socket_t HttpSession::OnOpenSocket(const curl_sockaddr& address) {
 // The request has its connection, new or kept: the header deadline and the stall watch start.
 void HttpSession::OnConnected(const char* address) {
     {
-        std::lock_guard lock(m_transfer.Mutex());
+        std::lock_guard lock(m_mutex);
         m_bConnected = true;
         m_watch.Start(m_options.now());
     }

@@ -14,13 +14,15 @@
 #include <vector>
 
 #include "core/app/curl_easy.h"
+#include "core/app/task.h"
+#include "core/app/writer_pool.h"
 #include "core/language/language_pack.h"
 #include "core/transfer/pause_gate.h"
 #include "core/transfer/response_head.h"
 #include "core/transfer/speed_limit.h"
 #include "core/transfer/stall_watch.h"
 #include "core/transfer/transfer_options.h"
-#include "core/transfer/waited_transfer.h"
+#include "core/transfer/transfer_engine.h"
 
 namespace vantrel {
 
@@ -36,19 +38,20 @@ struct HttpAnswer {
     bool paused = false;    // the user paused the download: the GET ended where it was
 };
 
-// One worker's connection to the file servers: a libcurl easy handle that runs on the transfer
-// engine, so it shares the engine's kept connections, TLS sessions and certificates. A GET
-// reports the connection texts, follows a few redirects itself (never from https to http), stops
-// at the headers unless the body is wanted, and hands the body on as it arrives. It asks for the
-// file itself, not an encoding of it; an answer encoded all the same is decoded on the way.
+// One download's or probe's connection to the file servers: a libcurl easy handle that runs on
+// the transfer engine, so it shares the engine's kept connections, TLS sessions and
+// certificates. A GET reports the connection texts, follows a few redirects itself (never from
+// https to http), stops at the headers unless the body is wanted, and hands the body on as it
+// arrives. It asks for the file itself, not an encoding of it; an answer encoded all the same is
+// decoded on the way.
 //
-// The engine thread only queues what arrives; the handlers run on the thread that called Get,
-// which may wait on the disk or the window without holding up any other transfer. While the
-// handlers fall behind, the engine holds the transfer (its bytes wait in the kernel). The stop
-// token ends a GET at once; a closed pause gate, when given, ends it where it is (it holds no
-// connection while paused) with `paused` set; the speed limit, when given, paces the body; the
-// stall watch, started once the request has a connection, ends a transfer that stalls while not
-// held.
+// The engine thread only queues what arrives; the handlers run on the writer pool, one piece
+// after another, and may wait on the disk without holding up any other transfer. While they
+// fall behind, the engine holds the transfer (its bytes wait in the kernel). The GET is awaited:
+// the job that awaits it holds no thread meanwhile. The stop token ends a GET at once; a closed
+// pause gate, when given, ends it where it is (it holds no connection while paused) with
+// `paused` set; the speed limit, when given, paces the body; the stall watch, started once the
+// request has a connection, ends a transfer that stalls while not held.
 class HttpSession {
 public:
     static constexpr int kEnough = -1;
@@ -65,7 +68,9 @@ public:
     };
 
     HttpSession(const LanguagePack& texts, const TransferOptions& options, std::stop_token stop,
-                PauseGate* gate = nullptr, SpeedLimit* speedLimit = nullptr);
+                PauseGate* gate = nullptr, SpeedLimit* speedLimit = nullptr,
+                WriterPool& pool = WriterPool::Shared(),
+                TransferEngine& engine = TransferEngine::Shared());
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
@@ -80,27 +85,40 @@ public:
     // Extra request header lines ("Range: bytes=10-") sent with every GET from now on; an empty
     // list sends none.
     [[nodiscard]] CURLcode SetRequestHeaders(const std::vector<std::string>& lines);
-    [[nodiscard]] HttpAnswer Get(const std::string& url, Handlers handlers);
+    // Ends once the answer (or the failure) is complete and its handlers have run.
+    [[nodiscard]] Task<HttpAnswer> Get(std::string url, Handlers handlers);
 
 private:
+    class Perform;
+    class EngineScope;
+
     [[nodiscard]] CURLcode Setup();
     // What the engine thread hands to the caller's thread.
     struct Delivery {
         enum class Kind { Status, Headers, Body } kind;
         std::string bytes;  // the status text or the piece of the body
         HttpHead head;
+        bool paced = false;  // a body piece that has had its wait for the speed limit
     };
     enum class Decision { None, Pending, Want, Refuse };
 
-    [[nodiscard]] HttpAnswer PerformOnce(const std::string& url);
+    // Hands the handle to the engine; false when it takes no more transfers.
+    [[nodiscard]] bool Start(const std::shared_ptr<Wakeup>& wakeup);
+    [[nodiscard]] HttpAnswer Answer(const std::string& url);
     void ResetGet();
-    // Runs the handlers on what the engine delivers until the transfer ends.
+    // Runs the handlers on what the engine delivered, on the pool, until the queue is empty;
+    // wakes the GET once the transfer has ended and every piece is handled.
     void Deliver();
+    [[nodiscard]] size_t Unpaced();
+    void WaitForLimit(std::chrono::steady_clock::time_point until);
     // False when the GET must end here.
     [[nodiscard]] bool Handle(Delivery& delivery);
     [[nodiscard]] bool TakeBody(const std::string& bytes);
     void Post(Delivery delivery);
+    void Schedule();
     void Release(size_t bytes);
+    void EndTransfer();
+    void OnEnded(CURLcode code);
     [[nodiscard]] std::string RedirectTarget(const std::string& url) const;
     void ApplyServerCredentials(const std::string& origin);
     [[nodiscard]] std::string StatusText(int id, const std::string& detail) const;
@@ -127,8 +145,9 @@ private:
     std::stop_token m_stop;
     PauseGate* m_pGate;
     SpeedLimit* m_pSpeedLimit;
+    WriterPool& m_pool;
+    TransferEngine& m_engine;
     CurlEasy m_curl;
-    WaitedTransfer m_transfer;  // after the handle: ends the transfer before the handle goes
     CURLcode m_setup = CURLE_OK;
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> m_requestHeaders{nullptr,
                                                                         curl_slist_free_all};
@@ -138,10 +157,18 @@ private:
     std::string m_strUser;
     std::string m_strPassword;
 
-    // State of the GET in progress. The caller's thread owns the handlers; the rest is shared
-    // with the engine thread under the transfer's lock, but for the head and the resolver flag,
-    // which only the engine thread touches while the transfer runs.
+    // State of the GET in progress. The delivery run owns the handlers; the rest is shared with
+    // the engine thread under the lock, but for the head and the resolver flag, which only the
+    // engine thread touches while the transfer runs.
     Handlers m_handlers;
+    std::mutex m_mutex;
+    TransferEngine::TransferId m_id = 0;
+    std::shared_ptr<Wakeup> m_wakeup;  // wakes the GET once the transfer is over
+    bool m_bEnded = true;
+    CURLcode m_result = CURLE_OK;
+    bool m_bDelivering = false;  // a delivery run is queued, running or waiting for the limit
+    bool m_bRunNeeded = false;   // an engine callback must schedule the delivery run
+    bool m_bDropping = false;    // the GET ends here: what arrives now is dropped
     std::string m_strHost;
     ResponseHead m_head;
     bool m_bResolving = false;

@@ -1,5 +1,8 @@
 #include "core/transfer/pause_gate.h"
 
+#include <memory>
+#include <utility>
+
 namespace vantrel {
 
 void PauseGate::Pause() {
@@ -8,27 +11,49 @@ void PauseGate::Pause() {
 }
 
 void PauseGate::Resume() {
+    std::function<void()> wake;
     {
         std::lock_guard lock(m_mutex);
         m_bPaused = false;
+        wake.swap(m_wake);
     }
-    m_changed.notify_all();
-}
-
-bool PauseGate::Pass(std::stop_token stop) {
-    // The common case costs one atomic load per read.
-    if (!m_bPaused.load(std::memory_order_acquire)) return false;
-    std::unique_lock lock(m_mutex);
-    if (!m_bPaused) return false;
-    m_bHolding = true;
-    m_changed.wait(lock, stop, [this] { return !m_bPaused; });
-    m_bHolding = false;
-    return true;
+    if (wake) wake();
 }
 
 bool PauseGate::Holding() const {
     std::lock_guard lock(m_mutex);
-    return m_bHolding;
+    return static_cast<bool>(m_wake);
+}
+
+PauseGate::Passage PauseGate::Pass(WriterPool& pool, std::stop_token stop) {
+    return Passage(*this, pool, std::move(stop));
+}
+
+bool PauseGate::Hold(std::function<void()> wake) {
+    std::lock_guard lock(m_mutex);
+    if (!m_bPaused) return false;
+    m_wake = std::move(wake);
+    return true;
+}
+
+void PauseGate::Release() {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(m_mutex);
+        wake.swap(m_wake);
+    }
+    if (wake) wake();
+}
+
+bool PauseGate::Passage::await_suspend(std::coroutine_handle<> handle) {
+    auto wakeup = std::make_shared<Wakeup>(m_pool, handle);
+    if (!m_gate.Hold([wakeup] { wakeup->Fire(); })) wakeup->Fire();
+    m_onStop.emplace(m_stop, [gate = &m_gate] { gate->Release(); });
+    return wakeup->Suspended();
+}
+
+void PauseGate::Passage::await_resume() {
+    m_onStop.reset();
 }
 
 }  // namespace vantrel

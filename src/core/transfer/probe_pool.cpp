@@ -17,12 +17,12 @@ void ProbePool::Add(TransferRequest request) {
     std::lock_guard lock(m_state->mutex);
     if (m_state->closed) return;
     m_state->queue.emplace_back(std::move(request), m_state->generation.get_token());
-    if (m_state->workers >= m_nMaxProbes) return;
-    ++m_state->workers;
+    if (m_state->jobs >= m_nMaxProbes) return;
+    ++m_state->jobs;
     const bool started =
-        m_registry.Start([state = m_state](std::stop_token stop) { Work(state, stop); })
+        m_registry.StartJob([state = m_state](std::stop_token stop) { return Work(state, stop); })
             .has_value();
-    if (!started) --m_state->workers;
+    if (!started) --m_state->jobs;
 }
 
 void ProbePool::Clear() {
@@ -38,24 +38,24 @@ void ProbePool::Stop() {
     m_state->closed = true;
 }
 
-void ProbePool::Work(const std::shared_ptr<State>& state, std::stop_token stop) {
+Task<> ProbePool::Work(std::shared_ptr<State> state, std::stop_token stop) {
     for (;;) {
         std::pair<TransferRequest, std::stop_token> next;
         {
             std::lock_guard lock(state->mutex);
             if (state->queue.empty() || stop.stop_requested()) {
-                --state->workers;
-                return;
+                --state->jobs;
+                co_return;
             }
             next = std::move(state->queue.front());
             state->queue.pop_front();
         }
-        // A probe ends when its worker is stopped or when its search is cleared.
+        // A probe ends when its job is stopped or when its search is cleared.
         std::stop_source probeStop;
         const auto stopProbe = [&probeStop] { probeStop.request_stop(); };
-        std::stop_callback<std::function<void()>> onWorkerStop(stop, stopProbe);
+        std::stop_callback<std::function<void()>> onJobStop(stop, stopProbe);
         std::stop_callback<std::function<void()>> onClear(next.second, stopProbe);
-        ProbeThreadProc(std::move(next.first), state->context, probeStop.get_token());
+        co_await ProbeJob(std::move(next.first), state->context, probeStop.get_token());
     }
 }
 

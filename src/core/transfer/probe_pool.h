@@ -7,13 +7,14 @@
 #include <stop_token>
 #include <utility>
 
+#include "core/app/task.h"
 #include "core/app/worker_registry.h"
 #include "core/transfer/transfer_context.h"
 #include "core/transfer/transfer_request.h"
 
 namespace vantrel {
 
-// Probes the found files, a bounded number at once, in the order they were found. Workers are
+// Probes the found files, a bounded number at once, in the order they were found. Jobs are
 // started on the registry as needed and each probes queued files until none is left.
 class ProbePool {
 public:
@@ -21,7 +22,7 @@ public:
 
     ProbePool(WorkerRegistry& registry, const TransferContext& context,
               size_t maxProbes = kDefaultProbes);
-    // Stops the probes; the registry joins their workers.
+    // Stops the probes; the registry waits for their jobs.
     ~ProbePool();
     ProbePool(const ProbePool&) = delete;
     ProbePool& operator=(const ProbePool&) = delete;
@@ -34,18 +35,18 @@ public:
     void Stop();
 
 private:
-    // Shared with the workers, which may outlive the pool until the registry joins them.
+    // Shared with the jobs, which may outlive the pool until the registry has seen them end.
     struct State {
         explicit State(const TransferContext& context) : context(context) {}
         const TransferContext& context;
         std::mutex mutex;
         std::deque<std::pair<TransferRequest, std::stop_token>> queue;
         std::stop_source generation;
-        size_t workers = 0;
+        size_t jobs = 0;
         bool closed = false;
     };
 
-    static void Work(const std::shared_ptr<State>& state, std::stop_token stop);
+    [[nodiscard]] static Task<> Work(std::shared_ptr<State> state, std::stop_token stop);
 
     WorkerRegistry& m_registry;
     const size_t m_nMaxProbes;

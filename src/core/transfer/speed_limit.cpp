@@ -9,13 +9,10 @@ namespace vantrel {
 SpeedLimit::SpeedLimit(SteadyNow now) : m_now(std::move(now)) {}
 
 void SpeedLimit::SetBytesPerSecond(int64_t rate) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_nRate = std::max<int64_t>(rate, 0);
-        m_booked = {};
-        ++m_nGeneration;
-    }
-    m_changed.notify_all();
+    std::lock_guard lock(m_mutex);
+    m_nRate = std::max<int64_t>(rate, 0);
+    m_booked = {};
+    ++m_nGeneration;
 }
 
 int64_t SpeedLimit::BytesPerSecond() const {
@@ -34,13 +31,9 @@ std::chrono::nanoseconds SpeedLimit::Book(size_t bytes) {
     return m_booked - now;
 }
 
-bool SpeedLimit::Pace(size_t bytes, std::stop_token stop) {
-    const std::chrono::nanoseconds wait = Book(bytes);
-    if (wait <= std::chrono::nanoseconds::zero()) return false;
-    std::unique_lock lock(m_mutex);
-    const uint64_t generation = m_nGeneration;
-    m_changed.wait_for(lock, stop, wait, [&] { return m_nGeneration != generation; });
-    return true;
+uint64_t SpeedLimit::Generation() const {
+    std::lock_guard lock(m_mutex);
+    return m_nGeneration;
 }
 
 std::optional<int64_t> SpeedLimit::ParseRate(std::string_view text) {

@@ -1,23 +1,21 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string_view>
 
 #include "core/transfer/transfer_options.h"
 
 namespace vantrel {
 
-// One speed limit shared by every running download. Each read passes its bytes through Pace,
-// which holds the reading worker until the bytes fit the budget, so the downloads together
-// never take in more than the limit, whatever the server and the kernel have buffered. The
-// budget is a schedule of its own: every read books the time its bytes take at the limit after
-// the reads booked before it, and waits until its booking is over. A change of the limit wakes
-// every waiting reader and starts the schedule afresh, so it applies at once.
+// One speed limit shared by every running download. Each read books its bytes and holds them
+// until they fit the budget, so the downloads together never take in more than the limit,
+// whatever the server and the kernel have buffered. The budget is a schedule of its own: every
+// read books the time its bytes take at the limit after the reads booked before it, and waits
+// until its booking is over. A change of the limit starts the schedule afresh and counts as a
+// new generation, which a waiting reader looks for, so the change applies at once.
 class SpeedLimit {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -32,9 +30,9 @@ public:
 
     // Books `bytes` read now; how long the reader must hold before reading on.
     [[nodiscard]] std::chrono::nanoseconds Book(size_t bytes);
-    // Books `bytes` and holds the calling worker for its share; true when it had to wait.
-    // A stop or a change of the limit ends the wait at once.
-    bool Pace(size_t bytes, std::stop_token stop);
+    // Counts the changes of the limit: a reader that waits for its booking stops waiting when
+    // this changes.
+    [[nodiscard]] uint64_t Generation() const;
 
     // A rate as curl's --limit-rate and wget's --limit-rate spell it: bytes a second, or a
     // number (fractions allowed) followed by K, M or G for 1024, 1024², 1024³; nothing when the
@@ -44,7 +42,6 @@ public:
 private:
     const SteadyNow m_now;
     mutable std::mutex m_mutex;
-    std::condition_variable_any m_changed;
     int64_t m_nRate = 0;
     uint64_t m_nGeneration = 0;  // counts the changes of the limit
     TimePoint m_booked{};        // when the reads booked so far have had their time

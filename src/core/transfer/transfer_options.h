@@ -3,18 +3,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <stop_token>
 
 namespace vantrel {
 
 // The clock that transfer figures and time-outs read; tests pass a clock of their own.
 using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
-// Waits for the span unless the stop comes first; false when stopped. Tests pass one that
-// only notes the span, instead of waiting out a back-off.
-using StopWait = std::function<bool(std::chrono::milliseconds, std::stop_token)>;
-
-// Waits on the steady clock; a stop request ends the wait at once.
-[[nodiscard]] bool WaitUnlessStopped(std::chrono::milliseconds span, std::stop_token stop);
+// How long a back-off of the given span is waited out. Tests pass one that notes the span and
+// waits none of it.
+using BackOffWait = std::function<std::chrono::milliseconds(std::chrono::milliseconds)>;
 
 // Time limits of a probe or download. Tests shorten them instead of waiting a minute.
 struct TransferOptions {
@@ -30,8 +26,8 @@ struct TransferOptions {
     int64_t lowSpeedLimit = 1024;
     std::chrono::milliseconds lowSpeedTime{60'000};
     SteadyNow now = [] { return std::chrono::steady_clock::now(); };
-    // The wait between two attempts of a download.
-    StopWait wait = WaitUnlessStopped;
+    // The wait between two attempts of a download; a stop ends it at once.
+    BackOffWait wait = [](std::chrono::milliseconds span) { return span; };
 };
 
 }  // namespace vantrel

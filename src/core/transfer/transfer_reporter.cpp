@@ -1,5 +1,7 @@
 #include "core/transfer/transfer_reporter.h"
 
+#include "core/app/reply.h"
+
 namespace vantrel {
 
 void TransferReporter::Status(const std::string& text) {
@@ -50,12 +52,33 @@ void TransferReporter::ShowMessage(const std::string& text) {
     if (!Stopped()) m_events.ShowMessage(text);
 }
 
-bool TransferReporter::AskYesNo(const std::string& text) {
-    return !Stopped() && m_events.AskYesNo(text);
+Task<bool> TransferReporter::AskYesNo(std::string text) {
+    if (Stopped()) co_return false;
+    const bool yes = co_await Reply<bool>(m_pool, [this, &text](Reply<bool>::Answer answer) {
+        m_events.AskYesNoThen(text, std::move(answer));
+    });
+    co_return yes && !Stopped();
 }
 
-bool TransferReporter::AskCredentials(std::string& user, std::string& password) {
-    return !Stopped() && m_events.AskCredentials(m_request, user, password);
+Task<bool> TransferReporter::AskCredentials(std::string& user, std::string& password) {
+    struct Given {
+        bool given = false;
+        std::string user;
+        std::string password;
+    };
+    if (Stopped()) co_return false;
+    Given reply = co_await Reply<Given>(m_pool, [&](Reply<Given>::Answer answer) {
+        m_events.AskCredentialsThen(
+            m_request, user, password,
+            [answer = std::move(answer)](bool given, const std::string& name,
+                                         const std::string& secret) {
+                answer(Given{given, name, secret});
+            });
+    });
+    if (!reply.given || Stopped()) co_return false;
+    user = std::move(reply.user);
+    password = std::move(reply.password);
+    co_return true;
 }
 
 }  // namespace vantrel

@@ -4,18 +4,21 @@
 #include <stop_token>
 #include <string>
 
+#include "core/app/task.h"
+#include "core/app/writer_pool.h"
 #include "core/events/frame_events.h"
 #include "core/transfer/transfer_request.h"
 
 namespace vantrel {
 
-// A worker's line to the frame. Every notification carries the worker's own request. Once the
-// worker is asked to stop (its row was cleared, or the program closes) nothing more is sent,
+// A transfer's line to the frame. Every notification carries the worker's own request. Once the
+// transfer is asked to stop (its row was cleared, or the program closes) nothing more is sent,
 // so a late notification never reaches a row or slot that now belongs to someone else.
 class TransferReporter {
 public:
-    TransferReporter(FrameEvents& events, const TransferRequest& request, std::stop_token stop)
-        : m_events(events), m_request(request), m_stop(std::move(stop)) {}
+    TransferReporter(FrameEvents& events, const TransferRequest& request, std::stop_token stop,
+                     WriterPool& pool = WriterPool::Shared())
+        : m_events(events), m_request(request), m_stop(std::move(stop)), m_pool(pool) {}
 
     [[nodiscard]] bool Stopped() const { return m_stop.stop_requested(); }
 
@@ -31,14 +34,15 @@ public:
     void DownloadFinished(const std::string& errorText);
     void ProbeFinished(const std::string& errorText);
     void ShowMessage(const std::string& text);
-    // False when stopped.
-    [[nodiscard]] bool AskYesNo(const std::string& text);
-    [[nodiscard]] bool AskCredentials(std::string& user, std::string& password);
+    // The questions wait for the user's answer holding no thread; false when stopped.
+    [[nodiscard]] Task<bool> AskYesNo(std::string text);
+    [[nodiscard]] Task<bool> AskCredentials(std::string& user, std::string& password);
 
 private:
     FrameEvents& m_events;
     const TransferRequest& m_request;
     std::stop_token m_stop;
+    WriterPool& m_pool;
 };
 
 }  // namespace vantrel
