@@ -29,8 +29,6 @@ namespace vantrel::ui {
 // use goes away. Built on the UI thread; tests replace the sites, the transfer limits, the
 // sounds and the file manager before the frame is created.
 struct AppServices {
-    static constexpr int kDownloadNiceness = 10;
-
     AppServices(ProgramFolder programFolder, const std::filesystem::path& configDir)
         : folder(std::move(programFolder)),
           registry(configDir),
@@ -60,10 +58,8 @@ struct AppServices {
     KeptDownloads keptDownloads{KeptDownloads::DefaultFile()};
     // Saves that list off the UI thread, which never waits for the disk.
     KeptDownloadsWriter keptWriter{keptDownloads};
-    // Downloads run below the UI thread, so a hundred busy downloads never keep the window from
-    // answering the user. Crawls and probes, few and waiting on the window, keep its priority:
-    // lowered, another program's load would slow a search many times over.
-    WorkerRegistry workers{kDownloadNiceness};
+    // The crawls' threads and the downloads' and probes' jobs.
+    WorkerRegistry workers;
 };
 
 // How the window starts: the splash and the start sound belong to an interactive start.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -762,6 +763,25 @@ TEST_F(DownloadTest, ClearStopsTheWorkerAtOnceAndDeletesThePartialFile) {
     EXPECT_TRUE(m_registry.JoinAll(1s));
     EXPECT_TRUE(MusicFiles().empty());
     EXPECT_TRUE(m_events.Of(Kind::DownloadFinished).empty());
+}
+
+// A download that waits for a connection to its host, for its bytes or at its pause gate holds
+// no thread: a hundred of them cost the process no more threads than one.
+TEST_F(DownloadTest, DownloadsHoldNoThreadOfTheirOwn) {
+    const auto threads = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{});
+    };
+    m_valve.Allow(kMB / 4);
+    ASSERT_TRUE(WaitReceived(Start("/paced.mp3?n=first"), kMB / 8));
+    const auto before = threads();
+    std::vector<int32_t> slots;
+    for (int i = 0; i < 100; ++i) slots.push_back(Start("/paced.mp3?n=" + std::to_string(i)));
+    ASSERT_TRUE(WaitReceivingAtOnce(TransferEngine::kMaxHostConnections, kMB / 8));
+    {
+        std::lock_guard ui(m_events.UiMutex());
+        for (const int32_t slot : slots) m_slots.Cancel(slot);
+    }
+    EXPECT_LE(threads(), before + 2);
 }
 
 TEST_F(DownloadTest, ClearAllAndCloseEndEveryWorkerAndNeverLeaveATruncatedSong) {

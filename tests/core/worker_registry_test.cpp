@@ -1,8 +1,6 @@
 #include "core/app/worker_registry.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -76,24 +74,6 @@ TEST(WorkerRegistryTest, WorkersMayStartWorkers) {
         EXPECT_TRUE(registry.JoinAll(30s));
     }
     EXPECT_EQ(ran, 51);
-}
-
-// Only lowered workers give way; the others keep the program's priority.
-TEST(WorkerRegistryTest, LoweredWorkersRunWithTheRegistrysNiceness) {
-    const int program = getpriority(PRIO_PROCESS, 0);
-    WorkerRegistry registry(5);
-    for (const auto priority :
-         {WorkerRegistry::Priority::Normal, WorkerRegistry::Priority::Lowered}) {
-        std::atomic<int> seen = -100;
-        ASSERT_TRUE(registry.Start(
-            [&seen](std::stop_token) {
-                seen = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-            },
-            priority));
-        ASSERT_TRUE(registry.JoinAll(10s));
-        EXPECT_EQ(seen, priority == WorkerRegistry::Priority::Lowered ? std::min(program + 5, 19)
-                                                                      : program);
-    }
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "core/app/worker_registry.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <system_error>
 
@@ -31,7 +28,7 @@ void WorkerRegistry::ReapLocked(std::vector<std::jthread>& reaped) {
     m_finished.clear();
 }
 
-std::optional<WorkerId> WorkerRegistry::Start(Work work, Priority priority) {
+std::optional<WorkerId> WorkerRegistry::Start(Work work) {
     std::vector<std::jthread> reaped;  // joined outside the lock, when this scope ends
     std::lock_guard lock(m_mutex);
     if (m_bClosed) return std::nullopt;
@@ -39,8 +36,7 @@ std::optional<WorkerId> WorkerRegistry::Start(Work work, Priority priority) {
     const WorkerId id = m_nextId++;
     try {
         m_workers.emplace(
-            id, std::jthread([this, id, priority, work = std::move(work)](std::stop_token stop) {
-                if (priority == Priority::Lowered && m_nNiceness != 0) LowerPriority();
+            id, std::jthread([this, id, work = std::move(work)](std::stop_token stop) {
                 work(stop);
                 Finished(id);
             }));
@@ -71,13 +67,6 @@ void WorkerRegistry::JobFinished(WorkerId id) {
     std::lock_guard lock(m_mutex);
     m_jobs.erase(id);
     m_changed.notify_all();
-}
-
-// A thread of its own is a scheduling entity of its own on Linux: this lowers the calling worker
-// only. Failing to lower it changes nothing else.
-void WorkerRegistry::LowerPriority() const {
-    const int current = getpriority(PRIO_PROCESS, 0);
-    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), current + m_nNiceness);
 }
 
 void WorkerRegistry::Finished(WorkerId id) {

@@ -26,20 +26,15 @@ class WorkerRegistry {
 public:
     using Work = std::function<void(std::stop_token)>;
     using Job = std::function<Task<>(std::stop_token)>;
-    // Lowered workers run with the registry's niceness added to the program's.
-    enum class Priority { Normal, Lowered };
 
     explicit WorkerRegistry(WriterPool& pool = WriterPool::Shared()) : m_pool(pool) {}
-    // The niceness of lowered workers (0 keeps the program's priority for them too).
-    explicit WorkerRegistry(int niceness, WriterPool& pool = WriterPool::Shared())
-        : m_pool(pool), m_nNiceness(niceness) {}
     WorkerRegistry(const WorkerRegistry&) = delete;
     WorkerRegistry& operator=(const WorkerRegistry&) = delete;
     // Stops every worker and waits for all to end.
     ~WorkerRegistry();
 
     // Null when the registry is closed or no thread can be created.
-    [[nodiscard]] std::optional<WorkerId> Start(Work work, Priority priority = Priority::Normal);
+    [[nodiscard]] std::optional<WorkerId> Start(Work work);
     // Starts the job on the pool; null when the registry is closed.
     [[nodiscard]] std::optional<WorkerId> StartJob(Job job);
     void RequestStop(WorkerId id);
@@ -55,7 +50,6 @@ private:
     void Finished(WorkerId id);
     void JobFinished(WorkerId id);
     [[nodiscard]] bool AllEnded() const;
-    void LowerPriority() const;
     void ReapLocked(std::vector<std::jthread>& reaped);
 
     mutable std::mutex m_mutex;
@@ -65,7 +59,6 @@ private:
     std::map<WorkerId, std::stop_source> m_jobs;  // the jobs that have not ended
     WriterPool& m_pool;
     WorkerId m_nextId = 1;
-    const int m_nNiceness = 0;
     bool m_bClosed = false;
 };
 
