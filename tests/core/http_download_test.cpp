@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/app/writer_pool.h"
 #include "core/language/string_table.h"
 #include "core/transfer/download_slots.h"
 #include "core/transfer/transfer_engine.h"
@@ -312,6 +314,33 @@ protected:
     TransferContext m_context{m_events, m_texts, m_options};
     WorkerRegistry m_registry;
     DownloadSlots m_slots{m_registry, m_context};
+};
+
+// Keeps the questions unanswered until the test answers them all.
+class UnansweredQuestions : public test::TransferEventsRecorder {
+public:
+    void AskYesNoThen(const std::string&, std::function<void(bool)> answer) override {
+        std::lock_guard lock(m_mutex);
+        m_answers.push_back(std::move(answer));
+        m_asked.notify_all();
+    }
+    bool WaitAsked(size_t count) {
+        std::unique_lock lock(m_mutex);
+        return m_asked.wait_for(lock, 30s, [&] { return m_answers.size() >= count; });
+    }
+    void AnswerAll(bool yes) {
+        std::vector<std::function<void(bool)>> answers;
+        {
+            std::lock_guard lock(m_mutex);
+            answers.swap(m_answers);
+        }
+        for (const auto& answer : answers) answer(yes);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_asked;
+    std::vector<std::function<void(bool)>> m_answers;
 };
 
 TEST_F(DownloadTest, CompleteFilesArriveWhole) {
@@ -782,6 +811,38 @@ TEST_F(DownloadTest, DownloadsHoldNoThreadOfTheirOwn) {
         for (const int32_t slot : slots) m_slots.Cancel(slot);
     }
     EXPECT_LE(threads(), before + 2);
+}
+
+// A download waiting for the user's answer holds no thread either: more questions than the
+// writer pool has threads wait while another download arrives whole.
+TEST_F(DownloadTest, DownloadsWaitingForAnAnswerHoldUpNoOther) {
+    UnansweredQuestions events;
+    const TransferContext context{events, m_texts, m_options};
+    DownloadSlots slots(m_registry, context);
+    const auto start = [&](const std::string& path) {
+        TransferRequest request;
+        request.nListItem = 4;
+        request.strUrl = m_server.Url(path);
+        return slots.Start(request, MusicDir());
+    };
+    const size_t asking = 2 * WriterPool::kThreads;
+    for (size_t i = 0; i < asking; ++i) {
+        m_music.Write("ask" + std::to_string(i) + ".mp3", "old");
+        ASSERT_TRUE(start("/ask" + std::to_string(i) + ".mp3"));
+    }
+    ASSERT_TRUE(events.WaitAsked(asking));
+    const auto fixed = start("/fixed.mp3");
+    ASSERT_TRUE(fixed);
+    ASSERT_TRUE(events.WaitUntil([&](const std::vector<Event>& all) {
+        return std::any_of(all.begin(), all.end(), [&](const Event& e) {
+            return e.kind == Kind::DownloadFinished && e.request.nSlot == *fixed;
+        });
+    }));
+    EXPECT_EQ(Content("fixed.mp3"), Pattern(0, 300'000));
+    events.AnswerAll(false);
+    EXPECT_TRUE(m_registry.JoinAll(30s));
+    EXPECT_EQ(events.Of(Kind::Declined).size(), asking);
+    EXPECT_EQ(Content("ask0.mp3"), "old");
 }
 
 TEST_F(DownloadTest, ClearAllAndCloseEndEveryWorkerAndNeverLeaveATruncatedSong) {

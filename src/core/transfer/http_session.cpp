@@ -20,7 +20,7 @@ constexpr int kMaxRedirects = 5;
 // The receive buffer of each transfer. 64 KiB keeps large files at full speed (measured beside
 // 16 and 128 KiB); a larger one is faulted in afresh by every small download.
 constexpr long kReceiveBuffer = 64 * 1024;
-// Body bytes handed to the caller's thread and not yet handled before the transfer is held.
+// Body bytes handed to the delivery run and not yet handled before the transfer is held.
 constexpr size_t kMaxPending = 64 * 1024;
 // The longest unwanted body read to its end to keep the connection.
 constexpr int64_t kDrainBytes = 16 * 1024;
@@ -470,7 +470,7 @@ size_t HttpSession::OnHeader(const char* data, size_t size) {
     return size;
 }
 
-// Under the lock, at the end of a header block: false stops the GET here. The caller's thread
+// Under the lock, at the end of a header block: false stops the GET here. The delivery run
 // decides whether the body is wanted; the body waits for its answer.
 bool HttpSession::OnHeadersEnd() {
     const HttpHead& head = m_head.Head();

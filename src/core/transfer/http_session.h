@@ -93,7 +93,7 @@ private:
     class EngineScope;
 
     [[nodiscard]] CURLcode Setup();
-    // What the engine thread hands to the caller's thread.
+    // What the engine thread hands to the delivery run.
     struct Delivery {
         enum class Kind { Status, Headers, Body } kind;
         std::string bytes;  // the status text or the piece of the body
@@ -122,7 +122,7 @@ private:
     [[nodiscard]] std::string RedirectTarget(const std::string& url) const;
     void ApplyServerCredentials(const std::string& origin);
     [[nodiscard]] std::string StatusText(int id, const std::string& detail) const;
-    // Queues a connection text for the caller's thread.
+    // Queues a connection text for the delivery run.
     void PostStatus(int id, const std::string& detail);
 
     size_t OnHeader(const char* line, size_t size);
