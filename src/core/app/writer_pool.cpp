@@ -100,21 +100,29 @@ WriterPool::Sleep WriterPool::SleepFor(std::chrono::nanoseconds span, std::stop_
 }
 
 void Wakeup::Fire() {
-    if (!m_bFired.exchange(true)) Arrive();
+    if (!m_bFired.exchange(true)) Arrive(false);
+}
+
+void Wakeup::FireOnPool() {
+    if (!m_bFired.exchange(true)) Arrive(true);
 }
 
 bool Wakeup::Suspended() {
     return m_nMissing.fetch_sub(1) != 1;
 }
 
-void Wakeup::Arrive() {
+void Wakeup::Arrive(bool here) {
     if (m_nMissing.fetch_sub(1) != 1) return;
-    m_pool.Post([handle = m_handle] { handle.resume(); });
+    if (here) {
+        m_handle.resume();
+    } else {
+        m_pool.Post([handle = m_handle] { handle.resume(); });
+    }
 }
 
 bool WriterPool::Sleep::await_suspend(std::coroutine_handle<> handle) {
     auto wakeup = std::make_shared<Wakeup>(m_pool, handle);
-    m_timer = m_pool.At(Clock::now() + m_span, [wakeup] { wakeup->Fire(); });
+    m_timer = m_pool.At(Clock::now() + m_span, [wakeup] { wakeup->FireOnPool(); });
     m_onStop.emplace(m_stop, [wakeup] { wakeup->Fire(); });
     return wakeup->Suspended();
 }

@@ -71,12 +71,15 @@ public:
 
     // Any number of times, from any thread; only the first counts.
     void Fire();
+    // The same from one of the pool's own threads, where the coroutine goes on at once instead
+    // of waiting for its turn again. The caller touches nothing the coroutine may end after it.
+    void FireOnPool();
     // The end of await_suspend: false when the wake came first and the coroutine goes on at
     // once instead of being suspended.
     [[nodiscard]] bool Suspended();
 
 private:
-    void Arrive();
+    void Arrive(bool here);
 
     WriterPool& m_pool;
     std::coroutine_handle<> m_handle;

@@ -327,7 +327,7 @@ void HttpSession::Deliver() {
             if (!m_bEnded) return;
             const std::shared_ptr<Wakeup> wakeup = std::move(m_wakeup);
             lock.unlock();
-            if (wakeup) wakeup->Fire();
+            if (wakeup) wakeup->FireOnPool();
             return;
         }
         if (const size_t unpaced = Unpaced(); unpaced > 0) {
