@@ -90,7 +90,9 @@ void WriterPool::Run() {
         if (m_timers.empty()) {
             m_changed.wait(lock);
         } else {
-            m_changed.wait_until(lock, m_timers.begin()->first);
+            // A copy: the timer may be cancelled, and its entry freed, while this thread waits.
+            const Clock::time_point due = m_timers.begin()->first;
+            m_changed.wait_until(lock, due);
         }
     }
 }
