@@ -20,8 +20,11 @@ constexpr int kMaxRedirects = 5;
 // The receive buffer of each transfer. 64 KiB keeps large files at full speed (measured beside
 // 16 and 128 KiB); a larger one is faulted in afresh by every small download.
 constexpr long kReceiveBuffer = 64 * 1024;
-// Body bytes handed to the delivery run and not yet handled before the transfer is held.
-constexpr size_t kMaxPending = 64 * 1024;
+// Body bytes handed to the delivery run and not yet handled before the transfer is held. Each
+// hold and release costs the engine a turn: 256 KiB took a large file in a quarter less time
+// than 64 KiB (1.25 against 1.88 times curl's), and held transfers cost no more memory, as a
+// transfer is seldom this far ahead of its writer.
+constexpr size_t kMaxPending = 256 * 1024;
 // The longest unwanted body read to its end to keep the connection.
 constexpr int64_t kDrainBytes = 16 * 1024;
 // How often a body piece waiting for the speed limit looks whether the limit has changed.
