@@ -59,6 +59,7 @@ TEST(UnfinishedPartsTest, FindsResumablePartsAndTouchesNothing) {
     EXPECT_EQ(found[0].musicDir, music.Str() + "/");
     EXPECT_EQ(found[0].partPath, (music.Path() / fs::path(part("found.mp3")).filename()).string());
     EXPECT_EQ(found[0].bytes, 5);
+    EXPECT_EQ(found[0].size, 10);  // the length its validators keep
     EXPECT_EQ(found[0].etag, "\"e\"");
     EXPECT_EQ(Names(music.Path()), before);
 }

@@ -94,6 +94,9 @@ void ReadPartFigures(KeptDownload& download) {
     const auto validators = PartValidators::Load(download.partPath);
     download.etag = validators ? validators->etag : std::string();
     download.lastModified = validators ? validators->lastModified : std::string();
+    // The window may not have heard the size yet when the list was written (its report was on
+    // its way as the program closed); the part's validators keep it.
+    if (download.size < 0 && validators && validators->length) download.size = *validators->length;
 }
 
 std::filesystem::path KeptDownloads::DefaultFile() {

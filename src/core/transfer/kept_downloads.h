@@ -23,8 +23,9 @@ struct KeptDownload {
     bool operator==(const KeptDownload&) const = default;
 };
 
-// Fills in the bytes of the download's part file and the validators kept beside it; 0 and empty
-// for a part that is not there (yet).
+// Fills in the bytes of the download's part file and the validators kept beside it, and the
+// whole file's size from them when it is not known; 0 and empty for a part that is not there
+// (yet).
 void ReadPartFigures(KeptDownload& download);
 
 // The window's list of unfinished downloads, in one file written atomically and flushed to the
