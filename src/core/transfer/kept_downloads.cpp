@@ -15,6 +15,10 @@ namespace {
 
 constexpr std::string_view kHeader = "vantrel downloads 1";
 constexpr size_t kFields = 10;
+
+void TakeSize(KeptDownload& download, const std::optional<PartValidators>& validators) {
+    if (download.size < 0 && validators && validators->length) download.size = *validators->length;
+}
 constexpr size_t kFieldsWithoutSize = 9;
 
 std::string Escape(const std::string& text) {
@@ -94,9 +98,11 @@ void ReadPartFigures(KeptDownload& download) {
     const auto validators = PartValidators::Load(download.partPath);
     download.etag = validators ? validators->etag : std::string();
     download.lastModified = validators ? validators->lastModified : std::string();
-    // The window may not have heard the size yet when the list was written (its report was on
-    // its way as the program closed); the part's validators keep it.
-    if (download.size < 0 && validators && validators->length) download.size = *validators->length;
+    TakeSize(download, validators);
+}
+
+void FillSize(KeptDownload& download) {
+    if (download.size < 0) TakeSize(download, PartValidators::Load(download.partPath));
 }
 
 std::filesystem::path KeptDownloads::DefaultFile() {

@@ -27,6 +27,10 @@ struct KeptDownload {
 // whole file's size from them when it is not known; 0 and empty for a part that is not there
 // (yet).
 void ReadPartFigures(KeptDownload& download);
+// The whole file's size, when the download does not know it, from its part's validators: the
+// window may not have heard it yet when the list was written (its report was on its way as the
+// program closed).
+void FillSize(KeptDownload& download);
 
 // The window's list of unfinished downloads, in one file written atomically and flushed to the
 // disk. A file that cannot be read back whole (cut short by a crash of the disk, or edited by

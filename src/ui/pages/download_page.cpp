@@ -71,7 +71,7 @@ void DownloadPage::Restore() {
     const std::string musicDir =
         ResolveMusicFolder(m_settings.m_strMusicDir, m_services.folder).strPath;
     std::set<std::string> partFiles;
-    for (const KeptDownload& kept : m_services.keptDownloads.Load()) {
+    for (KeptDownload& kept : m_services.keptDownloads.Load()) {
         if (!IsWithinMusicFolder(kept, musicDir)) {
             std::fprintf(stderr,
                          "vantrel: a kept download outside the music folder %s was "
@@ -80,6 +80,7 @@ void DownloadPage::Restore() {
             continue;
         }
         partFiles.insert(kept.partPath);
+        FillSize(kept);
         if (!RestoreRow(kept, false)) return;
     }
     const std::vector<KeptDownload> found = UnfinishedParts::Find(musicDir, partFiles);
