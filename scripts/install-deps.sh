@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins
     libcurl4-openssl-dev libcanberra-dev libcpp-httplib-dev zlib1g-dev
     libgumbo-dev nlohmann-json3-dev libtag1-dev qt6-translations-l10n
+    libssl-dev libmpg123-dev qt6-multimedia-dev
     fonts-dejavu-core curl openssl ripgrep nginx wget2 aria2 time python3-html5lib nodejs
     dpkg-dev file desktop-file-utils appstream groff-base lintian dbus-daemon
 )

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace vantrel {
+
+// The digests a file must have, as lower-case hexadecimal; empty when not known. A download
+// that knows one checks the bytes it wrote against it before the file takes its name.
+struct FileChecksums {
+    std::string strMd5;
+    std::string strSha1;
+
+    [[nodiscard]] bool Empty() const { return strMd5.empty() && strSha1.empty(); }
+    friend bool operator==(const FileChecksums&, const FileChecksums&) = default;
+};
+
+}  // namespace vantrel
