@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli_checksums.h"
 #include "app/cli_commands.h"
 #include "app/cli_download_events.h"
 #include "app/cli_help.h"
@@ -21,6 +22,8 @@
 #include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/search/archive_query.h"
+#include "core/search/search_sites_file.h"
 #include "core/settings/registry_store.h"
 #include "core/settings/settings_store.h"
 #include "core/transfer/download_queue.h"
@@ -89,6 +92,7 @@ private:
 // What the command line asks for: the addresses in order and how to fetch them.
 struct DownloadPlan {
     std::vector<std::string> urls;
+    std::vector<FileChecksums> checksums;  // one for each address
     std::optional<std::string> dir;
     int maxParallel = DownloadQueue::kMaxRunning;
     int64_t bytesPerSecond = 0;  // 0: no limit
@@ -150,6 +154,28 @@ std::optional<int> ReadLimits(const CliArgs& args, DownloadPlan& plan) {
     return std::nullopt;
 }
 
+// The digests of the addresses, from --checksum and the address list's lines; an exit status
+// when they are wrong.
+std::optional<int> ReadChecksums(const CliArgs& args, DownloadPlan& plan) {
+    const std::vector<std::string> unreadable = CliChecksums::Split(plan.urls, plan.checksums);
+    if (!unreadable.empty()) {
+        return CliHelp::UsageError(
+            "download", "the checksum of '" + unreadable.front() + "' is not md5=HEX or sha1=HEX");
+    }
+    const std::optional<std::string> text = args.Value("checksum");
+    if (!text) return std::nullopt;
+    const std::optional<FileChecksums> given = CliChecksums::Parse(*text);
+    if (!given)
+        return CliHelp::UsageError("download",
+                                   "option '--checksum' takes md5=HEX or sha1=HEX, "
+                                   "not '" +
+                                       *text + "'");
+    if (plan.urls.size() != 1)
+        return CliHelp::UsageError("download", "option '--checksum' is for one URL alone");
+    plan.checksums.front() = *given;
+    return std::nullopt;
+}
+
 // The plan of the command line; an exit status when the command must end here.
 std::optional<int> ReadPlan(const CliArgs& args, DownloadPlan& plan) {
     plan.dir = args.Value("dir");
@@ -168,16 +194,18 @@ std::optional<int> ReadPlan(const CliArgs& args, DownloadPlan& plan) {
         plan.urls.insert(plan.urls.end(), listed->begin(), listed->end());
     }
     if (plan.urls.empty()) return CliHelp::UsageError("download", "no URL given");
-    return std::nullopt;
+    return ReadChecksums(args, plan);
 }
 
 // The downloads of one command, started in the order given as the queue lets them, and the
 // lines that say how each ended.
 class QueuedDownloads {
 public:
-    QueuedDownloads(const std::vector<std::string>& urls, const std::string& musicDir,
+    QueuedDownloads(const std::vector<std::string>& urls,
+                    const std::vector<FileChecksums>& checksums, const std::string& musicDir,
                     DownloadSlots& slots, CliDownloadEvents& events, int maxParallel)
         : m_urls(urls),
+          m_checksums(checksums),
           m_musicDir(musicDir),
           m_slots(slots),
           m_events(events),
@@ -228,6 +256,7 @@ private:
     bool Start(DownloadQueue::Ticket ticket) {
         TransferRequest request;
         request.strUrl = m_urls[ticket];
+        request.checksums = m_checksums[ticket];
         m_started[ticket] = m_slots.Start(request, m_musicDir);
         m_refused[ticket] = !m_started[ticket];
         if (!m_started[ticket]) return false;
@@ -237,6 +266,7 @@ private:
     }
 
     const std::vector<std::string>& m_urls;
+    const std::vector<FileChecksums>& m_checksums;
     const std::string& m_musicDir;
     DownloadSlots& m_slots;
     CliDownloadEvents& m_events;
@@ -262,10 +292,14 @@ int RunDownload(const CliArgs& args) {
     CliDownloadEvents events(texts, args.Has("replace"));
     SpeedLimit speedLimit;
     speedLimit.SetBytesPerSecond(plan.bytesPerSecond);
-    const TransferContext context{events, texts, {}, &speedLimit};
+    const TransferContext context{events, texts, {}, &speedLimit, &ArchiveQuery::DigestsIn};
+    const SearchSites sites =
+        SearchSitesFile::InConfigDir(RegistryStore::DefaultConfigDir()).Load();
+    for (size_t i = 0; i < plan.urls.size(); ++i)
+        plan.checksums[i] = CliChecksums::For(plan.urls[i], plan.checksums[i], sites);
     WorkerRegistry workers;
     DownloadSlots slots(workers, context);
-    QueuedDownloads downloads(plan.urls, musicDir, slots, events, plan.maxParallel);
+    QueuedDownloads downloads(plan.urls, plan.checksums, musicDir, slots, events, plan.maxParallel);
     ProgressView view(events);
     size_t ended = 0;
     while (!downloads.Advance() && !g_bInterrupted) {

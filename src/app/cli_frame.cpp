@@ -15,9 +15,12 @@ void CliFrame::Mp3LinkFound(const std::string& link) {
     if (request && m_pProbes != nullptr) m_pProbes->Add(std::move(*request));
 }
 
-void CliFrame::Mp3FileFound(const std::string& link, int64_t size) {
+void CliFrame::Mp3FileFound(const FoundFile& file) {
     std::lock_guard lock(m_mutex);
-    if (const auto request = m_rows.Add(link)) (void)m_rows.SetKnownSize(*request, size);
+    auto request = m_rows.Add(file.strUrl);
+    if (!request) return;
+    (void)m_rows.SetFound(*request, file);
+    if (!file.size && m_pProbes != nullptr) m_pProbes->Add(std::move(*request));
 }
 
 void CliFrame::PageCrawled(const std::string& pageUrl, bool foundMp3) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/events/frame_events.h"
+#include "core/search/archive_query.h"
 #include "core/search/result_rows.h"
 #include "core/transfer/probe_pool.h"
 #include "core/transfer/transfer_context.h"
@@ -15,7 +16,8 @@ namespace vantrel::cli {
 // notification, and everything the command runs through RunOnFrame, holds it.
 class CliFrame final : public FrameEvents {
 public:
-    explicit CliFrame(const LanguagePack& texts) : m_rows(texts), m_transfers{*this, texts, {}} {}
+    explicit CliFrame(const LanguagePack& texts)
+        : m_rows(texts), m_transfers{*this, texts, {}, nullptr, &ArchiveQuery::DigestsIn} {}
 
     // What the probes report with; the frame outlives every worker that uses it.
     [[nodiscard]] const TransferContext& Transfers() const { return m_transfers; }
@@ -23,7 +25,7 @@ public:
     void ProbeWith(ProbePool& probes);
 
     void Mp3LinkFound(const std::string& link) override;
-    void Mp3FileFound(const std::string& link, int64_t size) override;
+    void Mp3FileFound(const FoundFile& file) override;
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override;
     void FetchStep() override {}
     void CrawlEnded() override {}

@@ -57,7 +57,7 @@ constexpr CommandText kCommands[] = {
      "been fetched from BASE_URL with the Content-Type TYPE, and prints its .mp3 links.\n"},
     {"download",
      "download [--dir DIR] [--replace] [--max-parallel N] [--limit-rate RATE]\n"
-     "                            [-i FILE] URL...",
+     "                            [--checksum=md5=HEX] [-i FILE] URL...",
      "download files into the music folder, all or N at once",
      "Downloads every URL, one worker each, all at once or N at once, into the music folder\n"
      "(the stored setting, else the default); the others wait and start, in the order given,\n"
@@ -71,9 +71,15 @@ constexpr CommandText kCommands[] = {
      "  --max-parallel N      run at most N downloads at once, 1 to 500 (default: all)\n"
      "  --limit-rate RATE     take in at most RATE bytes a second over all downloads\n"
      "                        together; K, M and G multiply by 1024 (200K, 1.5M)\n"
+     "  --checksum=ALG=HEX    the md5 or sha1 the one URL's file must have\n"
+     "                        (md5=HEX or sha1=HEX); a file that does not match is\n"
+     "                        fetched again once, then fails and is deleted\n"
      "  -i, --input-file FILE also download the addresses of FILE (\"-\": standard\n"
      "                        input), one a line; blank lines and lines starting\n"
-     "                        with # are skipped\n"},
+     "                        with # are skipped; \"URL<TAB>md5=HEX\" gives a checksum\n"
+     "\n"
+     "A download address of an archive site (ROOT/download/ITEM/FILE) is checked\n"
+     "against the checksums of the item's file list.\n"},
 };
 
 constexpr std::string_view kExitCodes =

@@ -6,6 +6,7 @@
 #include "core/app/program_folder.h"
 #include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
+#include "core/search/archive_query.h"
 #include "core/search/search_sites.h"
 #include "core/search/search_sites_file.h"
 #include "core/settings/profile.h"
@@ -50,7 +51,7 @@ struct AppServices {
     FrameEventsBridge events;
     // The speed limit every download shares; the Options set it.
     SpeedLimit speedLimit;
-    TransferContext transfers{events, language, {}, &speedLimit};
+    TransferContext transfers{events, language, {}, &speedLimit, &ArchiveQuery::DigestsIn};
     // The user's search sites, read at start and saved on every change.
     SearchSitesFile sitesFile;
     SearchSites sites;

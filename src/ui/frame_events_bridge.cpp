@@ -247,8 +247,8 @@ void FrameEventsBridge::Mp3LinkFound(const std::string& link) {
     Deliver([&](FrameEvents& h) { return h.Mp3LinkFound(link), true; });
 }
 
-void FrameEventsBridge::Mp3FileFound(const std::string& link, int64_t size) {
-    Deliver([&](FrameEvents& h) { return h.Mp3FileFound(link, size), true; });
+void FrameEventsBridge::Mp3FileFound(const FoundFile& file) {
+    Deliver([&](FrameEvents& h) { return h.Mp3FileFound(file), true; });
 }
 
 void FrameEventsBridge::PageCrawled(const std::string& pageUrl, bool foundMp3) {

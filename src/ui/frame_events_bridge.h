@@ -45,7 +45,7 @@ public:
     [[nodiscard]] bool IsClosed() const;
 
     void Mp3LinkFound(const std::string& link) override;
-    void Mp3FileFound(const std::string& link, int64_t size) override;
+    void Mp3FileFound(const FoundFile& file) override;
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override;
     void FetchStep() override;
     void CrawlEnded() override;

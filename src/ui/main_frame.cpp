@@ -144,8 +144,8 @@ void CMainFrame::Mp3LinkFound(const std::string& link) {
     m_pPages->Search().Mp3LinkFound(link);
 }
 
-void CMainFrame::Mp3FileFound(const std::string& link, int64_t size) {
-    m_pPages->Search().Mp3FileFound(link, size);
+void CMainFrame::Mp3FileFound(const FoundFile& file) {
+    m_pPages->Search().Mp3FileFound(file);
 }
 void CMainFrame::PageCrawled(const std::string& pageUrl, bool foundMp3) {
     m_pPages->Search().PageCrawled(pageUrl, foundMp3);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "core/app/user_agent.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "support/closed_port.h"
@@ -110,7 +111,7 @@ protected:
 TEST_F(HttpConTest, ReadsAPageWithTheRequestHeadersAndTwoSteps) {
     const Fetched fetched = Fetch(m_server.Url("/page"));
     EXPECT_TRUE(fetched.opened);
-    EXPECT_EQ(fetched.body, "page body; text/*; Vantrel");
+    EXPECT_EQ(fetched.body, "page body; text/*; " + UserAgent());
     EXPECT_EQ(m_recorder.Events(), (std::vector<std::string>{"step", "step"}));
 }
 
@@ -130,7 +131,7 @@ TEST_F(HttpConTest, FollowsEveryKindOfRedirect) {
          {"/content-location", "/moved", "/see-other", "/moved307", "/moved308"}) {
         const Fetched fetched = Fetch(m_server.Url(path));
         EXPECT_TRUE(fetched.opened) << path;
-        EXPECT_EQ(fetched.body, "page body; text/*; Vantrel") << path;
+        EXPECT_EQ(fetched.body, "page body; text/*; " + UserAgent()) << path;
     }
     EXPECT_TRUE(Messages().empty());
 }
@@ -138,14 +139,14 @@ TEST_F(HttpConTest, FollowsEveryKindOfRedirect) {
 TEST_F(HttpConTest, FollowsOneRelativeRedirect) {
     const Fetched fetched = Fetch(m_server.Url("/moved"));
     EXPECT_TRUE(fetched.opened);
-    EXPECT_EQ(fetched.body, "page body; text/*; Vantrel");
+    EXPECT_EQ(fetched.body, "page body; text/*; " + UserAgent());
     EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(HttpConTest, ARedirectWithALargeBodyStillReadsTheNewPage) {
     const Fetched fetched = Fetch(m_server.Url("/big-redirect"));
     EXPECT_TRUE(fetched.opened);
-    EXPECT_EQ(fetched.body, "page body; text/*; Vantrel");
+    EXPECT_EQ(fetched.body, "page body; text/*; " + UserAgent());
 }
 
 TEST_F(HttpConTest, DoesNotFollowASecondRedirect) {
@@ -158,7 +159,7 @@ TEST_F(HttpConTest, DoesNotFollowASecondRedirect) {
 TEST_F(HttpConTest, TakesTheLocationHeaderNotContentLocation) {
     const Fetched fetched = Fetch(m_server.Url("/content-location"));
     EXPECT_TRUE(fetched.opened);
-    EXPECT_EQ(fetched.body, "page body; text/*; Vantrel");
+    EXPECT_EQ(fetched.body, "page body; text/*; " + UserAgent());
 }
 
 TEST_F(HttpConTest, BadRedirectsFailWithTheirMessage) {

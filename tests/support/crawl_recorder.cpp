@@ -8,8 +8,17 @@ void CrawlRecorder::Mp3LinkFound(const std::string& link) {
     Record("link " + link);
 }
 
-void CrawlRecorder::Mp3FileFound(const std::string& link, int64_t size) {
-    Record("file " + link + " " + std::to_string(size));
+void CrawlRecorder::Mp3FileFound(const FoundFile& file) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_files.push_back(file);
+    }
+    Record("file " + file.strUrl + " " + (file.size ? std::to_string(*file.size) : "?"));
+}
+
+std::vector<FoundFile> CrawlRecorder::Files() const {
+    std::lock_guard lock(m_mutex);
+    return m_files;
 }
 
 void CrawlRecorder::PageCrawled(const std::string& pageUrl, bool foundMp3) {

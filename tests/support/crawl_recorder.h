@@ -19,8 +19,10 @@ namespace vantrel::test {
 class CrawlRecorder : public CrawlSink, public FrameEvents {
 public:
     void Mp3LinkFound(const std::string& link) override;
-    // Recorded as "file <url> <size>".
-    void Mp3FileFound(const std::string& link, int64_t size) override;
+    // Recorded as "file <url> <size>" ("?" for no size).
+    void Mp3FileFound(const FoundFile& file) override;
+    // The found files reported so far, in order.
+    [[nodiscard]] std::vector<FoundFile> Files() const;
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override;
     void FetchStep() override;
     void CrawlEnded() override;
@@ -64,6 +66,7 @@ private:
     mutable std::recursive_mutex m_mutex;
     std::condition_variable_any m_changed;
     std::vector<std::string> m_events;
+    std::vector<FoundFile> m_files;
     std::function<void(const std::string&)> m_hook;
     std::mutex m_queueMutex;
     std::condition_variable m_queueChanged;

@@ -67,7 +67,7 @@ public:
 
     // Lists files whose sizes their site told, as the archive reports them.
     void List(const std::vector<Found>& files) {
-        for (const Found& file : files) Frame().Mp3FileFound(file.url, file.size);
+        for (const Found& file : files) Frame().Mp3FileFound({.strUrl = file.url, .size = file.size});
     }
     void ClickHeading(int column) {
         QHeaderView& headings = *Table().horizontalHeader();

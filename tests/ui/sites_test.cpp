@@ -65,8 +65,22 @@ private:
     vantrel::test::TestHttpServer m_server;
 };
 
-// A stand-in of the Internet Archive: one item, whose only song file lies in a sub-folder and
-// downloads through a redirect to its storage path.
+// A concert's file list: a FLAC original with two MP3 copies, a sample, a private file and a
+// copy whose listed md5 its bytes do not give (those of 777 'x' give 2e07...).
+constexpr char kLiveFiles[] = R"({"metadata":{"mediatype":"etree","creator":"Demo Band"},"files":[
+    {"name":"Disc 1/Scarlet.flac","format":"Flac","size":"9999"},
+    {"name":"Disc 1/Scarlet.mp3","format":"VBR MP3","size":"777","original":"Disc 1/Scarlet.flac",
+     "md5":"2e078a9d843e3530573d3dfe6c07c9a5"},
+    {"name":"Disc 1/Scarlet_64kb.mp3","format":"64Kbps MP3","size":"777",
+     "original":"Disc 1/Scarlet.flac","md5":"2e078a9d843e3530573d3dfe6c07c9a5"},
+    {"name":"Disc 1/Scarlet_sample.mp3","format":"MP3 Sample","size":"7"},
+    {"name":"Disc 1/Scarlet Jam.mp3","format":"VBR MP3","private":"true"},
+    {"name":"Disc 2/Scarlet Reprise.mp3","format":"VBR MP3","size":"777",
+     "md5":"0badc0de0badc0de0badc0de0badc0de"},
+    {"name":"Disc 1/Other.mp3","size":"5"}]})";
+
+// A stand-in of the Internet Archive: one item, whose files lie in sub-folders and download
+// through a redirect to their storage path.
 class ArchiveSite {
 public:
     static constexpr int kSize = 777;
@@ -78,12 +92,16 @@ public:
                     R"({"response":{"numFound":1,"start":0,"docs":[{"identifier":"live"}]}})",
                     "application/json");
             });
-        m_server.Server().Get(
-            "/metadata/live", [](const httplib::Request&, httplib::Response& res) {
-                res.set_content(R"({"files":[{"name":"Disc 1/Scarlet.mp3","size":"777"},)"
-                                R"({"name":"Disc 1/Other.mp3","size":"5"}]})",
-                                "application/json");
-            });
+        // The first time the concert's file list is asked, the archive asks to slow down.
+        m_server.Server().Get("/metadata/live",
+                              [this](const httplib::Request&, httplib::Response& res) {
+                                  if (!slowedDown.exchange(true)) {
+                                      res.status = 429;
+                                      res.set_header("Retry-After", "0");
+                                      return;
+                                  }
+                                  res.set_content(kLiveFiles, "application/json");
+                              });
         m_server.Server().Get(R"(/download/(.+))",
                               [this](const httplib::Request& req, httplib::Response& res) {
                                   ++downloads;
@@ -99,6 +117,7 @@ public:
     [[nodiscard]] std::string Root() const { return m_server.Url("/"); }
 
     std::atomic<int> downloads = 0;
+    std::atomic<bool> slowedDown = false;
 
 private:
     vantrel::test::TestHttpServer m_server;
@@ -195,9 +214,11 @@ private slots:
         QCOMPARE(engines.ItemText(3, kFilesColumn), QStringLiteral("0"));
     }
 
-    // The archive's row is available with the size its metadata gives before anything asked the
-    // file; the download goes through the redirect into the music folder.
-    void archiveSearchListsSizesAndDownloadsThroughTheRedirect() {
+    // The archive's rows: one copy a track, nothing private, no sample, available with the size
+    // the metadata gives before anything asked the file; the file list that answered 429 was
+    // asked again. A download goes through the redirect into the music folder when its bytes give
+    // the listed md5; one that does not fails with the reason and leaves no file.
+    void archiveSearchListsWhatCanBeDownloadedAndChecksIt() {
         ArchiveSite archive;
         vantrel::test::TempDir music;
         UiFixture fixture;
@@ -211,25 +232,46 @@ private slots:
         vantrel::SettingsStore(fixture.Services().registry).SaveSettings(settings);
         CPagesWnd& pages = fixture.StartFrame().Pages();
 
-        pages.ArtistBox().lineEdit()->setText(QStringLiteral("Demo"));
-        pages.SongBox().lineEdit()->setText(QStringLiteral("scarlet"));
-        QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_Return);
+        QTest::keyClicks(pages.ArtistBox().lineEdit(), QStringLiteral("Demo"));
+        QTest::keyClicks(pages.SongBox().lineEdit(), QStringLiteral("scarlet"));
+        QTest::keyClick(pages.SongBox().lineEdit(), Qt::Key_Return);
         ResultsTable& results = pages.Results();
-        QTRY_COMPARE_WITH_TIMEOUT(results.rowCount(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(results.rowCount(), 2, kWait);
         QCOMPARE(results.ItemText(0, 1), QStringLiteral("Avaliable"));
         QCOMPARE(results.ItemText(0, 2), QStringLiteral("Scarlet.mp3"));
         QCOMPARE(results.ItemText(0, 3), QString::number(ArchiveSite::kSize) + " Bytes");
+        QCOMPARE(results.ItemText(1, 2), QStringLiteral("Scarlet Reprise.mp3"));
         QCOMPARE(archive.downloads.load(), 0);
+        CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
+        const int last = engines.rowCount() - 1;
+        QTRY_VERIFY_WITH_TIMEOUT(engines.item(last, kNameColumn)
+                                     ->toolTip()
+                                     .contains(QStringLiteral("1 private files, 1 samples")),
+                                 kWait);
+        QVERIFY(engines.item(last, kNameColumn)
+                    ->toolTip()
+                    .contains(QStringLiteral("The archive asked us to slow down")));
 
         pages.ShowSearchPage();
-        const QPoint cell = results.visualRect(results.model()->index(0, 2)).center();
-        QTest::mouseClick(results.viewport(), Qt::LeftButton, {}, cell);
-        fixture.Frame().OnCommand(cmd::kDownloadFile);
+        for (int row : {0, 1}) {
+            const QPoint cell = results.visualRect(results.model()->index(row, 2)).center();
+            // A double click reaches the list as a click followed by the second press.
+            QTest::mouseClick(results.viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(results.viewport(), Qt::LeftButton, {}, cell);
+        }
         const auto file = music.Path() / "Scarlet.mp3";
         QTRY_VERIFY_WITH_TIMEOUT(
             std::filesystem::exists(file) && std::filesystem::file_size(file) == ArchiveSite::kSize,
             kWait);
-        QVERIFY(archive.downloads.load() >= 1);
+        CListCtrlEx& downloads = pages.List(Page::kDownloadPage);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !downloads
+                 .findItems(QStringLiteral("the file does not match the archive's checksum"),
+                            Qt::MatchContains)
+                 .isEmpty(),
+            kWait);
+        QVERIFY(!std::filesystem::exists(music.Path() / "Scarlet Reprise.mp3"));
+        QVERIFY(archive.downloads.load() >= 3);
     }
 
     // A name another site has keeps the dialog open with a warning.

@@ -8,6 +8,7 @@
 
 #include "archive_site.h"
 #include "core/search/search_sites.h"
+#include "core/transfer/file_digest.h"
 #include "silent_mp3.h"
 #include "vault_site.h"
 
@@ -60,7 +61,20 @@ struct DemoServer::Target {
     }
 };
 
-DemoServer::DemoServer(const DemoOptions& options) : m_options(options) {
+// The md5 of a silent file of `size` bytes, as the archive's metadata lists it.
+std::string SilentMd5(int64_t size) {
+    FileDigest digest(FileChecksums{"md5", ""});
+    std::string piece(kChunk, '\0');
+    for (int64_t at = 0; at < size; at += static_cast<int64_t>(piece.size())) {
+        const size_t length = static_cast<size_t>(std::min<int64_t>(kChunk, size - at));
+        SilentMp3::Fill(static_cast<uint64_t>(at), piece.data(), length);
+        digest.Update(piece.data(), length);
+    }
+    return digest.Result().strMd5;
+}
+
+DemoServer::DemoServer(const DemoOptions& options)
+    : m_options(options), m_strMp3Md5(SilentMd5(options.nFileSize)) {
     m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         Handle(request, response);
@@ -129,9 +143,14 @@ void DemoServer::Handle(const httplib::Request& request, httplib::Response& resp
     if (target.bUnknownHost) {
         response.status = 502;
         SendText("The demo web serves only its own hosts.\n", response);
-    } else if (const auto archive = target.strHost.empty()
-                                        ? ArchivePage(target.strPath, m_options.nFileSize)
-                                        : std::nullopt) {
+    } else if (target.strHost.empty() && SlowDown(target.strPath)) {
+        response.status = 429;
+        response.set_header("Retry-After", "1");
+        SendText("Too many requests: slow down.\n", response);
+    } else if (const auto archive =
+                   target.strHost.empty()
+                       ? ArchivePage(target.strPath, m_options.nFileSize, m_strMp3Md5)
+                       : std::nullopt) {
         SendArchive(*archive, response);
     } else if (EndsWithMp3(target.strPath)) {
         SendMp3(response);
@@ -145,6 +164,10 @@ void DemoServer::Handle(const httplib::Request& request, httplib::Response& resp
         response.status = 404;
         SendText("<html><body>Not found</body></html>\n", response);
     }
+}
+
+bool DemoServer::SlowDown(std::string_view path) const {
+    return path == kSlowDownPath && m_nSlowDownAsks++ % 2 == 0;
 }
 
 void DemoServer::SendResults(const httplib::Request& request, const Target& target,

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -41,7 +42,13 @@ private:
     void SendText(std::string text, httplib::Response& response) const;
     void SendMp3(httplib::Response& response) const;
 
+    // Every other answer of kSlowDownPath, the first among them, asks the client to slow down,
+    // so each search of the demo archive meets one.
+    [[nodiscard]] bool SlowDown(std::string_view path) const;
+
     const DemoOptions m_options;
+    const std::string m_strMp3Md5;  // of every .mp3 file served
+    mutable std::atomic<int> m_nSlowDownAsks = 0;
     httplib::Server m_server;
     int m_nPort = 0;
 };

@@ -43,14 +43,29 @@ links=$(no_proxy='*' "$cli" links "$base/zoekmuziek.example/index.asp?s=x&start=
 [[ $(grep -c '^http' <<<"$links") -eq 4 ]] || fail "4 links expected: $links"
 grep -qxF $'next\t'"$base/zoekmuziek.example/index.asp?s=x&ref=&page=results&resize=&zoektype=&start=21" <<<"$links" \
     || fail "next page: $links"
-# The demo archive alone: the files of its items whose name or title holds a song word, with
-# the sizes the metadata gives (no probe); downloads go through a redirect to the storage path.
+# The demo archive alone: the files of its items whose name or title holds a song word, one copy
+# a track, without the private file, the sample and the dark item, with the sizes the metadata
+# gives (no probe), the file list that answered 429 once asked again; downloads go through a
+# redirect to the storage path and are checked against the listed md5.
 "$cli" engines disable MusicSeek
 "$cli" engines disable ZoekMuziek
-archive=$(no_proxy='*' "$cli" search "Demo" "scarlet" 2>/dev/null)
-[[ $(wc -l <<<"$archive") -eq 2 ]] || fail "2 archive rows expected: $archive"
+archive=$(no_proxy='*' "$cli" search "Demo" "scarlet" 2>"$config/notes")
+[[ $(wc -l <<<"$archive") -eq 3 ]] || fail "3 archive rows expected: $archive"
 grep -qP '^Avaliable\t5000\t01 Scarlet Begonias\.mp3\t\Q'"$base"'/download/demo-live-1977/Disc%201/01%20Scarlet%20Begonias.mp3\E$' <<<"$archive" \
     || fail "archive file with a sub-folder: $archive"
+grep -qF 'scarlet_waltz.MP3' <<<"$archive" || fail "the file list asked again after 429: $archive"
+grep -qF '02 Scarlet Sun.mp3' <<<"$archive" || fail "the restricted CD's public file: $archive"
+grep -qF 'Left out: 1 dark or gone items, 1 private files, 1 samples.' "$config/notes" \
+    || fail "what was left out: $(cat "$config/notes")"
+grep -qF 'The archive asked us to slow down' "$config/notes" || fail "slow down: $(cat "$config/notes")"
+damaged=$(no_proxy='*' "$cli" download --dir "$config/music" \
+    "$base/download/demo-live-1977/Disc%201/02%20Fire%20on%20the%20Mountain.mp3" 2>/dev/null) &&
+    fail "a damaged copy is not done: $damaged"
+grep -qF "the file does not match the archive's checksum" <<<"$damaged" || fail "damaged: $damaged"
+[[ ! -e "$config/music/02 Fire on the Mountain.mp3" ]] || fail "a damaged copy left a file"
+no_proxy='*' "$cli" download --dir "$config/music" \
+    "$base/download/demo-live-1977/Disc%201/01%20Scarlet%20Begonias.mp3" >/dev/null 2>&1 ||
+    fail "a copy that matches its md5"
 downloaded=$(no_proxy='*' "$cli" download --dir "$config/music" \
     "$base/download/demo-live-1977/Zugabe/Caf%C3%A9%20%C3%9Cber%20Alles.mp3" 2>/dev/null)
 [[ $(stat -c %s "$config/music/Café Über Alles.mp3") -eq 5000 ]] ||

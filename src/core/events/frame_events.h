@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/search/found_file.h"
 #include "core/transfer/transfer_request.h"
 
 namespace vantrel {
@@ -24,12 +25,10 @@ public:
     // --- Search crawl ---
     // A link to an .mp3 file, already resolved against its page (UWM_MP3_LINK_FOUND).
     virtual void Mp3LinkFound(const std::string& link) = 0;
-    // A link to an .mp3 file whose size its site told (the Internet Archive's metadata): its row
-    // is available at once, without a probe. A frame that does not list sizes takes it as a link.
-    virtual void Mp3FileFound(const std::string& link, int64_t size) {
-        (void)size;
-        Mp3LinkFound(link);
-    }
+    // A link to an .mp3 file its site told more of (the archive's or a music library's
+    // metadata): with a size, its row is available at once, without a probe; its song and digests
+    // travel with the row. A frame that lists no more than addresses takes it as a link.
+    virtual void Mp3FileFound(const FoundFile& file) { Mp3LinkFound(file.strUrl); }
     // A result page is done; `foundMp3` when it yielded at least one .mp3 link (UWM_PAGE_CRAWLED).
     virtual void PageCrawled(const std::string& pageUrl, bool foundMp3) = 0;
     // A connection step or a piece of page body (UWM_FETCH_STEP).

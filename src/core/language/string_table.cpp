@@ -231,6 +231,11 @@ constexpr std::array kStrings = {
     Entry{61511, "Artist"},
     Entry{61512, "Album"},
     Entry{61513, "Length"},
+    Entry{61520, "The archive asked us to slow down; %1 is asked again in %2 s."},
+    Entry{61521, "Showing the first %1 of %2 items: add key words to narrow."},
+    Entry{61522, "Left out: %1 dark or gone items, %2 private files, %3 samples."},
+    Entry{61523, "the file does not match the archive's checksum"},
+    Entry{61524, "The file does not match its checksum; downloading it again."},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -192,6 +192,12 @@ inline constexpr int kSongTitle = 61510;
 inline constexpr int kSongArtist = 61511;
 inline constexpr int kSongAlbum = 61512;
 inline constexpr int kSongLength = 61513;
+// The archive's manners and its files' checksums.
+inline constexpr int kArchiveSlowDown = 61520;
+inline constexpr int kArchiveNarrow = 61521;
+inline constexpr int kArchiveSkipped = 61522;
+inline constexpr int kChecksumMismatch = 61523;
+inline constexpr int kChecksumAgain = 61524;
 }  // namespace ids
 
 }  // namespace vantrel

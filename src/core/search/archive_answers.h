@@ -28,17 +28,31 @@ struct ArchiveSearchAnswer {
     }
 };
 
-// One file of an item's metadata answer; `size` and `length` come as strings and may be missing.
+// One file of an item's metadata answer. The archive writes its numbers as strings; any field
+// may be missing.
 struct ArchiveFile {
     std::string strName;  // the path inside the item, sub-folders separated by "/"
     std::string strTitle;
+    std::string strCreator;
+    std::string strAlbum;
+    std::string strFormat;    // "VBR MP3", "128Kbps MP3", "MP3 Sample", "Flac", ...
+    std::string strOriginal;  // for a derivative, the name of the file it was made from
+    std::string strMd5;       // lower-case hexadecimal
+    std::string strSha1;
     std::optional<int64_t> size;
+    std::optional<double> lengthSeconds;  // "215.30" or "3:35"
+    std::optional<int> track;             // "04" or "4/12"
+    bool bPrivate = false;                // only the item's owners may download it
 };
 
-// An item's metadata answer: {"files":[...], ...}. An item that is dark or gone answers {} or
-// has no "files".
+// An item's metadata answer: {"files":[...], "metadata":{...}, "is_dark":..., ...}. An item that
+// is dark, withheld from download or gone answers {} or [] or says so, and lists no file.
 struct ArchiveItem {
     bool bDark = false;
+    std::string strTitle;
+    std::string strCreator;
+    std::string strLicenseUrl;
+    std::optional<int> year;
     std::vector<ArchiveFile> files;  // files without a name are left out
 };
 

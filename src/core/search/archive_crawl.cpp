@@ -1,20 +1,19 @@
 #include "core/search/archive_crawl.h"
 
+#include <algorithm>
+
 #include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/search/archive_query.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/either_stop.h"
-#include "core/search/http_con.h"
 
 namespace vantrel {
 
 namespace {
 
-constexpr size_t kPieceSize = 64 * 1024;
-
-bool StartPageWorker(const std::shared_ptr<const ArchiveChain>& chain, int page) {
+bool StartPageWorker(const std::shared_ptr<ArchiveChain>& chain, int page) {
     return chain->registry
         .Start([chain, page](std::stop_token stop) { ArchivePageProc(chain, page, stop); })
         .has_value();
@@ -28,46 +27,75 @@ void Note(const ArchiveChain& chain, int id, std::initializer_list<std::string_v
 template <typename Parse>
 auto ReadAnswer(const ArchiveChain& chain, const std::string& url, const std::stop_token& stop,
                 Parse parse) -> decltype(parse(std::string_view())) {
-    std::string failure;
-    const auto body = ArchiveCrawl::FetchAnswer(chain, url, stop, failure);
-    if (!body) {
-        if (!stop.stop_requested()) Note(chain, ids::kPageFailed, {url, failure});
+    const PoliteFetch::Answer fetched = chain.fetch.Fetch(url, stop);
+    if (!fetched.body) {
+        if (!stop.stop_requested()) Note(chain, ids::kPageFailed, {url, fetched.failure});
         return std::nullopt;
     }
-    auto answer = parse(*body);
+    auto answer = parse(*fetched.body);
     if (!answer) Note(chain, ids::kArchiveMalformed, {url});
     return answer;
 }
 
 // Reports the listed files of one item; true when there was one.
-bool ReportItem(const ArchiveChain& chain, const ArchiveDoc& doc, const std::stop_token& stop) {
+bool ReportItem(ArchiveChain& chain, const ArchiveDoc& doc, const std::stop_token& stop) {
     const auto item = ReadAnswer(chain, ArchiveQuery::MetadataUrl(chain.strRoot, doc.strIdentifier),
                                  stop, ParseArchiveItem);
     if (!item || stop.stop_requested()) return false;
     if (item->bDark) {
-        Note(chain, ids::kArchiveItemDark, {doc.strIdentifier});
+        chain.sink->CrawlNote(chain.tip.Skipped(1, 0, 0));
         return false;
     }
-    bool found = false;
-    for (const ArchiveFile& file : ArchiveQuery::ListedFiles(*item, chain.strSong)) {
-        if (stop.stop_requested()) return found;
-        const std::string url =
-            ArchiveQuery::DownloadUrl(chain.strRoot, doc.strIdentifier, file.strName);
-        if (file.size)
-            chain.sink->Mp3FileFound(url, *file.size);
-        else
-            chain.sink->Mp3LinkFound(url);
-        found = true;
+    const ArchiveListing listing = ArchiveQuery::ListedFiles(*item, chain.strSong);
+    if (listing.nPrivate + listing.nSamples > 0)
+        chain.sink->CrawlNote(chain.tip.Skipped(0, listing.nPrivate, listing.nSamples));
+    for (const ArchiveFile& file : listing.files) {
+        if (stop.stop_requested()) return true;
+        chain.sink->Mp3FileFound(ArchiveQuery::Found(chain.strRoot, doc, *item, file));
     }
-    return found;
+    return !listing.files.empty();
+}
+
+// Starts the next page's worker when the answer has more items within the search's bounds;
+// true when it started. Tells why it did not when the archive found more.
+bool ContinueAfter(const std::shared_ptr<ArchiveChain>& chain, int page,
+                   const ArchiveSearchAnswer& answer) {
+    if (!answer.HasMorePages()) return false;
+    const int lastPage = ArchiveQuery::LastPage(chain->nMaxItems);
+    if (page >= chain->limits.maxPages && page < lastPage) {
+        Note(*chain, ids::kPageLimitReached, {std::to_string(page)});
+        return false;
+    }
+    if (page >= lastPage) {
+        const int64_t listed =
+            std::min<int64_t>({chain->nMaxItems, ArchiveQuery::kRowWindow, answer.nFound});
+        chain->sink->CrawlNote(chain->tip.Narrowed(listed, answer.nFound));
+        return false;
+    }
+    return StartPageWorker(chain, page + 1);
 }
 
 }  // namespace
 
+ArchiveChain::ArchiveChain(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
+                           const LanguagePack& pack, std::string root, int maxItems,
+                           const FetchLimits& limits)
+    : registry(registry),
+      sink(std::move(sink)),
+      pack(pack),
+      strRoot(std::move(root)),
+      nMaxItems(maxItems),
+      limits(limits),
+      tip(pack),
+      fetch(*this->sink, pack, gate, this->limits, [this](const std::string& url, int64_t seconds) {
+          this->sink->CrawlNote(tip.SlowedDown(url, seconds));
+      }) {}
+
 ArchiveCrawl::ArchiveCrawl(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
-                           const LanguagePack& pack, std::string root, const FetchLimits& limits)
+                           const LanguagePack& pack, std::string root, int maxItems,
+                           const FetchLimits& limits)
     : m_pChain(std::make_shared<ArchiveChain>(registry, std::move(sink), pack, std::move(root),
-                                              std::string(), std::string(), limits)) {}
+                                              maxItems, limits)) {}
 
 ArchiveCrawl::~ArchiveCrawl() {
     m_pChain->stop.request_stop();
@@ -79,30 +107,7 @@ bool ArchiveCrawl::StartCrawl(const std::string& artist, const std::string& song
     return StartPageWorker(m_pChain, 1);
 }
 
-std::optional<std::string> ArchiveCrawl::FetchAnswer(const ArchiveChain& chain,
-                                                     const std::string& url, std::stop_token stop,
-                                                     std::string& failure) {
-    CHTTPCon connection(*chain.sink, chain.pack, stop, chain.limits.timeouts);
-    if (!connection.OpenURL(url)) {
-        failure = connection.FailureText();
-        return std::nullopt;
-    }
-    std::string body;
-    std::string piece(kPieceSize, '\0');
-    // One byte past the cap tells a whole answer from one cut off, which then fails to parse.
-    while (body.size() <= chain.limits.bodyCap && !stop.stop_requested()) {
-        const size_t read = connection.Read(piece.data(), piece.size());
-        if (read == 0) break;
-        body.append(piece, 0, read);
-    }
-    if (connection.Failed() || stop.stop_requested()) {
-        failure = connection.FailureText();
-        return std::nullopt;
-    }
-    return body;
-}
-
-void ArchivePageProc(const std::shared_ptr<const ArchiveChain>& chain, int page,
+void ArchivePageProc(const std::shared_ptr<ArchiveChain>& chain, int page,
                      const std::stop_token& workerStop) {
     const EitherStop stop(workerStop, chain->stop.get_token());
     const std::string url =
@@ -112,13 +117,14 @@ void ArchivePageProc(const std::shared_ptr<const ArchiveChain>& chain, int page,
     bool found = false;
     bool successor = false;
     if (answer) {
-        if (answer->HasMorePages() && page >= chain->limits.maxPages)
-            Note(*chain, ids::kPageLimitReached, {std::to_string(page)});
-        else if (answer->HasMorePages())
-            successor = StartPageWorker(chain, page + 1);
-        for (const ArchiveDoc& doc : answer->docs) {
+        successor = ContinueAfter(chain, page, *answer);
+        // The last page lists only as many items as the search may list in all.
+        const int64_t before = int64_t{page - 1} * ArchiveQuery::kRowsPerPage;
+        const auto room = static_cast<size_t>(std::max<int64_t>(0, chain->nMaxItems - before));
+        const size_t count = std::min(answer->docs.size(), room);
+        for (size_t i = 0; i < count; ++i) {
             if (stop.Token().stop_requested()) return;
-            found = ReportItem(*chain, doc, stop.Token()) || found;
+            found = ReportItem(*chain, answer->docs[i], stop.Token()) || found;
         }
     }
     if (stop.Token().stop_requested()) return;

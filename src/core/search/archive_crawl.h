@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <stop_token>
 #include <string>
 
+#include "core/search/archive_tip.h"
 #include "core/search/fetch_limits.h"
+#include "core/search/polite_fetch.h"
+#include "core/search/request_gate.h"
 #include "core/search/site_crawl.h"
 
 namespace vantrel {
@@ -14,45 +16,54 @@ class CrawlSink;
 class LanguagePack;
 class WorkerRegistry;
 
-// What the workers of one archive site's crawl share, as CrawlChain does for HTML sites.
+// What the workers of one archive site's crawl share, as CrawlChain does for HTML sites: the
+// site's turns (at most kRequestsAtOnce requests at once), its tip, and how many items the
+// search lists at most.
 struct ArchiveChain {
+    static constexpr size_t kRequestsAtOnce = 4;
+
+    ArchiveChain(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
+                 const LanguagePack& pack, std::string root, int maxItems,
+                 const FetchLimits& limits);
+
     WorkerRegistry& registry;
     std::shared_ptr<CrawlSink> sink;
     const LanguagePack& pack;
     std::string strRoot;
     std::string strArtist;
     std::string strSong;
+    int nMaxItems;
     FetchLimits limits;
     std::stop_source stop;
+    RequestGate gate{kRequestsAtOnce};
+    ArchiveTip tip;
+    PoliteFetch fetch;
 };
 
 // The crawl of an Internet Archive site: one worker per page of the search answer (50 items),
-// each asking every item's metadata and reporting the item's listed files as their download
-// addresses. The next page's worker starts before a page's items are read, while the answer says
-// more items were found and the page cap is not reached. A page's answer that failed or is
-// malformed fails that page with a tip; a dark item is skipped with a tip.
+// each asking every item's file list and reporting the item's listed files with what the archive
+// tells of them. The next page's worker starts before a page's items are read, while the answer
+// says more items were found, within the archive's row window, the site's item count and the
+// page cap. Every request waits for one of the site's turns and is asked again when the archive
+// asks to slow down. A page's answer that failed or is malformed fails that page with a tip; an
+// item's file list that failed is told the same way; dark items, private files and samples are
+// counted in the tip.
 class ArchiveCrawl final : public SiteCrawl {
 public:
     ArchiveCrawl(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
-                 const LanguagePack& pack, std::string root, const FetchLimits& limits = {});
+                 const LanguagePack& pack, std::string root, int maxItems,
+                 const FetchLimits& limits = {});
     ~ArchiveCrawl() override;
 
     // False when no worker could start.
     bool StartCrawl(const std::string& artist, const std::string& song);
-
-    // The body of a JSON answer, read up to the body cap; null when it did not load, with the
-    // reason in `failure` (empty when stopped).
-    [[nodiscard]] static std::optional<std::string> FetchAnswer(const ArchiveChain& chain,
-                                                                const std::string& url,
-                                                                std::stop_token stop,
-                                                                std::string& failure);
 
 private:
     std::shared_ptr<ArchiveChain> m_pChain;
 };
 
 // The work of one page's worker.
-void ArchivePageProc(const std::shared_ptr<const ArchiveChain>& chain, int page,
+void ArchivePageProc(const std::shared_ptr<ArchiveChain>& chain, int page,
                      const std::stop_token& workerStop);
 
 }  // namespace vantrel

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/search/found_file.h"
+
 namespace vantrel {
 
 // What a crawl reports, one call per notification of the main frame. The fetcher and the
@@ -13,11 +15,9 @@ public:
     virtual ~CrawlSink() = default;
 
     virtual void Mp3LinkFound(const std::string& link) = 0;
-    // An .mp3 file whose size the site told; a sink that does not list sizes takes it as a link.
-    virtual void Mp3FileFound(const std::string& link, int64_t size) {
-        (void)size;
-        Mp3LinkFound(link);
-    }
+    // An .mp3 file the site told more of (its size, its song, its digests); a sink that lists
+    // no more than addresses takes it as a link.
+    virtual void Mp3FileFound(const FoundFile& file) { Mp3LinkFound(file.strUrl); }
     virtual void PageCrawled(const std::string& pageUrl, bool foundMp3) = 0;
     virtual void FetchStep() = 0;
     virtual void CrawlEnded() = 0;

@@ -1,10 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/transfer/file_checksums.h"
+#include "core/transfer/song_info.h"
+
 namespace vantrel {
+
+// A file a site listed, with what the site told of it: its size, its song and the digests its
+// bytes must have. A site that tells nothing of it gives the address alone.
+struct FoundFile {
+    std::string strUrl;
+    std::optional<int64_t> size;
+    SongInfo song;
+    FileChecksums checksums;
+};
 
 // The file name under which a reported link is listed, or null when the link is dropped because
 // it names no MP3 file (see Mp3FileName).

@@ -1,6 +1,7 @@
 #include "core/search/http_con.h"
 
 #include "core/app/error_reason.h"
+#include "core/app/user_agent.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/search/crawl_sink.h"
@@ -24,7 +25,8 @@ bool IsRedirect(long status) {
 
 }  // namespace
 
-const std::vector<std::string> CHTTPCon::kHeaders = {"Accept: text/*", "User-Agent: Vantrel"};
+const std::vector<std::string> CHTTPCon::kHeaders = {"Accept: text/*",
+                                                     "User-Agent: " + UserAgent()};
 
 CHTTPCon::CHTTPCon(CrawlSink& sink, const LanguagePack& pack, std::stop_token stop,
                    const CurlTimeouts& timeouts)

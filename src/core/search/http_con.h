@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app/curl_easy.h"
@@ -37,6 +39,12 @@ public:
     [[nodiscard]] const std::string& Url() const { return m_strUrl; }
     // The answer's Content-Type header; empty when it has none.
     [[nodiscard]] std::string ContentType() const;
+    // The last answer's status (0 before one arrived) and the value of its first header of that
+    // name (any case).
+    [[nodiscard]] long Status() const { return m_request.Status(); }
+    [[nodiscard]] std::optional<std::string> Header(std::string_view name) const {
+        return m_request.Header(name);
+    }
     // Why the page failed, in words ("HTTP 503 Service Unavailable", libcurl's description of a
     // transport error); empty when it did not, or when it was stopped.
     [[nodiscard]] std::string FailureText() const;

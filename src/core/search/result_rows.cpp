@@ -13,7 +13,10 @@ std::optional<TransferRequest> ResultRows::Add(const std::string& link) {
     request.nListItem = static_cast<int32_t>(m_rows.size());
     request.strUrl = link;
     request.strFileName = *name;
-    m_rows.push_back({"Not Connected", std::move(*name), "0", link});
+    m_rows.push_back({.strStatus = "Not Connected",
+                      .strFileName = std::move(*name),
+                      .strSize = "0",
+                      .strUrl = link});
     return request;
 }
 
@@ -25,6 +28,18 @@ void ResultRows::Clear() {
 bool ResultRows::SetKnownSize(const TransferRequest& request, int64_t size) {
     SetSize(request, size);
     return SetStatus(request, m_texts.LoadLangString(ids::kAvailable));
+}
+
+bool ResultRows::SetFound(const TransferRequest& request, const FoundFile& file) {
+    Row* row = Find(request);
+    if (row == nullptr) return false;
+    row->song = file.song;
+    row->checksums = file.checksums;
+    return file.size && SetKnownSize(request, *file.size);
+}
+
+void ResultRows::SetSong(const TransferRequest& request, const SongInfo& song) {
+    if (Row* row = Find(request)) row->song = song;
 }
 
 bool ResultRows::SetStatus(const TransferRequest& request, const std::string& text) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search/found_file.h"
 #include "core/transfer/transfer_request.h"
 
 namespace vantrel {
@@ -24,6 +25,9 @@ public:
         bool bAvailable = false;
         // The size as a number, for sorting; 0 until a probe or the site tells it.
         int64_t nSize = 0;
+        // What the site or the probe told of the song, and the digests the site gave.
+        SongInfo song;
+        FileChecksums checksums;
     };
 
     explicit ResultRows(const LanguagePack& texts) : m_texts(texts) {}
@@ -43,6 +47,10 @@ public:
     // The size the site told: the row is "Avaliable" with it at once, as a probe would leave it.
     // True when the available-files count has grown.
     bool SetKnownSize(const TransferRequest& request, int64_t size);
+    // What the site told of the file: its song and digests, and its size as SetKnownSize takes
+    // it. True when the available-files count has grown.
+    bool SetFound(const TransferRequest& request, const FoundFile& file);
+    void SetSong(const TransferRequest& request, const SongInfo& song);
 
     // The row the request reports into; null when no row of this list is its.
     [[nodiscard]] const Row* RowOf(const TransferRequest& request) const;

@@ -29,8 +29,8 @@ public:
     SiteReports(FrameEvents& frame, std::shared_ptr<Current> current, size_t site)
         : m_frame(frame), m_pCurrent(std::move(current)), m_nSite(site) {}
 
-    void Mp3LinkFound(const std::string& link) override { Hold({link, std::nullopt}); }
-    void Mp3FileFound(const std::string& link, int64_t size) override { Hold({link, size}); }
+    void Mp3LinkFound(const std::string& link) override { Hold({{.strUrl = link}, false}); }
+    void Mp3FileFound(const FoundFile& file) override { Hold({file, true}); }
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override {
         OnFrame([&](SearchRun& run) { run.OnPageCrawled(m_nSite, pageUrl, foundMp3); });
     }
@@ -60,8 +60,8 @@ private:
     static constexpr size_t kHeldFiles = 200;
 
     struct Found {
-        std::string link;
-        std::optional<int64_t> size;  // told by the site
+        FoundFile file;
+        bool told = false;  // the site told more than the address
     };
 
     void Hold(Found found) {
@@ -84,10 +84,10 @@ private:
             for (const Found& found : held) {
                 SearchRun* run = m_pCurrent->pRun;
                 if (run == nullptr) return;
-                if (found.size)
-                    run->OnMp3FileFound(m_nSite, found.link, *found.size);
+                if (found.told)
+                    run->OnMp3FileFound(m_nSite, found.file);
                 else
-                    run->OnMp3LinkFound(m_nSite, found.link);
+                    run->OnMp3LinkFound(m_nSite, found.file.strUrl);
             }
         });
     }
@@ -167,7 +167,7 @@ bool SearchRun::StartSite(size_t index, const std::string& artist, const std::st
     if (site.kind == SearchSite::Kind::Archive) {
         m_queryURLs[index] = ArchiveQuery::SearchUrl(site.strRoot, artist, song, 1);
         auto crawl = std::make_unique<ArchiveCrawl>(m_registry, std::move(reports), m_pack,
-                                                    site.strRoot, m_limits);
+                                                    site.strRoot, site.nMaxItems, m_limits);
         const bool started = crawl->StartCrawl(artist, song);
         m_engines[index] = std::move(crawl);
         return started;
@@ -204,9 +204,9 @@ void SearchRun::OnMp3LinkFound(size_t site, const std::string& link) {
     m_frame.Mp3LinkFound(link);
 }
 
-void SearchRun::OnMp3FileFound(size_t site, const std::string& link, int64_t size) {
-    CountFile(site, link);
-    m_frame.Mp3FileFound(link, size);
+void SearchRun::OnMp3FileFound(size_t site, const FoundFile& file) {
+    CountFile(site, file.strUrl);
+    m_frame.Mp3FileFound(file);
 }
 
 void SearchRun::OnPageCrawled(size_t site, const std::string& pageUrl, bool foundMp3) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/search/fetch_limits.h"
+#include "core/search/found_file.h"
 #include "core/search/navigate_to_mp3.h"
 #include "core/search/search_engine_rows.h"
 #include "core/search/search_sites.h"
@@ -67,7 +68,7 @@ private:
     bool StartSite(size_t index, const std::string& artist, const std::string& song);
     void CountFile(size_t site, const std::string& link);
     void OnMp3LinkFound(size_t site, const std::string& link);
-    void OnMp3FileFound(size_t site, const std::string& link, int64_t size);
+    void OnMp3FileFound(size_t site, const FoundFile& file);
     void OnPageCrawled(size_t site, const std::string& pageUrl, bool foundMp3);
     void OnCrawlNote(size_t site, const std::string& text);
     void OnChainEnded(size_t site);

@@ -4,6 +4,11 @@
 
 namespace vantrel {
 
+// The items an archive site's search lists unless its settings say otherwise, and the most it
+// may list: the archive's paged search answers no row past 10,000.
+inline constexpr int kDefaultArchiveItems = 1000;
+inline constexpr int kMostArchiveItems = 10000;
+
 // One site of the Search Engine page: where a search goes and how its answers are read. An HTML
 // site has a query template whose result pages link the files; an archive site (the Internet
 // Archive, a mirror of it or a stand-in) has an address root below which its JSON interfaces
@@ -23,6 +28,8 @@ struct SearchSite {
     std::string strFollowText;
     // The archive site's address root, "https://archive.org" for the real one.
     std::string strRoot;
+    // How many items' file lists a search of an archive site asks for at most.
+    int nMaxItems = kDefaultArchiveItems;
     bool bEnabled = true;
 
     friend bool operator==(const SearchSite&, const SearchSite&) = default;

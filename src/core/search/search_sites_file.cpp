@@ -1,5 +1,8 @@
 #include "core/search/search_sites_file.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "core/app/text_file.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
@@ -12,29 +15,44 @@ constexpr char kHeader[] =
     "; Vantrel search sites: one [site] section each, in the order of the Search Engine page.\n";
 constexpr char kSection[] = "[site]";
 
-std::string* Field(SearchSite& site, std::string_view key, std::string& onValue,
-                   std::string& kindValue) {
+// The texts of a section that are not kept as they stand.
+struct RawValues {
+    std::string on;
+    std::string kind;
+    std::string items;
+};
+
+std::string* Field(SearchSite& site, std::string_view key, RawValues& raw) {
     if (key == "name") return &site.strName;
     if (key == "home") return &site.strHomePage;
     if (key == "template") return &site.strQueryTemplate;
     if (key == "page") return &site.strPageParam;
     if (key == "follow") return &site.strFollowText;
     if (key == "root") return &site.strRoot;
-    if (key == "on") return &onValue;
-    if (key == "kind") return &kindValue;
+    if (key == "on") return &raw.on;
+    if (key == "kind") return &raw.kind;
+    if (key == "items") return &raw.items;
     return nullptr;
+}
+
+// The item count of an archive site; the default when it is missing or out of range.
+int ItemsOf(const std::string& text) {
+    int items = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), items);
+    if (error != std::errc() || end != text.data() + text.size()) return kDefaultArchiveItems;
+    return std::clamp(items, 1, kMostArchiveItems);
 }
 
 // Adds a parsed site to the list; false when it is invalid or its name is taken. A site without
 // a kind is an HTML site, as lists written before there were other kinds hold them.
-bool Finish(SearchSite site, const std::string& onValue, const std::string& kindValue,
-            SearchSites& sites) {
-    if (onValue != "0" && onValue != "1") return false;
-    if (kindValue == KindName(SearchSite::Kind::Archive))
+bool Finish(SearchSite site, const RawValues& raw, SearchSites& sites) {
+    if (raw.on != "0" && raw.on != "1") return false;
+    if (raw.kind == KindName(SearchSite::Kind::Archive))
         site.kind = SearchSite::Kind::Archive;
-    else if (!kindValue.empty() && kindValue != KindName(SearchSite::Kind::Html))
+    else if (!raw.kind.empty() && raw.kind != KindName(SearchSite::Kind::Html))
         return false;
-    site.bEnabled = onValue == "1";
+    site.bEnabled = raw.on == "1";
+    site.nMaxItems = ItemsOf(raw.items);
     return sites.Add(std::move(site)) == SearchSites::Change::Done;
 }
 
@@ -52,6 +70,8 @@ std::string SearchSitesFile::Format(const SearchSites& sites) {
                 "\nhome=" + site.strHomePage + "\ntemplate=" + site.strQueryTemplate +
                 "\npage=" + site.strPageParam + "\nfollow=" + site.strFollowText +
                 "\nroot=" + site.strRoot + "\n";
+        if (site.kind == SearchSite::Kind::Archive)
+            text += "items=" + std::to_string(site.nMaxItems) + "\n";
     }
     return text;
 }
@@ -59,8 +79,7 @@ std::string SearchSitesFile::Format(const SearchSites& sites) {
 std::optional<SearchSites> SearchSitesFile::Parse(std::string_view text) {
     SearchSites sites;
     std::optional<SearchSite> site;
-    std::string onValue;
-    std::string kindValue;
+    RawValues raw;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -68,19 +87,18 @@ std::optional<SearchSites> SearchSitesFile::Parse(std::string_view text) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty() || line.front() == ';') continue;
         if (line == kSection) {
-            if (site && !Finish(std::move(*site), onValue, kindValue, sites)) return std::nullopt;
+            if (site && !Finish(std::move(*site), raw, sites)) return std::nullopt;
             site.emplace();
-            onValue.clear();
-            kindValue.clear();
+            raw = {};
             continue;
         }
         const size_t equals = line.find('=');
         if (!site || equals == std::string_view::npos) return std::nullopt;
-        std::string* field = Field(*site, line.substr(0, equals), onValue, kindValue);
+        std::string* field = Field(*site, line.substr(0, equals), raw);
         if (field == nullptr) return std::nullopt;
         *field = std::string(line.substr(equals + 1));
     }
-    if (site && !Finish(std::move(*site), onValue, kindValue, sites)) return std::nullopt;
+    if (site && !Finish(std::move(*site), raw, sites)) return std::nullopt;
     return sites;
 }
 

@@ -37,7 +37,10 @@ CHttpDownload::CHttpDownload(const TransferRequest& request, const std::string& 
       m_pool(pool),
       m_reporter(context.events, m_request, stop, pool),
       m_strUrl(request.strUrl),
-      m_file(musicDir, request.strFileName) {}
+      m_file(musicDir, request.strFileName),
+      m_checksums(request.checksums) {
+    if (!m_checksums.Empty()) m_digest.emplace(m_checksums);
+}
 
 Task<> CHttpDownload::Download() {
     // A download restored paused waits here, before it asks or opens anything.
@@ -108,6 +111,8 @@ Task<std::optional<std::string>> CHttpDownload::TransferFile() {
     handlers.status = [this](const std::string& text) { m_reporter.Status(text); };
     handlers.headers = [this](const HttpHead& head) { return OnHeaders(head); };
     handlers.body = [this](const char* data, size_t size) { return OnBody(data, size); };
+    // An address whose site keeps digests but did not give them with it asks them first.
+    if (m_checksums.Empty()) co_await RefreshDigests(session);
 
     int retry = 0;
     int64_t furthest = m_nHave;
@@ -115,6 +120,15 @@ Task<std::optional<std::string>> CHttpDownload::TransferFile() {
         const Attempt attempt = co_await TryOnce(session, handlers);
         m_bTransient = attempt.transient;
         if (m_reporter.Stopped()) co_return std::nullopt;
+        if (attempt.mismatch) {
+            if (++m_nMismatches > 1) co_return Text(ids::kChecksumMismatch);
+            m_reporter.DownloadRetrying(Text(ids::kChecksumAgain));
+            co_await RefreshDigests(session);
+            if (m_reporter.Stopped()) co_return std::nullopt;
+            if (const int error = Restart(); error != 0)
+                co_return SystemError(ids::kErrorDownloading, error);
+            continue;
+        }
         // A paused download waits here, holding no connection, and then asks for the rest.
         if (attempt.paused) {
             co_await m_gate.Pass(m_pool, m_stop);
@@ -159,8 +173,7 @@ Task<CHttpDownload::Attempt> CHttpDownload::TryOnce(HttpSession& session,
             co_return paused;
         }
         const long status = answer.head.status;
-        if (answer.code != CURLE_OK || (status != 401 && status != 407))
-            co_return Outcome(answer);
+        if (answer.code != CURLE_OK || (status != 401 && status != 407)) co_return Outcome(answer);
         // The server (or proxy) wants a user name and password: ask, and try again with them.
         // Without them the server's refusal page is not the file: the download fails.
         const bool given = co_await m_reporter.AskCredentials(m_strUserName, m_strPassword);
@@ -182,6 +195,26 @@ std::vector<std::string> CHttpDownload::RangeHeaders() const {
 
 // Says when and which retry comes, waits as long as the server asked or the back-off says, and
 // stays paused while the user paused the download meanwhile. False when stopped.
+Task<> CHttpDownload::RefreshDigests(HttpSession& session) {
+    if (m_checksums.strSourceUrl.empty() || m_context.readDigests == nullptr) co_return;
+    constexpr size_t kMostAnswer = size_t{16} << 20;
+    std::string answer;
+    HttpSession::Handlers handlers;
+    handlers.headers = [](const HttpHead& head) { return head.status / 100 == 2; };
+    handlers.body = [&answer](const char* data, size_t size) {
+        answer.append(data, std::min(size, kMostAnswer - answer.size()));
+        return answer.size() < kMostAnswer ? 0 : HttpSession::kEnough;
+    };
+    if (session.SetRequestHeaders({}) != CURLE_OK) co_return;
+    const HttpAnswer got = co_await session.Get(m_checksums.strSourceUrl, handlers);
+    if (got.code != CURLE_OK || got.head.status / 100 != 2) co_return;
+    const auto fresh = m_context.readDigests(answer, m_checksums.strSourceName);
+    if (!fresh || fresh->Empty()) co_return;
+    m_checksums.strMd5 = fresh->strMd5;
+    m_checksums.strSha1 = fresh->strSha1;
+    m_digest.emplace(m_checksums);
+}
+
 Task<bool> CHttpDownload::WaitToRetry(int retry, Attempt attempt) {
     std::optional<std::chrono::milliseconds> wait;
     if (!attempt.retryAfter.empty())
@@ -228,6 +261,11 @@ CHttpDownload::Attempt CHttpDownload::Outcome(const HttpAnswer& answer) {
         return {
             Text(ids::kAnswerEndedShort, {std::to_string(m_nHave), std::to_string(*m_nPromised)}),
             true};
+    }
+    if (m_digest && !m_digest->Matches(m_checksums)) {
+        Attempt mismatch{std::string()};
+        mismatch.mismatch = true;
+        return mismatch;
     }
     const std::string part = m_file.PartPath();
     if (const int error = m_file.Commit(m_bReplace); error != 0) {
@@ -281,6 +319,10 @@ bool CHttpDownload::OnRest(const HttpHead& head) {
         m_bRanged && !head.Encoded() && range && range->first == m_nHave &&
         (!range->total || range->last + 1 == *range->total) &&
         (!m_validators.length || !range->total || *m_validators.length == *range->total);
+    if (rest && !DigestCoversWritten()) {
+        m_bRestart = true;
+        return false;
+    }
     if (rest) {
         m_nPromised = range->total ? *range->total : range->last + 1;
         StartFigures(range->total);
@@ -295,7 +337,15 @@ bool CHttpDownload::OnRest(const HttpHead& head) {
     return false;
 }
 
+// Bytes written in an earlier run (or before a failure that was not seen by the digest) are
+// hashed once from the written file before the rest is appended.
+bool CHttpDownload::DigestCoversWritten() {
+    if (!m_digest || m_digest->Bytes() == m_nHave) return true;
+    return m_digest->HashFile(m_file.PartPath(), m_nHave);
+}
+
 int CHttpDownload::Restart() {
+    if (m_digest) m_digest->Reset();
     m_nHave = 0;
     m_bEncoded = false;
     m_validators = {};
@@ -324,6 +374,7 @@ int CHttpDownload::OnBody(const char* data, size_t size) {
     const bool beyond = m_nPromised && static_cast<int64_t>(size) > *m_nPromised - m_nHave;
     if (beyond) size = static_cast<size_t>(std::max<int64_t>(*m_nPromised - m_nHave, 0));
     if (const int error = m_file.Write(data, size); error != 0) return error;
+    if (m_digest) m_digest->Update(data, size);
     m_nHave += static_cast<int64_t>(size);
     m_nAnswer += static_cast<int64_t>(size);
     if (!m_bValidatorsWritten && m_nHave >= kValidatorsAfter) WriteValidators();
@@ -384,8 +435,8 @@ std::string CHttpDownload::StatusError(int id, long status) const {
 }
 
 Task<> DownloadJob(TransferRequest request, std::string musicDir, const TransferContext& context,
-                   std::shared_ptr<PauseGate> gate, std::shared_ptr<const std::atomic<bool>> discard,
-                   std::stop_token stop) {
+                   std::shared_ptr<PauseGate> gate,
+                   std::shared_ptr<const std::atomic<bool>> discard, std::stop_token stop) {
     CHttpDownload download(request, musicDir, context, *gate, *discard, stop);
     co_await download.Download();
 }

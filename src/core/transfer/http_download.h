@@ -12,6 +12,7 @@
 
 #include "core/app/task.h"
 #include "core/app/writer_pool.h"
+#include "core/transfer/file_digest.h"
 #include "core/transfer/http_session.h"
 #include "core/transfer/part_validators.h"
 #include "core/transfer/pause_gate.h"
@@ -36,6 +37,11 @@ namespace vantrel {
 // up by range: its written bytes are no part of what the server would send. A stop
 // keeps what was written for a later run, unless `discard` was set before it (the user cleared
 // the download); a failure keeps it when there is something to go on with.
+//
+// A download whose site gave the file's digests (md5, sha1) hashes the bytes as they are written
+// and checks them before the file takes its name. A file that does not match is fetched again
+// from the first byte once, with fresh digests from its site when it has a source for them; a
+// second mismatch fails the download and deletes what was written.
 class CHttpDownload {
 public:
     CHttpDownload(const TransferRequest& request, const std::string& musicDir,
@@ -57,6 +63,7 @@ private:
         bool transient = false;  // worth another attempt
         std::string retryAfter;  // the server's Retry-After
         bool paused = false;     // the user paused the download: it goes on from here later
+        bool mismatch = false;   // the whole file arrived but does not match its digests
     };
 
     void TakeUpPart();
@@ -65,6 +72,10 @@ private:
     [[nodiscard]] Task<std::optional<std::string>> TransferFile();
     [[nodiscard]] Task<Attempt> TryOnce(HttpSession& session, HttpSession::Handlers handlers);
     [[nodiscard]] Task<bool> WaitToRetry(int retry, Attempt attempt);
+    // Asks the file's digest source for fresh digests; keeps the old ones when it cannot.
+    [[nodiscard]] Task<> RefreshDigests(HttpSession& session);
+    // The digest covers exactly the written bytes; false when they cannot be read.
+    [[nodiscard]] bool DigestCoversWritten();
     [[nodiscard]] std::vector<std::string> RangeHeaders() const;
     [[nodiscard]] Attempt Outcome(const HttpAnswer& answer);
     [[nodiscard]] Attempt Stalled(StallWatch::Verdict stall) const;
@@ -97,6 +108,9 @@ private:
     TargetFile m_file;
     PartValidators m_validators;
     std::optional<TransferStatistics> m_statistics;
+    FileChecksums m_checksums;           // what the file's bytes must give
+    std::optional<FileDigest> m_digest;  // of the written bytes, while digests are known
+    int m_nMismatches = 0;
     int64_t m_nHave = 0;    // bytes in the written file
     int64_t m_nAnswer = 0;  // bytes of the current answer's body
     // The size the written file must reach, as the answer promised it; null when it did not.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/app/user_agent.h"
 #include "core/language/string_table.h"
 
 namespace vantrel {
@@ -118,7 +119,7 @@ CURLcode HttpSession::Setup() {
         // Sends "Accept-Encoding: identity", and decodes an answer that is encoded all the same
         // instead of saving its compressed bytes as the song.
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "identity"),
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, StringTable::Get(ids::kAppTitle).c_str()),
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgent().c_str()),
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer),
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, HeaderThunk),
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this),

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "core/events/frame_events.h"
 #include "core/language/language_pack.h"
 #include "core/transfer/speed_limit.h"
@@ -9,13 +13,17 @@ namespace vantrel {
 
 // What every probe and download worker needs besides its request: where to report, the texts
 // of the current language, the time limits and the speed limit downloads share (none when
-// null). The frame keeps the first two and the speed limit alive until every worker has been
-// joined.
+// null), and how fresh digests are read from a file's digest source (none when null). The frame
+// keeps the first two and the speed limit alive until every worker has been joined.
 struct TransferContext {
+    using DigestReader = std::optional<FileChecksums> (*)(std::string_view answer,
+                                                          const std::string& name);
+
     FrameEvents& events;
     const LanguagePack& texts;
     TransferOptions options;
     SpeedLimit* speedLimit = nullptr;
+    DigestReader readDigests = nullptr;
 };
 
 }  // namespace vantrel

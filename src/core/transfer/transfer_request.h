@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/transfer/file_checksums.h"
+
 namespace vantrel {
 
 // One probe or download. Each worker holds its own copy and hands it back with every
@@ -16,6 +18,8 @@ struct TransferRequest {
     // Set by the download slot table for each start, so a late notification of a cleared
     // download is never taken for the download that now holds the same slot.
     uint64_t nTransferId = 0;
+    // The digests the downloaded file must have, when its site told them.
+    FileChecksums checksums;
 };
 
 }  // namespace vantrel

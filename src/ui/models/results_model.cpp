@@ -95,6 +95,11 @@ QString ResultsModel::Heading(int column) const {
     return m_headings.value(column);
 }
 
+FileChecksums ResultsModel::Checksums(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.Rows().size()) return {};
+    return m_rows.Rows()[static_cast<size_t>(row)].checksums;
+}
+
 QString ResultsModel::Text(int row, int column) const {
     if (row < 0 || static_cast<size_t>(row) >= m_shown.size()) return {};
     const Shown& shown = m_shown[static_cast<size_t>(row)];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/language/status_words.h"
+#include "core/transfer/file_checksums.h"
 
 namespace vantrel {
 class LanguagePack;
@@ -48,6 +49,8 @@ public:
     [[nodiscard]] QString Heading(int column) const;
     // The text a cell shows; empty outside the rows.
     [[nodiscard]] QString Text(int row, int column) const;
+    // The digests the row's site told; none outside the rows.
+    [[nodiscard]] FileChecksums Checksums(int row) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;

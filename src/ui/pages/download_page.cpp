@@ -221,14 +221,15 @@ void DownloadPage::CopyToClipboard(const QString& text) const {
 // slot it gets is its hidden ID.
 void DownloadPage::StartDownload(int resultRow) {
     StartUrl(m_results.ItemText(resultRow, kResultUrl).toStdString(), resultRow,
-             m_results.ItemText(resultRow, kResultName),
-             m_results.ItemText(resultRow, kResultSize));
+             m_results.ItemText(resultRow, kResultName), m_results.ItemText(resultRow, kResultSize),
+             m_results.Checksums(resultRow));
 }
 
 void DownloadPage::StartUrl(const std::string& url, int resultRow, const QString& name,
-                            const QString& size) {
+                            const QString& size, const FileChecksums& checksums) {
     Download download;
     download.url = url;
+    download.checksums = checksums;
     download.resultRow = resultRow;
     download.musicDir = MusicDir();
     const Ticket ticket = m_nNextTicket++;

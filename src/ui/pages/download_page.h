@@ -116,6 +116,7 @@ private:
         std::optional<int32_t> slot;
         int64_t received = 0;
         int64_t size = -1;
+        FileChecksums checksums;  // what the found file's site told its bytes must give
         std::chrono::steady_clock::time_point started{};
         // Once finished: where the file is, its average rate in bytes a millisecond and when.
         std::string path;
@@ -124,7 +125,8 @@ private:
     };
 
     void StartDownload(int resultRow);
-    void StartUrl(const std::string& url, int resultRow, const QString& name, const QString& size);
+    void StartUrl(const std::string& url, int resultRow, const QString& name, const QString& size,
+                  const FileChecksums& checksums = {});
     // The downloads the last run left unfinished, as paused rows; part files of downloads no
     // longer listed go, unless a running program holds them.
     void Restore();

@@ -119,9 +119,11 @@ void SearchPage::Mp3LinkFound(const std::string& link) {
     if (const auto request = AddRow(link)) m_probes.Add(*request);
 }
 
-void SearchPage::Mp3FileFound(const std::string& link, int64_t size) {
-    const auto request = AddRow(link);
-    if (request) ShowRow(*request, m_rows.SetKnownSize(*request, size));
+void SearchPage::Mp3FileFound(const FoundFile& file) {
+    const auto request = AddRow(file.strUrl);
+    if (!request) return;
+    ShowRow(*request, m_rows.SetFound(*request, file));
+    if (!file.size) m_probes.Add(*request);
 }
 
 std::optional<TransferRequest> SearchPage::AddRow(const std::string& link) {

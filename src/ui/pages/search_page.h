@@ -65,7 +65,7 @@ public:
 
     void Mp3LinkFound(const std::string& link);
     // A file whose size its site told: its row is available at once, without a probe.
-    void Mp3FileFound(const std::string& link, int64_t size);
+    void Mp3FileFound(const FoundFile& file);
     void PageCrawled(const std::string& pageUrl, bool foundMp3);
     void FetchStep();
     void CrawlEnded();

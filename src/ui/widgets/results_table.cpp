@@ -67,6 +67,10 @@ QString ResultsTable::ItemText(int row, int column) const {
     return m_pRows != nullptr ? m_pRows->Text(row, column) : QString();
 }
 
+FileChecksums ResultsTable::Checksums(int row) const {
+    return m_pRows != nullptr ? m_pRows->Checksums(row) : FileChecksums();
+}
+
 int ResultsTable::FoundRow(const QModelIndex& shown) const {
     const QModelIndex found = m_pFilter->mapToSource(shown);
     return found.isValid() ? found.row() : -1;

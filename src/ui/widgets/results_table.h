@@ -4,6 +4,8 @@
 #include <QTableView>
 #include <vector>
 
+#include "core/transfer/file_checksums.h"
+
 namespace vantrel {
 class LanguagePack;
 }
@@ -41,6 +43,8 @@ public:
     // Every found row, shown or filtered out.
     [[nodiscard]] int rowCount() const;
     [[nodiscard]] QString ItemText(int row, int column) const;
+    // The digests the row's site told its file must have.
+    [[nodiscard]] FileChecksums Checksums(int row) const;
     // The first selected row from the top of the list, or -1.
     [[nodiscard]] int SelectedRow() const;
     // Selects the row and makes it current; a row the filter hides is not selected.
