@@ -2,23 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+
+#include "support/mp3_fixture.h"
 
 namespace vantrel {
 namespace {
 
 using Verdict = SongHead::Verdict;
 using Version = SongHead::Version;
-
-// The first bytes of a file made for the tests (see data/mp3/make_fixtures.py).
-std::string Fixture(const std::string& name) {
-    std::ifstream in(std::string(VANTREL_TEST_DATA) + "/mp3/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct SongCase {
     std::string file;
@@ -65,7 +58,7 @@ TEST(SongHeadTest, ReadsTagsFramesAndLengthOfEverySong) {
     };
     for (const SongCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const SongHead head = SongHead::Read(Fixture(c.file), 0, c.fileSize);
+        const SongHead head = SongHead::Read(test::Mp3Fixture(c.file), 0, c.fileSize);
         ASSERT_EQ(head.Says(), Verdict::Song);
         const SongInfo& song = head.Song();
         EXPECT_EQ(song.strTitle, c.title);
@@ -100,7 +93,7 @@ TEST(SongHeadTest, TellsPagesTextsAndArchivesFromSongs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const SongHead head = SongHead::Read(Fixture(c.file), 0, c.fileSize);
+        const SongHead head = SongHead::Read(test::Mp3Fixture(c.file), 0, c.fileSize);
         EXPECT_EQ(head.Says(), Verdict::NotMp3);
         EXPECT_FALSE(head.Stream());
     }
@@ -109,7 +102,7 @@ TEST(SongHeadTest, TellsPagesTextsAndArchivesFromSongs) {
 // A tag that goes on past the bytes given asks for its rest, unless the file ends within it;
 // the audio after a tag that was skipped is read without it.
 TEST(SongHeadTest, TagLargerThanTheBytesGiven) {
-    const std::string file = Fixture("large_tag_cbr128.mp3");
+    const std::string file = test::Mp3Fixture("large_tag_cbr128.mp3");
     const int64_t tagBytes = static_cast<int64_t>(file.size()) - 4096;
     const int64_t fileSize = 3282774;
 
@@ -125,7 +118,8 @@ TEST(SongHeadTest, TagLargerThanTheBytesGiven) {
               Verdict::TagGoesOn);
     // The whole file is this long: it ends within its tag.
     EXPECT_EQ(SongHead::Read(first64k, 0, 64 * 1024).Says(), Verdict::NotMp3);
-    EXPECT_EQ(SongHead::Read(Fixture("tag_only.mp3"), 0, std::nullopt).Says(), Verdict::TagGoesOn);
+    EXPECT_EQ(SongHead::Read(test::Mp3Fixture("tag_only.mp3"), 0, std::nullopt).Says(),
+              Verdict::TagGoesOn);
 
     const SongHead skipped = SongHead::Read(file.substr(tagBytes), tagBytes, fileSize);
     ASSERT_EQ(skipped.Says(), Verdict::Song);
@@ -138,12 +132,12 @@ TEST(SongHeadTest, TagLargerThanTheBytesGiven) {
 // Without the file's size a song without a VBR header has no length, and one with a header
 // still has its exact length.
 TEST(SongHeadTest, LengthWithoutTheFileSize) {
-    const SongHead cbr = SongHead::Read(Fixture("untagged_cbr128.mp3"), 0, std::nullopt);
+    const SongHead cbr = SongHead::Read(test::Mp3Fixture("untagged_cbr128.mp3"), 0, std::nullopt);
     ASSERT_EQ(cbr.Says(), Verdict::Song);
     EXPECT_EQ(cbr.Song().bitrateKbps, 128);
     EXPECT_FALSE(cbr.Song().lengthSeconds);
 
-    const SongHead vbr = SongHead::Read(Fixture("vbri.mp3"), 0, std::nullopt);
+    const SongHead vbr = SongHead::Read(test::Mp3Fixture("vbri.mp3"), 0, std::nullopt);
     ASSERT_EQ(vbr.Says(), Verdict::Song);
     EXPECT_NEAR(vbr.Song().lengthSeconds.value_or(0), 133, 1.0);
 }
@@ -152,7 +146,7 @@ TEST(SongHeadTest, LengthWithoutTheFileSize) {
 TEST(SongHeadTest, EveryCutOfASongIsReadSafely) {
     for (const char* name : {"v23_utf16_vbr_xing.mp3", "free_format.mp3", "vbri.mp3"}) {
         SCOPED_TRACE(name);
-        const std::string file = Fixture(name);
+        const std::string file = test::Mp3Fixture(name);
         for (size_t size = 0; size <= file.size(); size += 7) {
             const std::string cut = file.substr(0, size);
             const SongHead head = SongHead::Read(cut, 0, static_cast<int64_t>(size));
