@@ -45,6 +45,10 @@ void ResultRows::SetSize(const TransferRequest& request, int64_t size) {
     row->nSize = size;
 }
 
+void ResultRows::SetSong(const TransferRequest& request, const SongInfo& song) {
+    if (Row* row = Find(request)) row->song = song;
+}
+
 std::optional<size_t> ResultRows::IndexOf(const TransferRequest& request) const {
     if (request.nListItem < 0 || static_cast<size_t>(request.nListItem) >= m_rows.size())
         return std::nullopt;

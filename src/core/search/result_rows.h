@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/transfer/song_info.h"
 #include "core/transfer/transfer_request.h"
 
 namespace vantrel {
@@ -24,6 +25,8 @@ public:
         bool bAvailable = false;
         // The size as a number, for sorting; 0 until a probe or the site tells it.
         int64_t nSize = 0;
+        // What is known of the song: read by the probe, or told by the site.
+        SongInfo song;
     };
 
     explicit ResultRows(const LanguagePack& texts) : m_texts(texts) {}
@@ -40,6 +43,8 @@ public:
     bool SetStatus(const TransferRequest& request, const std::string& text);
     // The size a probe found, kept as plain decimal bytes and as a number.
     void SetSize(const TransferRequest& request, int64_t size);
+    // The song the probe read from the file's first bytes.
+    void SetSong(const TransferRequest& request, const SongInfo& song);
     // The size the site told: the row is "Avaliable" with it at once, as a probe would leave it.
     // True when the available-files count has grown.
     bool SetKnownSize(const TransferRequest& request, int64_t size);
