@@ -10,6 +10,7 @@
 #include <taglib/xingheader.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace vantrel {
@@ -17,6 +18,9 @@ namespace {
 
 constexpr std::string_view kId3 = "ID3";
 constexpr size_t kId3HeaderBytes = 10;
+// Above the highest bit rate of MPEG audio (free format reaches 640 kbit/s): an average beyond
+// it comes from a VBR header whose counts are not the stream's.
+constexpr double kHighestKbps = 1000.0;
 
 // The first frame and what its header, and a Xing, Info or VBRI header in it, tell.
 struct FirstFrame {
@@ -146,8 +150,9 @@ void Measure(const FirstFrame& first, std::optional<int64_t> fileSize, SongInfo&
             static_cast<double>(first.frames) * first.samplesPerFrame / first.audio.sampleRate;
         song.lengthSeconds = seconds;
         const int64_t bytes = first.streamBytes > 0 ? first.streamBytes : audioBytes;
-        if (first.vbr && bytes > 0) {
-            song.bitrateKbps = static_cast<int>(std::lround(bytes * 8.0 / seconds / 1000.0));
+        const double average = bytes * 8.0 / seconds / 1000.0;
+        if (first.vbr && bytes > 0 && average <= kHighestKbps) {
+            song.bitrateKbps = static_cast<int>(std::lround(average));
         } else if (first.bitrateKbps > 0) {
             song.bitrateKbps = first.bitrateKbps;
         }
@@ -158,13 +163,20 @@ void Measure(const FirstFrame& first, std::optional<int64_t> fileSize, SongInfo&
     if (audioBytes > 0) song.lengthSeconds = audioBytes * 8.0 / (first.bitrateKbps * 1000.0);
 }
 
+// A tag's number, when it is one; TagLib gives a negative one as a large unsigned number.
+std::optional<int> TagNumber(unsigned int number) {
+    if (number == 0 || number > static_cast<unsigned>(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
 SongInfo TagTexts(const TagLib::ID3v2::Tag& tag) {
     SongInfo song;
     song.strTitle = Utf8(tag.title());
     song.strArtist = Utf8(tag.artist());
     song.strAlbum = Utf8(tag.album());
-    if (tag.track() > 0) song.track = static_cast<int>(tag.track());
-    if (tag.year() > 0) song.year = static_cast<int>(tag.year());
+    song.track = TagNumber(tag.track());
+    song.year = TagNumber(tag.year());
     return song;
 }
 
