@@ -39,7 +39,7 @@ private:
     void SendVaultPage(const httplib::Request& request, const Target& target,
                        httplib::Response& response) const;
     void SendText(std::string text, httplib::Response& response) const;
-    void SendMp3(httplib::Response& response) const;
+    void SendMp3(const httplib::Request& request, httplib::Response& response) const;
 
     const DemoOptions m_options;
     httplib::Server m_server;
