@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Bytes nginx sends per probe of a 100 MiB file: `vantrel-cli search` over a local result page
+# Bytes nginx sends per probe of a 100 MiB song: `vantrel-cli search` over a local result page
 # that links COUNT addresses of the same file, with nginx on 127.0.0.1 logging
-# $body_bytes_sent of every request. Prints the median, minimum, maximum and total of the
+# $body_bytes_sent of every request. The song starts with the first kilobytes of an encoding
+# with an ID3v2.3 tag made for the tests (tests/core/data/mp3), then random bytes; LARGE_TAG=1
+# takes the one whose 80 KiB tag goes on past the probe's first 64 KiB. Prints the median, minimum, maximum and total of the
 # probes' bytes. CLI names the vantrel-cli to run (default ./build/vantrel/vantrel-cli).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +24,10 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$work/www" "$work/config"
-head -c $((100 * 1024 * 1024)) /dev/urandom >"$work/www/large.mp3"
+song=tests/core/data/mp3/v23_utf16_vbr_xing.mp3
+[[ ${LARGE_TAG:-0} == 1 ]] && song=tests/core/data/mp3/large_tag_cbr128.mp3
+{ cat "$song"; head -c $((100 * 1024 * 1024 - $(stat -c %s "$song"))) /dev/urandom; } \
+    >"$work/www/large.mp3"
 {
     echo "<html><body>"
     for i in $(seq "$count"); do echo "<a href=\"/f/file$i.mp3\">file $i</a>"; done
@@ -66,7 +71,9 @@ XDG_CONFIG_HOME=$work/config "$cli" search --site1 "$base/results.html" \
     --site2 "$base/empty.html" artist song >"$work/found.txt" 2>/dev/null || true
 # nginx writes a request's line when it ends; a probe that closed early ends at once.
 sleep 1
-grep '^/f/' "$work/access.log" | awk '{print $3}' | sort -n >"$work/bytes.txt"
+# A probe's bytes are those of every request for its address (two for a tag past 64 KiB).
+grep '^/f/' "$work/access.log" | awk '{ sum[$1] += $3 } END { for (u in sum) print sum[u] }' |
+    sort -n >"$work/bytes.txt"
 probes=$(wc -l <"$work/bytes.txt")
 [[ $probes -gt 0 ]] || { echo "no probe reached nginx" >&2; exit 1; }
 median=$(awk -v n="$probes" 'NR == int((n + 1) / 2) {print}' "$work/bytes.txt")

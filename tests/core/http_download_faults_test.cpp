@@ -19,9 +19,10 @@
 #include "core/transfer/http_download.h"
 #include "core/transfer/http_download_info.h"
 #include "core/transfer/target_file.h"
+#include "support/mp3_fixture.h"
 #include "support/paced_file.h"
-#include "support/sync_wait.h"
 #include "support/scripted_http_server.h"
+#include "support/sync_wait.h"
 #include "support/temp_dir.h"
 #include "support/transfer_events_recorder.h"
 
@@ -65,7 +66,9 @@ protected:
     FaultTest() {
         m_music.Write("song.mp3", kOld);
         m_events.answerYesNo = [](const std::string&) { return true; };
-        m_context.options.wait = [](std::chrono::milliseconds) { return std::chrono::milliseconds(0); };
+        m_context.options.wait = [](std::chrono::milliseconds) {
+            return std::chrono::milliseconds(0);
+        };
     }
 
     [[nodiscard]] std::string MusicDir() const { return m_music.Str() + "/"; }
@@ -257,21 +260,35 @@ TEST_F(FaultTest, ProbeOfTrickledHeadersEnds) {
 }
 
 // A probe asks for one byte and reports the size of the file, not of a part or an encoding.
-TEST_F(FaultTest, ProbeAsksForOneByteAndReportsTheFileSize) {
+TEST_F(FaultTest, ProbeAsksForTheHeadAndReportsTheFileSize) {
     struct Case {
         const char* name;
         std::string answer;
         std::optional<int64_t> size;
     };
+    // A song's first bytes, then zeros.
+    const auto song = [](size_t size) {
+        std::string bytes = test::Mp3Fixture("untagged_cbr128.mp3");
+        bytes.resize(size, '\0');
+        return bytes;
+    };
+    const std::string head = song(65536);
+    const std::string deflated = Deflate(song(100000));
     const Case cases[] = {
         {"range answered",
-         Head("206 Partial Content", {"Content-Range: bytes 0-0/104857600", "Content-Length: 1"}) +
-             "x",
+         Head("206 Partial Content",
+              {"Content-Range: bytes 0-65535/104857600", "Content-Length: 65536"}) +
+             head,
          104857600},
-        {"range ignored", Head("200 OK", {"Content-Length: 5000"}) + Pattern(0, 5000), 5000},
-        {"encoded", Head("200 OK", {"Content-Encoding: gzip", "Content-Length: 300"}),
+        {"range ignored", Head("200 OK", {"Content-Length: 200000"}) + song(200000), 200000},
+        {"encoded",
+         Head("200 OK",
+              {"Content-Encoding: deflate", "Content-Length: " + std::to_string(deflated.size())}) +
+             deflated,
          std::nullopt},
-        {"range without a total", Head("206 Partial Content", {"Content-Range: bytes 0-0/*"}),
+        {"range without a total",
+         Head("206 Partial Content", {"Content-Range: bytes 0-65535/*", "Content-Length: 65536"}) +
+             head,
          std::nullopt},
     };
     for (const Case& c : cases) {
@@ -281,7 +298,7 @@ TEST_F(FaultTest, ProbeAsksForOneByteAndReportsTheFileSize) {
             [&](const std::string&) { return std::vector<Step>{{c.answer}}; });
         Probe(server.Url("/song.mp3"));
         ASSERT_EQ(server.Requests().size(), 1u);
-        EXPECT_NE(server.Requests()[0].find("Range: bytes=0-0\r\n"), std::string::npos);
+        EXPECT_NE(server.Requests()[0].find("Range: bytes=0-65535\r\n"), std::string::npos);
         const auto sizes = m_events.Of(Kind::ProbeSize);
         ASSERT_EQ(sizes.size(), c.size ? 1u : 0u);
         if (c.size) {
@@ -289,6 +306,8 @@ TEST_F(FaultTest, ProbeAsksForOneByteAndReportsTheFileSize) {
         }
         ASSERT_EQ(m_events.Of(Kind::ProbeFinished).size(), 1u);
         EXPECT_EQ(m_events.Of(Kind::ProbeFinished)[0].text, "");
+        ASSERT_EQ(m_events.Of(Kind::ProbeSong).size(), 1u);
+        EXPECT_EQ(m_events.Of(Kind::ProbeSong)[0].song.bitrateKbps, 128);
     }
 }
 

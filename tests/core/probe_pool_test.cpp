@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/mp3_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "support/transfer_events_recorder.h"
@@ -31,7 +32,9 @@ protected:
                                   m_changed.notify_all();
                                   m_changed.wait(lock, [this] { return !m_bHold; });
                                   --m_nAtOnce;
-                                  res.set_content("abc", "audio/mpeg");
+                                  // The whole file, not the range asked for.
+                                  const_cast<httplib::Request&>(req).ranges.clear();
+                                  res.set_content(m_song, "audio/mpeg");
                               });
         m_server.Start();
     }
@@ -65,6 +68,7 @@ protected:
     int m_nAtOnce = 0;
     int m_nMaxAtOnce = 0;
     bool m_bHold = true;
+    const std::string m_song = test::Mp3Fixture("untagged_cbr128.mp3");
     test::TestHttpServer m_server;  // after what its handler uses, so it stops first
 
     test::TempDir m_dir;

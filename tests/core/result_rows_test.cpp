@@ -73,6 +73,18 @@ TEST_F(ResultRowsTest, TheAvailableTextIsTheLanguagesOwn) {
     EXPECT_EQ(m_rows.AvailableFiles(), 1);
 }
 
+TEST_F(ResultRowsTest, ARowKeepsTheSongItsProbeRead) {
+    Add("http://h/a.mp3");
+    const TransferRequest second = Add("http://h/b.mp3");
+    SongInfo song;
+    song.strTitle = "Title";
+    song.lengthSeconds = 187.0;
+    song.bitrateKbps = 128;
+    m_rows.SetSong(second, song);
+    EXPECT_EQ(Row(1).song, song);
+    EXPECT_EQ(Row(0).song, SongInfo{});
+}
+
 TEST_F(ResultRowsTest, ReportsForNoRowOfTheListChangeNothing) {
     const TransferRequest earlier = Add("http://h/old.mp3");
     m_rows.Clear();
@@ -83,13 +95,17 @@ TEST_F(ResultRowsTest, ReportsForNoRowOfTheListChangeNothing) {
     TransferRequest negative = earlier;
     negative.nListItem = -1;
 
+    SongInfo song;
+    song.strTitle = "Late";
     for (const TransferRequest& stale : {earlier, beyond, negative}) {
         EXPECT_FALSE(m_rows.SetStatus(stale, "Avaliable"));
         m_rows.SetSize(stale, 42);
+        m_rows.SetSong(stale, song);
     }
     ASSERT_EQ(m_rows.Rows().size(), 1u);
     EXPECT_EQ(Row(0).strStatus, "Not Connected");
     EXPECT_EQ(Row(0).strSize, "0");
+    EXPECT_EQ(Row(0).song, SongInfo{});
     EXPECT_EQ(m_rows.AvailableFiles(), 0);
 }
 

@@ -17,6 +17,7 @@
 #include "core/transfer/probe_pool.h"
 #include "support/connection_counter.h"
 #include "support/gate.h"
+#include "support/mp3_fixture.h"
 #include "support/paced_file.h"
 #include "support/sync_wait.h"
 #include "support/temp_dir.h"
@@ -134,6 +135,7 @@ TEST(TransferEngineTest, ProbesOfOneHostReuseItsConnections) {
         size_t mostConnections;
     };
     const Case cases[] = {{4, 4}, {ProbePool::kDefaultProbes, TransferEngine::kMaxHostConnections}};
+    const std::string song = test::Mp3Fixture("untagged_cbr128.mp3");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.probesAtOnce);
         test::TestHttpServer server;
@@ -142,9 +144,9 @@ TEST(TransferEngineTest, ProbesOfOneHostReuseItsConnections) {
         server.Server().Get(R"(/(\d+)\.mp3)",
                             [&](const httplib::Request& req, httplib::Response& res) {
                                 const auto inFlight = counter.Enter(req);
-                                res.status = 206;
-                                res.set_header("Content-Range", "bytes 0-0/5000");
-                                res.set_content("x", "audio/mpeg");
+                                // The whole song, shorter than the range asked for.
+                                const_cast<httplib::Request&>(req).ranges.clear();
+                                res.set_content(song, "audio/mpeg");
                             });
         server.Start();
         test::TempDir languages;

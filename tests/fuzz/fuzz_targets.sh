@@ -1,6 +1,7 @@
 # Sourced by the fuzz scripts: the fuzz targets (link extraction, link rules, hive reader,
-# language-file reader, answer headers, songs' tags), each built with clang straight from the sources it tests
-# under libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+# language-file reader, answer headers, songs' tags, found files' first bytes), each built with
+# clang straight from the sources it tests under libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 # Needs `root` (the source tree) set; defines `fuzz_targets` and `build_fuzz_target TARGET OUT`.
 
 search=$root/src/core/search
@@ -34,6 +35,11 @@ fuzz_targets+=(song_tags)
 fuzz_sources[song_tags]="$root/src/core/app/song_tags.cpp $root/src/core/app/song_tag_cache.cpp
                          $root/src/core/app/text_file.cpp $root/src/core/app/folder_sync.cpp"
 fuzz_libs[song_tags]="$(pkg-config --libs taglib)"
+
+# A found file's first bytes as its probe reads them, through Debian's TagLib and libmpg123.
+fuzz_targets+=(song_head)
+fuzz_sources[song_head]="$root/src/core/transfer/song_head.cpp"
+fuzz_libs[song_head]="$(pkg-config --cflags --libs taglib libmpg123)"
 
 # Builds TARGET into OUT/TARGET_fuzz.
 build_fuzz_target() {

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "support/mp3_fixture.h"
+
 namespace vantrel::test {
 namespace {
 
@@ -82,7 +84,15 @@ void ResultSite::ServeFile(const httplib::Request& request, httplib::Response& r
         if (const auto it = m_heldFiles.find(name); it != m_heldFiles.end()) hold = it->second;
     }
     if (hold != nullptr) hold->Wait();
-    response.set_content(std::string(static_cast<size_t>(FileSize(name)), 'x'), "audio/mpeg");
+    // The first frames of a song, as many as the file's size holds. cpp-httplib answers a range
+    // past the end with a Content-Range past it too, which clients refuse: the range is cut at
+    // the end first.
+    std::string song = Mp3Fixture("untagged_cbr128.mp3");
+    song.resize(static_cast<size_t>(FileSize(name)), '\0');
+    for (auto& [first, last] : const_cast<httplib::Request&>(request).ranges)
+        if (first >= 0 && last >= static_cast<ssize_t>(song.size()))
+            last = static_cast<ssize_t>(song.size()) - 1;
+    response.set_content(song, "audio/mpeg");
 }
 
 }  // namespace vantrel::test

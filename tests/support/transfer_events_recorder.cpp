@@ -62,6 +62,11 @@ void TransferEventsRecorder::ProbeSize(const TransferRequest& request, int64_t s
     Record({Kind::ProbeSize, request, {}, size});
 }
 
+void TransferEventsRecorder::ProbeSong(const TransferRequest& request, const SongInfo& song) {
+    std::lock_guard ui(m_uiMutex);
+    Record({Kind::ProbeSong, request, {}, 0, song});
+}
+
 void TransferEventsRecorder::DownloadSize(const TransferRequest& request, int64_t size) {
     std::lock_guard ui(m_uiMutex);
     Record({Kind::DownloadSize, request, {}, size});

@@ -21,6 +21,7 @@ public:
     enum class Kind {
         Status,
         ProbeSize,
+        ProbeSong,
         DownloadSize,
         Progress,
         Rate,
@@ -39,6 +40,7 @@ public:
         TransferRequest request{};
         std::string text{};
         int64_t value = 0;
+        SongInfo song{};
     };
 
     // Answers of the questions; both say No by default.
@@ -67,6 +69,7 @@ public:
     void CrawlEnded() override {}
     void TransferStatus(const TransferRequest& request, const std::string& text) override;
     void ProbeSize(const TransferRequest& request, int64_t size) override;
+    void ProbeSong(const TransferRequest& request, const SongInfo& song) override;
     void DownloadSize(const TransferRequest& request, int64_t size) override;
     void DownloadProgress(const TransferRequest& request, int64_t received) override;
     void DownloadRate(const TransferRequest& request, const std::string& text) override;

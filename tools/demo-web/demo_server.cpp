@@ -153,7 +153,7 @@ void DemoServer::Handle(const httplib::Request& request, httplib::Response& resp
                        : std::nullopt) {
         SendArchive(*archive, response);
     } else if (EndsWithMp3(target.strPath)) {
-        SendMp3(response);
+        SendMp3(request, response);
     } else if (target.strPath == "/index.asp" && IsQueriedHost(target.strHost, sites)) {
         SendResults(request, target, response);
     } else if (target.strHost == kVaultHost) {
@@ -201,6 +201,15 @@ void DemoServer::SendVaultPage(const httplib::Request& request, const Target& ta
     SendText(page.value_or("<html><body>Not found</body></html>\n"), response);
 }
 
+// cpp-httplib answers a range that goes past the file's end with a Content-Range that does
+// too ("bytes 0-65535/5000"), which clients rightly refuse; the range is cut at the file's end
+// first, as a server must.
+void CutRangesAtEnd(const httplib::Request& request, uint64_t length) {
+    const auto end = static_cast<ssize_t>(length);
+    for (auto& [first, last] : const_cast<httplib::Request&>(request).ranges)
+        if (first >= 0 && last >= end) last = end - 1;
+}
+
 // Sends `length` bytes made by `fill`, no faster than the bandwidth cap.
 template <typename Fill>
 void SendPaced(httplib::Response& response, uint64_t length, const char* type, int64_t bandwidth,
@@ -226,7 +235,8 @@ void DemoServer::SendText(std::string text, httplib::Response& response) const {
               });
 }
 
-void DemoServer::SendMp3(httplib::Response& response) const {
+void DemoServer::SendMp3(const httplib::Request& request, httplib::Response& response) const {
+    CutRangesAtEnd(request, static_cast<uint64_t>(m_options.nFileSize));
     SendPaced(
         response, static_cast<uint64_t>(m_options.nFileSize), "audio/mpeg", m_options.nBandwidth,
         [](size_t offset, char* out, size_t length) { SilentMp3::Fill(offset, out, length); });

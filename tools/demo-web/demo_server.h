@@ -40,7 +40,7 @@ private:
     void SendVaultPage(const httplib::Request& request, const Target& target,
                        httplib::Response& response) const;
     void SendText(std::string text, httplib::Response& response) const;
-    void SendMp3(httplib::Response& response) const;
+    void SendMp3(const httplib::Request& request, httplib::Response& response) const;
 
     // Every other answer of kSlowDownPath, the first among them, asks the client to slow down,
     // so each search of the demo archive meets one.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/search/found_file.h"
+#include "core/transfer/song_info.h"
 #include "core/transfer/transfer_request.h"
 
 namespace vantrel {
@@ -49,6 +50,9 @@ public:
     virtual void TransferStatus(const TransferRequest& request, const std::string& text) = 0;
     // The size a probe found (UWM_PROBE_SIZE).
     virtual void ProbeSize(const TransferRequest& request, int64_t size) = 0;
+    // The song a probe read from the file's first bytes: its tag's texts, length and bit rate.
+    // Comes before the probe's "Avaliable". A frame that does not list songs ignores it.
+    virtual void ProbeSong(const TransferRequest& /*request*/, const SongInfo& /*song*/) {}
     // The length of the file being downloaded (UWM_DOWNLOAD_SIZE).
     virtual void DownloadSize(const TransferRequest& request, int64_t size) = 0;
     // Bytes received so far (UWM_DOWNLOAD_PROGRESS).

@@ -11,6 +11,7 @@ namespace {
 // Every text a results row's status can hold; each has at most one placeholder, %1.
 constexpr std::array kStatusIds = {ids::kAvailable,
                                    ids::kNotConnected,
+                                   ids::kNotAnMp3,
                                    103,
                                    104,
                                    105,

@@ -179,6 +179,7 @@ constexpr std::array kStrings = {
     Entry{61364, "Found unfinished: Resume goes on from the byte where it stopped."},
     Entry{61365, "The music folder must be a full path starting with / or ~/; '%1' is not."},
     Entry{61380, "%1 left"},
+    Entry{61381, "Not an MP3"},
     Entry{61400, "Find It!"},
     Entry{61401, "Stop Searching"},
     Entry{61402, "Not Connected"},

@@ -83,6 +83,8 @@ inline constexpr int kRedirectToHttpRefused = 61363;
 inline constexpr int kFoundUnfinished = 61364;
 inline constexpr int kMusicDirNotAbsolute = 61365;
 inline constexpr int kDurationLeft = 61380;  // the remaining time of a download, alone
+// A found file whose first bytes hold no MPEG audio: a page, a text, an archive.
+inline constexpr int kNotAnMp3 = 61381;
 inline constexpr int kMusicDirFallback = 61240;
 inline constexpr int kPartOfFileOnly = 61241;
 inline constexpr int kAnswerWithoutFile = 61242;

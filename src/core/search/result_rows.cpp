@@ -38,10 +38,6 @@ bool ResultRows::SetFound(const TransferRequest& request, const FoundFile& file)
     return file.size && SetKnownSize(request, *file.size);
 }
 
-void ResultRows::SetSong(const TransferRequest& request, const SongInfo& song) {
-    if (Row* row = Find(request)) row->song = song;
-}
-
 bool ResultRows::SetStatus(const TransferRequest& request, const std::string& text) {
     Row* row = Find(request);
     if (row == nullptr) return false;
@@ -58,6 +54,23 @@ void ResultRows::SetSize(const TransferRequest& request, int64_t size) {
     if (row == nullptr) return;
     row->strSize = std::to_string(size);
     row->nSize = size;
+}
+
+void ResultRows::SetSong(const TransferRequest& request, const SongInfo& song) {
+    Row* row = Find(request);
+    if (row == nullptr) return;
+    SongInfo& kept = row->song;
+    for (auto [read, told] : {std::pair{&song.strTitle, &kept.strTitle},
+                              std::pair{&song.strArtist, &kept.strArtist},
+                              std::pair{&song.strAlbum, &kept.strAlbum}})
+        if (!read->empty()) *told = *read;
+    kept.track = song.track ? song.track : kept.track;
+    kept.year = song.year ? song.year : kept.year;
+    kept.lengthSeconds = song.lengthSeconds ? song.lengthSeconds : kept.lengthSeconds;
+    if (song.bitrateKbps) {
+        kept.bitrateKbps = song.bitrateKbps;
+        kept.bVbr = song.bVbr;
+    }
 }
 
 std::optional<size_t> ResultRows::IndexOf(const TransferRequest& request) const {

@@ -44,13 +44,15 @@ public:
     bool SetStatus(const TransferRequest& request, const std::string& text);
     // The size a probe found, kept as plain decimal bytes and as a number.
     void SetSize(const TransferRequest& request, int64_t size);
+    // The song the probe read from the file's first bytes; what the site told and the probe did
+    // not read stays.
+    void SetSong(const TransferRequest& request, const SongInfo& song);
     // The size the site told: the row is "Avaliable" with it at once, as a probe would leave it.
     // True when the available-files count has grown.
     bool SetKnownSize(const TransferRequest& request, int64_t size);
     // What the site told of the file: its song and digests, and its size as SetKnownSize takes
     // it. True when the available-files count has grown.
     bool SetFound(const TransferRequest& request, const FoundFile& file);
-    void SetSong(const TransferRequest& request, const SongInfo& song);
 
     // The row the request reports into; null when no row of this list is its.
     [[nodiscard]] const Row* RowOf(const TransferRequest& request) const;

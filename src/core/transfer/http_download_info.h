@@ -7,16 +7,21 @@
 
 #include "core/app/task.h"
 #include "core/transfer/http_session.h"
+#include "core/transfer/probe_body.h"
+#include "core/transfer/song_head.h"
 #include "core/transfer/transfer_context.h"
 #include "core/transfer/transfer_reporter.h"
 #include "core/transfer/transfer_request.h"
 
 namespace vantrel {
 
-// The probe of one found file: a GET that reads only the answer's headers and reports the
-// file's size and "Avaliable" into the file's results row. Only a 2xx answer counts; any other
-// shows "HTTP ", its code and the code's name, and a failure shows its error text, with the
-// reason in words, in the row's status.
+// The probe of one found file: reads what a player reads first, the file's first 64 KiB, and
+// reports the file's size, the song they hold and "Avaliable" into the file's results row. A
+// song whose tag goes on past them takes one more ranged request on the same connection: the
+// rest of a tag up to 1 MiB and the 64 KiB after it, or the 64 KiB after a larger tag, which is
+// skipped. Bytes that hold no MPEG audio (a page, a text, an archive) show "Not an MP3". Only a
+// 2xx answer counts; any other shows "HTTP ", its code and the code's name, and a failure shows
+// its error text, with the reason in words, in the row's status.
 class CHttpDownloadInfo {
 public:
     CHttpDownloadInfo(const TransferRequest& request, const TransferContext& context,
@@ -29,7 +34,16 @@ public:
 
 private:
     [[nodiscard]] Task<> QueryFileInfo(HttpSession& session);
-    void Report(const HttpAnswer& answer);
+    // One GET of the body's part.
+    [[nodiscard]] Task<HttpAnswer> Fetch(HttpSession& session, ProbeBody& body, std::string url);
+    [[nodiscard]] Task<std::optional<SongHead>> FetchPastTag(HttpSession& session,
+                                                             const ProbeBody& head,
+                                                             int64_t tagBytes,
+                                                             std::optional<int64_t> size,
+                                                             std::string url);
+    // False when the answer ended the probe with an error, which is reported.
+    [[nodiscard]] bool Accepted(const HttpAnswer& answer);
+    void Report(std::optional<int64_t> size, const std::optional<SongHead>& song);
     [[nodiscard]] static std::optional<int64_t> FileSize(const HttpHead& head);
     void ReportError(int id, CURLcode code);
     void Finish(const std::string& errorText);

@@ -12,6 +12,10 @@ void TransferReporter::ProbeSize(int64_t size) {
     if (!Stopped()) m_events.ProbeSize(m_request, size);
 }
 
+void TransferReporter::ProbeSong(const SongInfo& song) {
+    if (!Stopped()) m_events.ProbeSong(m_request, song);
+}
+
 void TransferReporter::DownloadSize(int64_t size) {
     if (!Stopped()) m_events.DownloadSize(m_request, size);
 }

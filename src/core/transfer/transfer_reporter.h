@@ -24,6 +24,7 @@ public:
 
     void Status(const std::string& text);
     void ProbeSize(int64_t size);
+    void ProbeSong(const SongInfo& song);
     void DownloadSize(int64_t size);
     void DownloadProgress(int64_t received);
     void DownloadRate(const std::string& text);
