@@ -192,6 +192,12 @@ inline constexpr int kSongTitle = 61510;
 inline constexpr int kSongArtist = 61511;
 inline constexpr int kSongAlbum = 61512;
 inline constexpr int kSongLength = 61513;
+// The open music libraries.
+inline constexpr int kLibraryMalformed = 61530;
+inline constexpr int kLibraryError = 61531;
+inline constexpr int kLibraryRefused = 61532;
+inline constexpr int kJamendoNoClientId = 61533;
+inline constexpr int kSiteClientIdLabel = 61534;
 }  // namespace ids
 
 }  // namespace vantrel

@@ -35,6 +35,9 @@ public:
     [[nodiscard]] bool Failed() const { return m_bOpen && m_request.Failed(); }
     // The address that answered: the one opened, or where its redirect led.
     [[nodiscard]] const std::string& Url() const { return m_strUrl; }
+    // The status of the last answer received (after a redirect, the redirected one's); 0 when
+    // none arrived.
+    [[nodiscard]] long Status() const { return m_request.Status(); }
     // The answer's Content-Type header; empty when it has none.
     [[nodiscard]] std::string ContentType() const;
     // Why the page failed, in words ("HTTP 503 Service Unavailable", libcurl's description of a

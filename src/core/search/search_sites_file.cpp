@@ -20,6 +20,7 @@ std::string* Field(SearchSite& site, std::string_view key, std::string& onValue,
     if (key == "page") return &site.strPageParam;
     if (key == "follow") return &site.strFollowText;
     if (key == "root") return &site.strRoot;
+    if (key == "clientid") return &site.strClientId;
     if (key == "on") return &onValue;
     if (key == "kind") return &kindValue;
     return nullptr;
@@ -30,10 +31,9 @@ std::string* Field(SearchSite& site, std::string_view key, std::string& onValue,
 bool Finish(SearchSite site, const std::string& onValue, const std::string& kindValue,
             SearchSites& sites) {
     if (onValue != "0" && onValue != "1") return false;
-    if (kindValue == KindName(SearchSite::Kind::Archive))
-        site.kind = SearchSite::Kind::Archive;
-    else if (!kindValue.empty() && kindValue != KindName(SearchSite::Kind::Html))
-        return false;
+    const auto kind = kindValue.empty() ? SearchSite::Kind::Html : KindNamed(kindValue);
+    if (!kind) return false;
+    site.kind = *kind;
     site.bEnabled = onValue == "1";
     return sites.Add(std::move(site)) == SearchSites::Change::Done;
 }
@@ -52,6 +52,7 @@ std::string SearchSitesFile::Format(const SearchSites& sites) {
                 "\nhome=" + site.strHomePage + "\ntemplate=" + site.strQueryTemplate +
                 "\npage=" + site.strPageParam + "\nfollow=" + site.strFollowText +
                 "\nroot=" + site.strRoot + "\n";
+        if (!site.strClientId.empty()) text += "clientid=" + site.strClientId + "\n";
     }
     return text;
 }
