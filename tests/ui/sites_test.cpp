@@ -202,7 +202,7 @@ private slots:
         vantrel::test::TempDir music;
         UiFixture fixture;
         vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
-        for (const char* seed : {"MusicSeek", "ZoekMuziek"}) (void)sites.SetEnabled(seed, false);
+        for (const char* other : {"Openverse", "ccMixter"}) (void)sites.SetEnabled(other, false);
         QCOMPARE(sites.SetArchiveRoots(archive.Root()), size_t{1});
         fixture.Services().sites = sites;
         vantrel::Settings settings = vantrel::Settings::Defaults(fixture.Services().folder);
