@@ -17,11 +17,20 @@ trap 'kill "$demo_pid" 2>/dev/null || true; wait "$demo_pid" 2>/dev/null || true
 read -r -t 30 line <&"${DEMO[0]}"
 echo "Demo web: $line"
 export http_proxy="http://${line#listening }" no_proxy=127.0.0.1
-# The demo's own settings folder, whose Internet Archive site is the demo web's stand-in: the
-# demo never reaches the real archive.
+# The demo's own settings folder, whose Internet Archive and music library sites are the demo
+# web's stand-ins and whose seed sites are on: the demo never reaches the real services.
 export XDG_CONFIG_HOME=$PWD/build/demo-config
-build/vantrel/vantrel-cli engines remove "Internet Archive" >/dev/null 2>&1 || true
-build/vantrel/vantrel-cli engines add "Internet Archive" --archive "http://${line#listening }"
+cli=build/vantrel/vantrel-cli
+demo_root="http://${line#listening }"
+for name in "Internet Archive" Openverse Jamendo ccMixter; do
+    "$cli" engines remove "$name" >/dev/null 2>&1 || true
+done
+"$cli" engines add "Internet Archive" --archive "$demo_root"
+"$cli" engines add Openverse --openverse "$demo_root"
+"$cli" engines add Jamendo --jamendo "$demo_root" --client-id demo
+"$cli" engines add ccMixter --ccmixter "$demo_root"
+"$cli" engines enable MusicSeek
+"$cli" engines enable ZoekMuziek
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): searching with vantrel-cli instead."

@@ -14,7 +14,8 @@ inline constexpr OptionSpec kDownloadOptions[] = {
     {"limit-rate", true}, {"input-file", true, 'i'}, {"checksum", true}};
 
 inline constexpr OptionSpec kEnginesOptions[] = {
-    {"page-param", true}, {"follow", true}, {"home", true}, {"archive", true}};
+    {"page-param", true}, {"follow", true},  {"home", true},     {"archive", true},
+    {"openverse", true},  {"jamendo", true}, {"ccmixter", true}, {"client-id", true}};
 
 int RunInfo(const CliArgs& args);
 int RunSearch(const CliArgs& args);

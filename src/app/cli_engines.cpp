@@ -18,36 +18,66 @@ namespace vantrel::cli {
 
 namespace {
 
-// An archive site shows its root in place of a template.
+// The options that give a site of another kind than HTML its root, each named as its kind.
+constexpr const char* kRootOptions[] = {"archive", "openverse", "jamendo", "ccmixter"};
+
+// A site with a root shows it in place of a template.
 void PrintSites(const SearchSites& sites) {
     for (const SearchSite& site : sites.All()) {
-        const bool archive = site.kind == SearchSite::Kind::Archive;
         Out("%s\t%s\t%s\t%s\t%s\t%s\n", site.bEnabled ? "on" : "off", Field(site.strName).c_str(),
-            Field(archive ? site.strRoot : site.strQueryTemplate).c_str(),
+            Field(HasRoot(site.kind) ? site.strRoot : site.strQueryTemplate).c_str(),
             Field(site.strPageParam).c_str(), Field(site.strFollowText).c_str(),
             KindName(site.kind));
     }
 }
 
-// The site of "add NAME TEMPLATE [options]" or "add NAME --archive ROOT [--home URL]"; a usage
-// error's text when the command line does not describe one.
+bool HasSiteOption(const CliArgs& args) {
+    if (args.Has("page-param") || args.Has("follow") || args.Has("home") || args.Has("client-id"))
+        return true;
+    for (const char* option : kRootOptions)
+        if (args.Has(option)) return true;
+    return false;
+}
+
+// The kind option of "add", or null for an HTML site; a usage error's text when more than one
+// is given.
+std::variant<const char*, std::string> RootOption(const CliArgs& args) {
+    const char* given = nullptr;
+    for (const char* option : kRootOptions) {
+        if (!args.Has(option)) continue;
+        if (given != nullptr)
+            return std::string("give one of --archive, --openverse, --jamendo, --ccmixter");
+        given = option;
+    }
+    return given;
+}
+
+// The site of "add NAME TEMPLATE [options]" or "add NAME --KIND ROOT [--client-id ID] [--home
+// URL]"; a usage error's text when the command line does not describe one.
 std::variant<SearchSite, std::string> ParseAdd(const CliArgs& args) {
     const std::vector<std::string>& words = args.Operands();
     SearchSite site;
-    const auto root = args.Value("archive");
-    if (words.size() != (root ? 2u : 3u))
-        return std::string(root ? "add NAME --archive ROOT expected"
-                                : "add NAME TEMPLATE expected");
+    const auto option = RootOption(args);
+    if (const auto* error = std::get_if<std::string>(&option)) return *error;
+    const char* kind = std::get<const char*>(option);
+    if (words.size() != (kind != nullptr ? 2u : 3u))
+        return std::string(kind != nullptr ? "add NAME --" + std::string(kind) + " ROOT expected"
+                                           : "add NAME TEMPLATE expected");
     site.strName = words[1];
-    if (root) {
+    if (kind != nullptr) {
         if (args.Has("page-param") || args.Has("follow"))
-            return std::string("an archive site takes no --page-param or --follow");
-        site.kind = SearchSite::Kind::Archive;
-        site.strRoot = *root;
+            return "a site with a root takes no --page-param or --follow";
+        site.kind = *KindNamed(kind);
+        site.strRoot = *args.Value(kind);
     } else {
         site.strQueryTemplate = words[2];
         if (const auto param = args.Value("page-param")) site.strPageParam = *param;
         if (const auto follow = args.Value("follow")) site.strFollowText = *follow;
+    }
+    if (const auto id = args.Value("client-id")) {
+        if (site.kind != SearchSite::Kind::Jamendo)
+            return std::string("only a --jamendo site takes --client-id");
+        site.strClientId = *id;
     }
     if (const auto home = args.Value("home")) site.strHomePage = *home;
     return site;
@@ -67,8 +97,7 @@ std::optional<int> Change(const CliArgs& args, SearchSites& sites, const Languag
         change = sites.Add(site);
     } else if (verb != "remove" && verb != "enable" && verb != "disable") {
         return CliHelp::UsageError("engines", "unknown change '" + verb + "'");
-    } else if (words.size() != 2 || args.Has("archive") || args.Has("page-param") ||
-               args.Has("follow") || args.Has("home")) {
+    } else if (words.size() != 2 || HasSiteOption(args)) {
         return CliHelp::UsageError("engines", verb + " NAME expected");
     } else {
         site.strName = words[1];
@@ -92,8 +121,7 @@ int RunEngines(const CliArgs& args) {
     if (const std::string note = file.Note(pack); !note.empty())
         std::fprintf(stderr, "%s\n", note.c_str());
     if (args.Operands().empty()) {
-        if (args.Has("archive") || args.Has("page-param") || args.Has("follow") || args.Has("home"))
-            return CliHelp::UsageError("engines", "options without a change");
+        if (HasSiteOption(args)) return CliHelp::UsageError("engines", "options without a change");
         PrintSites(sites);
         return 0;
     }

@@ -30,11 +30,15 @@ constexpr CommandText kCommands[] = {
      "  --site2 URL   search the second seed site, at this query page instead of its own\n"},
     {"engines",
      "engines [add NAME TEMPLATE [--page-param NAME] [--follow TEXT] [--home URL]"
-     " | add NAME --archive ROOT [--home URL] | remove NAME | enable NAME | disable NAME]",
+     " | add NAME --archive ROOT [--home URL]\n"
+     "                            | add NAME --openverse ROOT | --jamendo ROOT --client-id ID"
+     " | --ccmixter ROOT\n"
+     "                            | remove NAME | enable NAME | disable NAME]",
      "list or change the search sites",
      "Without a change, prints one line per site of the user's list (the one the window's\n"
      "Search Engine page shows): on or off, name, query template, page parameter and follow\n"
-     "text and kind (html or archive; an archive site shows its address root as its template),\n"
+     "text and kind (html, archive, openverse, jamendo or ccmixter; a site of another kind than\n"
+     "html shows its address root as its template),\n"
      "separated by tabs. A template is an http:// or https:// address holding\n"
      "{artist}, {song}, {keywords} or {type}, each replaced by its percent-encoded key words.\n"
      "\n"
@@ -45,6 +49,13 @@ constexpr CommandText kCommands[] = {
      "  add NAME --archive ROOT\n"
      "                      add an Internet Archive site whose interfaces answer below ROOT\n"
      "                      (https://archive.org, a mirror or a local stand-in)\n"
+     "  add NAME --openverse ROOT\n"
+     "                      add an Openverse site (https://api.openverse.org)\n"
+     "  add NAME --jamendo ROOT --client-id ID\n"
+     "                      add a Jamendo site (https://api.jamendo.com) with the client id\n"
+     "                      Jamendo gives applications free at https://devportal.jamendo.com/\n"
+     "  add NAME --ccmixter ROOT\n"
+     "                      add a ccMixter site (https://ccmixter.org)\n"
      "  remove NAME         remove a site\n"
      "  enable NAME         switch a site on\n"
      "  disable NAME        switch a site off\n"},

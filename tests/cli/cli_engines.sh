@@ -13,9 +13,11 @@ export HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=
 tab=$'\t'
 
 lines=$("$cli" engines)
-[[ $(wc -l <<<"$lines") -eq 4 ]] || fail "four default sites expected: $lines"
-[[ $(cut -f1,2 <<<"$lines" | tr '\t\n' ' ,') == "on MusicSeek,on ZoekMuziek,off TuneLocker,on Internet Archive," ]] ||
+[[ $(wc -l <<<"$lines") -eq 7 ]] || fail "seven default sites expected: $lines"
+[[ $(cut -f1,2 <<<"$lines" | tr '\t\n' ' ,') == "off MusicSeek,off ZoekMuziek,off TuneLocker,on Internet Archive,on Openverse,off Jamendo,on ccMixter," ]] ||
     fail "default sites: $lines"
+[[ $(sed -n 6p <<<"$lines") == "off${tab}Jamendo${tab}https://api.jamendo.com${tab}start${tab}${tab}jamendo" ]] ||
+    fail "the Jamendo row: $(sed -n 6p <<<"$lines")"
 [[ $(sed -n 4p <<<"$lines") == "on${tab}Internet Archive${tab}https://archive.org${tab}start${tab}${tab}archive" ]] ||
     fail "the archive row: $(sed -n 4p <<<"$lines")"
 [[ ! -e $XDG_CONFIG_HOME/vantrel/search-sites.ini ]] || fail "listing wrote the list"
@@ -24,17 +26,25 @@ lines=$("$cli" engines)
     --home http://mp3vault.example/ || fail "add refused"
 "$cli" engines disable musicseek || fail "disable refused"
 "$cli" engines remove TuneLocker || fail "remove refused"
-# No test reaches the real archive: the default one goes, a local stand-in comes.
-"$cli" engines remove "Internet Archive" || fail "remove of the archive refused"
+# No test reaches the real services: the default ones go, local stand-ins come.
+for name in "Internet Archive" Openverse Jamendo ccMixter; do
+    "$cli" engines remove "$name" || fail "remove of $name refused"
+done
 "$cli" engines add Mirror --archive http://127.0.0.1:9 --home http://127.0.0.1:9/ ||
     fail "add --archive refused"
+"$cli" engines add Verse --openverse http://127.0.0.1:9 || fail "add --openverse refused"
+"$cli" engines add Jam --jamendo http://127.0.0.1:9 --client-id abc || fail "add --jamendo refused"
+"$cli" engines add Mix --ccmixter http://127.0.0.1:9 || fail "add --ccmixter refused"
 got=$("$cli" engines)
 [[ $(sed -n 1p <<<"$got" | cut -f1,2) == "off${tab}MusicSeek" ]] || fail "disable: $got"
 [[ $(sed -n 3p <<<"$got") == "on${tab}Vault${tab}http://mp3vault.example/search?q={keywords}${tab}start${tab}/album/${tab}html" ]] ||
     fail "add: $got"
 [[ $(sed -n 4p <<<"$got") == "on${tab}Mirror${tab}http://127.0.0.1:9${tab}start${tab}${tab}archive" ]] ||
     fail "add --archive: $got"
-[[ $(wc -l <<<"$got") -eq 4 ]] || fail "remove: $got"
+[[ $(sed -n 5,7p <<<"$got" | cut -f2,3,6 | tr '\t\n' ' ,') == "Verse http://127.0.0.1:9 openverse,Jam http://127.0.0.1:9 jamendo,Mix http://127.0.0.1:9 ccmixter," ]] ||
+    fail "add of the music libraries: $got"
+grep -q "^clientid=abc$" "$XDG_CONFIG_HOME/vantrel/search-sites.ini" || fail "the client id was not kept"
+[[ $(wc -l <<<"$got") -eq 7 ]] || fail "remove: $got"
 
 # Expected exit status, then the arguments; the message names the mistake.
 while IFS='|' read -r expected message args; do
@@ -52,10 +62,14 @@ done <<'CASES'
 2|unknown option '--colour'|engines add New 'http://h/{song}' --colour red
 2|must begin with http|engines add New --archive archive.org
 2|takes no --page-param or --follow|engines add New --archive http://127.0.0.1:9 --follow x
+2|only a --jamendo site takes --client-id|engines add New --openverse http://127.0.0.1:9 --client-id x
+2|give one of --archive|engines add New --openverse http://127.0.0.1:9 --ccmixter http://127.0.0.1:9
+2|must begin with http|engines add New --ccmixter ccmixter.org
+2|add NAME --jamendo ROOT expected|engines add New --jamendo http://127.0.0.1:9 extra
 2|add NAME TEMPLATE expected|engines add New
 2|unknown change 'rename'|engines rename New Old
 CASES
-[[ $("$cli" engines | wc -l) -eq 4 ]] || fail "a refused change altered the list"
+[[ $("$cli" engines | wc -l) -eq 7 ]] || fail "a refused change altered the list"
 
 # A list that cannot be read: the defaults, a note, and the file kept aside.
 echo "garbage" >"$XDG_CONFIG_HOME/vantrel/search-sites.ini"
@@ -64,8 +78,9 @@ grep -q "search-sites.ini.bad" <<<"$err" || fail "no note of the unreadable list
 [[ $(cat "$XDG_CONFIG_HOME/vantrel/search-sites.ini.bad") == garbage ]] || fail "the list was lost"
 
 # With every site off, a search has nothing to search. (The list read from the set-aside file's
-# place is the defaults again: the archive is switched off before anything is searched.)
-for name in MusicSeek ZoekMuziek "Internet Archive"; do "$cli" engines disable "$name"; done
+# place is the defaults again: the archive and the libraries are switched off before anything is
+# searched.)
+for name in "Internet Archive" Openverse ccMixter; do "$cli" engines disable "$name"; done
 err=$("$cli" search abba "" 2>&1 >/dev/null)
 [[ $? -eq 1 ]] && grep -q "No search site is switched on" <<<"$err" || fail "search with none on: $err"
 

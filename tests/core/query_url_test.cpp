@@ -57,14 +57,30 @@ TEST(QueryUrlTest, TemplatesReplaceEachPlaceholderByItsEncodedValue) {
     EXPECT_TRUE(HasQueryPlaceholder("http://h/s?q={type}"));
 }
 
-TEST(SearchSitesTest, SeedRowsTwoOnAndOneListedThenTheArchive) {
+TEST(SearchSitesTest, SeedRowsOffThenTheArchiveAndTheMusicLibraries) {
     const SearchSites sites = SearchSites::Defaults();
-    ASSERT_EQ(sites.Count(), 4u);
-    const SearchSite& archive = sites.At(3);
-    EXPECT_EQ(archive.kind, SearchSite::Kind::Archive);
-    EXPECT_EQ(archive.strRoot, "https://archive.org");
-    EXPECT_TRUE(archive.bEnabled);
-    EXPECT_EQ(CheckSite(archive), SiteProblem::None);
+    ASSERT_EQ(sites.Count(), 7u);
+    const struct {
+        SearchSite::Kind kind;
+        const char* name;
+        const char* root;
+        bool enabled;
+    } services[] = {
+        {SearchSite::Kind::Archive, "Internet Archive", "https://archive.org", true},
+        {SearchSite::Kind::Openverse, "Openverse", "https://api.openverse.org", true},
+        {SearchSite::Kind::Jamendo, "Jamendo", "https://api.jamendo.com", false},
+        {SearchSite::Kind::Ccmixter, "ccMixter", "https://ccmixter.org", true},
+    };
+    for (size_t i = 0; i < std::size(services); ++i) {
+        const SearchSite& site = sites.At(3 + i);
+        SCOPED_TRACE(site.strName);
+        EXPECT_EQ(site.kind, services[i].kind);
+        EXPECT_EQ(site.strName, services[i].name);
+        EXPECT_EQ(site.strRoot, services[i].root);
+        EXPECT_EQ(site.bEnabled, services[i].enabled);
+        EXPECT_EQ(CheckSite(site), SiteProblem::None);
+    }
+    // The seed sites' hosts cannot exist on the Internet: they ship off.
     for (size_t i = 0; i < 3; ++i) {
         const SearchSite& site = sites.At(i);
         EXPECT_EQ(CheckSite(site), SiteProblem::None);
@@ -72,11 +88,20 @@ TEST(SearchSitesTest, SeedRowsTwoOnAndOneListedThenTheArchive) {
         EXPECT_EQ(site.strHomePage, "http://" + SiteHost(site) + "/");
         EXPECT_TRUE(SiteHost(site).ends_with(".example"));
         EXPECT_EQ(site.strPageParam, "start");
-        EXPECT_EQ(site.bEnabled, i < 2);
+        EXPECT_FALSE(site.bEnabled);
     }
+    SearchSites local = SearchSites::Defaults();
+    EXPECT_EQ(local.SetServiceRoots("http://127.0.0.1:9"), 4u);
+    EXPECT_EQ(SiteHost(local.At(5)), "127.0.0.1:9");
+    EXPECT_EQ(local.At(0), sites.At(0));
+}
+
+TEST(SearchSitesTest, WithQueryPagesGivesTheSeedSitesTwoOn) {
+    const SearchSites sites = SearchSites::Defaults();
     const SearchSites local = SearchSites::WithQueryPages("http://127.0.0.1:8080/a/index.asp", "");
     EXPECT_EQ(SiteHost(local.At(0)), "127.0.0.1:8080");
-    EXPECT_EQ(local.At(1), sites.At(1));
+    EXPECT_TRUE(local.At(0).bEnabled && local.At(1).bEnabled && !local.At(2).bEnabled);
+    EXPECT_EQ(local.At(1).strQueryTemplate, sites.At(1).strQueryTemplate);
     EXPECT_EQ(local.Count(), 3u);
 }
 

@@ -44,6 +44,15 @@ TEST_F(SearchSitesFileTest, SavedListsLoadAsTheyWere) {
     ASSERT_EQ(sites.Add(UserSite()), SearchSites::Change::Done);
     ASSERT_EQ(sites.SetEnabled("musicseek", false), SearchSites::Change::Done);
     ASSERT_EQ(sites.Remove("TuneLocker"), SearchSites::Change::Done);
+    // A music library's kind and Jamendo's client id are kept.
+    const size_t jamendo = *sites.IndexOf("Jamendo");
+    SearchSite withId = sites.At(jamendo);
+    withId.strClientId = "a1b2c3d4";
+    withId.bEnabled = true;
+    ASSERT_EQ(sites.Replace(jamendo, withId), SearchSites::Change::Done);
+    EXPECT_NE(SearchSitesFile::Format(sites).find("kind=jamendo\nname=Jamendo\non=1\n"),
+              std::string::npos);
+    EXPECT_NE(SearchSitesFile::Format(sites).find("clientid=a1b2c3d4\n"), std::string::npos);
     for (const SearchSites& list : {sites, SearchSites()}) {
         SearchSitesFile file(File());
         ASSERT_TRUE(file.Save(list));
@@ -96,6 +105,8 @@ TEST_F(SearchSitesFileTest, AMalformedListIsKeptAsideAndTheDefaultsUsed) {
         "name=outside a section\n",
         "[site]\nname=a\non=1\ntemplate=http://h/{song}\nweight=3\n",
         "[site]\nname=a\non=yes\ntemplate=http://h/{song}\n",
+        "[site]\nkind=soundcloud\nname=a\non=1\nroot=http://h\n",
+        "[site]\nkind=openverse\nname=a\non=1\nroot=api.openverse.org\n",
         "[site]\nname=a\non=1\ntemplate=http://h/nothing\n",
         "[site]\nno equals sign\n",
         duplicate,

@@ -30,6 +30,15 @@ fuzz_targets+=(archive_answers)
 fuzz_sources[archive_answers]="$search/archive_answers.cpp $search/archive_query.cpp
                                $search/query_url.cpp $search/ascii_text.cpp"
 
+# The open music libraries' JSON answers.
+fuzz_targets+=(music_library_answers)
+fuzz_sources[music_library_answers]="$search/openverse_library.cpp $search/jamendo_library.cpp
+                                     $search/ccmixter_library.cpp $search/library_service.cpp
+                                     $search/json_fields.cpp $search/json_leading_zeros.cpp
+                                     $search/licence_name.cpp $search/link_rules.cpp
+                                     $search/query_url.cpp $search/uri_reference.cpp
+                                     $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
+
 # A music folder's files as the play list reads them, through Debian's TagLib.
 fuzz_targets+=(song_tags)
 fuzz_sources[song_tags]="$root/src/core/app/song_tags.cpp $root/src/core/app/song_tag_cache.cpp

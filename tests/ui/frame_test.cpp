@@ -118,10 +118,13 @@ private slots:
         QCOMPARE(ControlText(pages, ctrl::kAvailable), QStringLiteral("0"));
         CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
         const vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
-        QCOMPARE(engines.rowCount(), 4);
+        QCOMPARE(engines.rowCount(), static_cast<int>(sites.Count()));
         int row = 0;
-        for (const vantrel::SearchSite* site :
-             {&sites.At(0), &sites.At(1), &sites.At(2), &sites.At(3)}) {
+        for (const vantrel::SearchSite* site : [&sites] {
+                 std::vector<const vantrel::SearchSite*> all;
+                 for (const vantrel::SearchSite& each : sites.All()) all.push_back(&each);
+                 return all;
+             }()) {
             QCOMPARE(engines.ItemText(row, 0), QStringLiteral("Not Connected"));
             QCOMPARE(engines.ItemText(row, 1).toStdString(), site->strName);
             QCOMPARE(engines.ItemText(row, 2), QStringLiteral("0"));

@@ -223,7 +223,7 @@ private slots:
         vantrel::test::TempDir music;
         UiFixture fixture;
         vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
-        for (const char* seed : {"MusicSeek", "ZoekMuziek"}) (void)sites.SetEnabled(seed, false);
+        for (const char* other : {"Openverse", "ccMixter"}) (void)sites.SetEnabled(other, false);
         QCOMPARE(sites.SetArchiveRoots(archive.Root()), size_t{1});
         fixture.Services().sites = sites;
         vantrel::Settings settings = vantrel::Settings::Defaults(fixture.Services().folder);
@@ -243,12 +243,15 @@ private slots:
         QCOMPARE(results.ItemText(1, 2), QStringLiteral("Scarlet Reprise.mp3"));
         QCOMPARE(archive.downloads.load(), 0);
         CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
-        const int last = engines.rowCount() - 1;
-        QTRY_VERIFY_WITH_TIMEOUT(engines.item(last, kNameColumn)
+        const QList<QTableWidgetItem*> named =
+            engines.findItems(QStringLiteral("Internet Archive"), Qt::MatchExactly);
+        QCOMPARE(named.size(), 1);
+        const int archiveRow = named.front()->row();
+        QTRY_VERIFY_WITH_TIMEOUT(engines.item(archiveRow, kNameColumn)
                                      ->toolTip()
                                      .contains(QStringLiteral("1 private files, 1 samples")),
                                  kWait);
-        QVERIFY(engines.item(last, kNameColumn)
+        QVERIFY(engines.item(archiveRow, kNameColumn)
                     ->toolTip()
                     .contains(QStringLiteral("The archive asked us to slow down")));
 

@@ -47,10 +47,14 @@ void UiFixture::WriteLanguage(const std::string& name, const std::string& lines)
 
 ui::AppServices& UiFixture::Services() {
     if (!m_pServices) {
-        // The default sites with the archive's root on a closed local port: no test reaches
-        // the real archive.
+        // The default sites with the seed sites on and every service's root on a closed local
+        // port: no test reaches the real archive or a real music library. The libraries are off
+        // unless a test searches them.
         SearchSites sites = SearchSites::Defaults();
-        (void)sites.SetArchiveRoots("http://127.0.0.1:" + std::to_string(ClosedPort()));
+        (void)sites.SetServiceRoots("http://127.0.0.1:" + std::to_string(ClosedPort()));
+        for (const char* seed : {"MusicSeek", "ZoekMuziek"}) (void)sites.SetEnabled(seed, true);
+        for (const char* library : {"Openverse", "ccMixter"})
+            (void)sites.SetEnabled(library, false);
         (void)SearchSitesFile::InConfigDir(ConfigDir()).Save(sites);
         m_pServices = std::make_unique<ui::AppServices>(ProgramFolder(ProgramDir()), ConfigDir());
         m_pServices->keptDownloads = KeptDownloads(m_dir.Path() / "state" / "downloads");

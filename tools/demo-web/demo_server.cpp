@@ -9,6 +9,7 @@
 #include "archive_site.h"
 #include "core/search/search_sites.h"
 #include "core/transfer/file_digest.h"
+#include "music_library_site.h"
 #include "silent_mp3.h"
 #include "vault_site.h"
 
@@ -152,6 +153,12 @@ void DemoServer::Handle(const httplib::Request& request, httplib::Response& resp
                        ? ArchivePage(target.strPath, m_options.nFileSize, m_strMp3Md5)
                        : std::nullopt) {
         SendArchive(*archive, response);
+    } else if (const auto library =
+                   target.strHost.empty()
+                       ? MusicLibraryAnswer(target.strPath, request.get_param_value("client_id"),
+                                            target.strDirectOrigin, m_options.nFileSize)
+                       : std::nullopt) {
+        response.set_content(*library, "application/json");
     } else if (EndsWithMp3(target.strPath)) {
         SendMp3(request, response);
     } else if (target.strPath == "/index.asp" && IsQueriedHost(target.strHost, sites)) {

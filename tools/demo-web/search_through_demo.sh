@@ -16,10 +16,13 @@ port=${line##*:}
 [[ $line == "listening 127.0.0.1:$port" ]] || { echo "unexpected first line: $line"; exit 1; }
 
 fail() { echo "FAIL: $*"; exit 1; }
-# Its own list of sites, whose archive is the demo web's: nothing here reaches the real archive.
+# Its own list of sites, whose archive is the demo web's and whose seed sites are on: nothing
+# here reaches the real archive or the real music libraries.
 export XDG_CONFIG_HOME=$config
-"$cli" engines remove "Internet Archive"
+for name in "Internet Archive" Openverse Jamendo ccMixter; do "$cli" engines remove "$name"; done
 "$cli" engines add "Internet Archive" --archive "http://127.0.0.1:$port"
+"$cli" engines enable MusicSeek
+"$cli" engines enable ZoekMuziek
 # Every row: "Avaliable", the file size, a file name and a URL.
 all_available() { ! grep -vqP '^Avaliable\t5000\t[^\t]+\thttp://[^\t]+$' <<<"$1"; }
 
@@ -70,4 +73,18 @@ downloaded=$(no_proxy='*' "$cli" download --dir "$config/music" \
     "$base/download/demo-live-1977/Zugabe/Caf%C3%A9%20%C3%9Cber%20Alles.mp3" 2>/dev/null)
 [[ $(stat -c %s "$config/music/Café Über Alles.mp3") -eq 5000 ]] ||
     fail "archive download through its redirect: $downloaded"
+# The demo's music libraries alone: their MP3 tracks with the sizes the answers give, the
+# ccMixter answer's leading zeros read, Jamendo's tracks only with a client id.
+"$cli" engines disable "Internet Archive"
+"$cli" engines add Openverse --openverse "$base"
+"$cli" engines add Jamendo --jamendo "$base" --client-id demo
+"$cli" engines add ccMixter --ccmixter "$base"
+"$cli" engines add "Jamendo without id" --jamendo "$base"
+libraries=$(no_proxy='*' "$cli" search "Demo" "" 2>"$config/notes")
+[[ $(wc -l <<<"$libraries") -eq 4 ]] || fail "4 library rows expected: $libraries"
+all_available "$libraries" || fail "every library row available: $libraries"
+for name in Morning_Light Open_Field Evening_Train Remix_of_the_Demo; do
+    grep -qF $'\t'"$name.mp3"$'\t' <<<"$libraries" || fail "$name missing: $libraries"
+done
+grep -q "Jamendo asks for a client id" "$config/notes" || fail "no note of the missing id: $(cat "$config/notes")"
 echo "demo web search: ok"

@@ -229,11 +229,17 @@ int main(int argc, char** argv) {
     // The downloads it leaves unfinished are kept in its own folder, not in the user's list.
     services.keptDownloads = vantrel::KeptDownloads(config.filePath("downloads").toStdString());
     if (!UseSampleMusicFolder(services, music)) return 1;
-    // The archive is the demo web's stand-in, or none: the pictures never reach the real one.
-    if (argc == 4)
-        (void)services.sites.SetArchiveRoots(argv[3]);
-    else
-        (void)services.sites.SetEnabled(vantrel::SearchSites::kArchiveName, false);
+    // The archive and the music libraries are the demo web's stand-ins, or none: the pictures
+    // never reach the real services. The seed sites are on, as in the demo's own settings.
+    if (argc == 4) {
+        (void)services.sites.SetServiceRoots(argv[3]);
+    } else {
+        const std::vector<vantrel::SearchSite> all = services.sites.All();
+        for (const vantrel::SearchSite& site : all)
+            if (vantrel::HasRoot(site.kind)) (void)services.sites.SetEnabled(site.strName, false);
+    }
+    for (const char* seed : {"MusicSeek", "ZoekMuziek"})
+        (void)services.sites.SetEnabled(seed, true);
     vantrel::ui::CMainFrame frame(services, vantrel::ui::FrameStart{false, false});
     frame.show();
     if (argc == 4 && !SaveArchiveSearch(frame, services, output)) {

@@ -237,6 +237,15 @@ constexpr std::array kStrings = {
     Entry{61522, "Left out: %1 dark or gone items, %2 private files, %3 samples."},
     Entry{61523, "the file does not match the archive's checksum"},
     Entry{61524, "The file does not match its checksum; downloading it again."},
+    Entry{61530, "The answer of %1 is not one this music library sends; that page was skipped."},
+    Entry{61531, "The music library answered %1 with an error: %2. That page was skipped."},
+    Entry{61532,
+          "The music library refused page %1 (%2): it shows searches without a key a few pages "
+          "only. The files found so far are listed."},
+    Entry{61533,
+          "Jamendo asks for a client id: get one free at https://devportal.jamendo.com/ and enter "
+          "it in this site's settings."},
+    Entry{61534, "&Client id:"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -200,6 +200,12 @@ inline constexpr int kArchiveNarrow = 61521;
 inline constexpr int kArchiveSkipped = 61522;
 inline constexpr int kChecksumMismatch = 61523;
 inline constexpr int kChecksumAgain = 61524;
+// The open music libraries.
+inline constexpr int kLibraryMalformed = 61530;
+inline constexpr int kLibraryError = 61531;
+inline constexpr int kLibraryRefused = 61532;
+inline constexpr int kJamendoNoClientId = 61533;
+inline constexpr int kSiteClientIdLabel = 61534;
 }  // namespace ids
 
 }  // namespace vantrel

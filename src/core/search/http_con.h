@@ -37,11 +37,12 @@ public:
     [[nodiscard]] bool Failed() const { return m_bOpen && m_request.Failed(); }
     // The address that answered: the one opened, or where its redirect led.
     [[nodiscard]] const std::string& Url() const { return m_strUrl; }
+    // The status of the last answer received (after a redirect, the redirected one's); 0 when
+    // none arrived.
+    [[nodiscard]] long Status() const { return m_request.Status(); }
     // The answer's Content-Type header; empty when it has none.
     [[nodiscard]] std::string ContentType() const;
-    // The last answer's status (0 before one arrived) and the value of its first header of that
-    // name (any case).
-    [[nodiscard]] long Status() const { return m_request.Status(); }
+    // The value of the last answer's first header of that name (any case).
     [[nodiscard]] std::optional<std::string> Header(std::string_view name) const {
         return m_request.Header(name);
     }

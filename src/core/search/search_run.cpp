@@ -5,13 +5,39 @@
 #include <optional>
 
 #include "core/events/frame_events.h"
+#include "core/language/language_pack.h"
+#include "core/language/string_table.h"
 #include "core/search/archive_crawl.h"
 #include "core/search/archive_query.h"
+#include "core/search/ccmixter_library.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/found_file.h"
+#include "core/search/jamendo_library.h"
+#include "core/search/library_crawl.h"
+#include "core/search/openverse_library.h"
 #include "core/search/query_url.h"
 
 namespace vantrel {
+
+namespace {
+
+// The interface of a music library site; null for a site of another kind.
+std::unique_ptr<const LibraryService> LibraryOf(const SearchSite& site) {
+    switch (site.kind) {
+        case SearchSite::Kind::Openverse:
+            return std::make_unique<OpenverseLibrary>(site.strRoot);
+        case SearchSite::Kind::Jamendo:
+            return std::make_unique<JamendoLibrary>(site.strRoot, site.strClientId);
+        case SearchSite::Kind::Ccmixter:
+            return std::make_unique<CcmixterLibrary>(site.strRoot);
+        case SearchSite::Kind::Html:
+        case SearchSite::Kind::Archive:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 // Which search a site's reports belong to. The run clears it on the frame's thread when the
 // search stops; reports are checked on that thread too, so none slips past a stop.
@@ -152,7 +178,11 @@ SearchRun::StartResult SearchRun::Start(const std::string& artist, const std::st
     for (size_t i = 0; i < count; ++i) {
         if (!m_searched.At(i).bEnabled) continue;
         m_rows.SiteStarted(i);
-        if (!StartSite(i, artist, song)) continue;
+        // A site that does not start shows that nothing came of it, not a search for ever.
+        if (!StartSite(i, artist, song)) {
+            m_rows.PageCrawled(i, false);
+            continue;
+        }
         m_bAwaitingFirstPage[i] = m_bCrawlingSite[i] = true;
         ++m_nAwaitingFirstPage;
         ++m_nCrawlingSites;
@@ -168,6 +198,18 @@ bool SearchRun::StartSite(size_t index, const std::string& artist, const std::st
         m_queryURLs[index] = ArchiveQuery::SearchUrl(site.strRoot, artist, song, 1);
         auto crawl = std::make_unique<ArchiveCrawl>(m_registry, std::move(reports), m_pack,
                                                     site.strRoot, site.nMaxItems, m_limits);
+        const bool started = crawl->StartCrawl(artist, song);
+        m_engines[index] = std::move(crawl);
+        return started;
+    }
+    if (auto library = LibraryOf(site)) {
+        if (site.kind == SearchSite::Kind::Jamendo && site.strClientId.empty()) {
+            OnCrawlNote(index, m_pack.LoadLangString(ids::kJamendoNoClientId));
+            return false;
+        }
+        m_queryURLs[index] = library->SearchUrl(artist, song, 1);
+        auto crawl = std::make_unique<LibraryCrawl>(m_registry, std::move(reports), m_pack,
+                                                    std::move(library), m_limits);
         const bool started = crawl->StartCrawl(artist, song);
         m_engines[index] = std::move(crawl);
         return started;

@@ -25,10 +25,11 @@ bool HasControl(const std::string& text) {
 
 SiteProblem CheckSite(const SearchSite& site) {
     if (site.strName.empty()) return SiteProblem::EmptyName;
-    for (const std::string* text : {&site.strName, &site.strHomePage, &site.strQueryTemplate,
-                                    &site.strPageParam, &site.strFollowText, &site.strRoot})
+    for (const std::string* text :
+         {&site.strName, &site.strHomePage, &site.strQueryTemplate, &site.strPageParam,
+          &site.strFollowText, &site.strRoot, &site.strClientId})
         if (HasControl(*text)) return SiteProblem::BadText;
-    if (site.kind == SearchSite::Kind::Archive) {
+    if (HasRoot(site.kind)) {
         if (!IsHttpAddress(site.strRoot)) return SiteProblem::TemplateNotHttp;
         if (!site.strHomePage.empty() && !IsHttpAddress(site.strHomePage))
             return SiteProblem::HomePageNotHttp;
@@ -63,13 +64,36 @@ int SiteProblemTextId(SiteProblem problem) {
 }
 
 std::string SiteHost(const SearchSite& site) {
-    const std::string& address =
-        site.kind == SearchSite::Kind::Archive ? site.strRoot : site.strQueryTemplate;
+    const std::string& address = HasRoot(site.kind) ? site.strRoot : site.strQueryTemplate;
     return std::string(SplitUriReference(address).authority.value_or(""));
 }
 
+bool HasRoot(SearchSite::Kind kind) {
+    return kind != SearchSite::Kind::Html;
+}
+
 const char* KindName(SearchSite::Kind kind) {
-    return kind == SearchSite::Kind::Archive ? "archive" : "html";
+    switch (kind) {
+        case SearchSite::Kind::Archive:
+            return "archive";
+        case SearchSite::Kind::Openverse:
+            return "openverse";
+        case SearchSite::Kind::Jamendo:
+            return "jamendo";
+        case SearchSite::Kind::Ccmixter:
+            return "ccmixter";
+        case SearchSite::Kind::Html:
+            break;
+    }
+    return "html";
+}
+
+std::optional<SearchSite::Kind> KindNamed(std::string_view name) {
+    for (const auto kind :
+         {SearchSite::Kind::Html, SearchSite::Kind::Archive, SearchSite::Kind::Openverse,
+          SearchSite::Kind::Jamendo, SearchSite::Kind::Ccmixter})
+        if (name == KindName(kind)) return kind;
+    return std::nullopt;
 }
 
 }  // namespace vantrel

@@ -23,16 +23,30 @@ SearchSite SeedSite(const std::string& name, const std::string& host, const std:
     return site;
 }
 
+SearchSite ServiceSite(SearchSite::Kind kind, const char* name, const char* root, const char* home,
+                       bool enabled) {
+    SearchSite site;
+    site.kind = kind;
+    site.strName = name;
+    site.strHomePage = std::string(home) + "/";
+    site.strRoot = root;
+    site.bEnabled = enabled;
+    return site;
+}
+
 }  // namespace
 
 SearchSites SearchSites::Defaults() {
     SearchSites sites = WithQueryPages("", "");
-    SearchSite archive;
-    archive.kind = SearchSite::Kind::Archive;
-    archive.strName = kArchiveName;
-    archive.strHomePage = std::string(kArchiveRoot) + "/";
-    archive.strRoot = kArchiveRoot;
-    sites.m_sites.push_back(std::move(archive));
+    for (SearchSite& seed : sites.m_sites) seed.bEnabled = false;
+    for (const SearchSite& service :
+         {ServiceSite(SearchSite::Kind::Archive, kArchiveName, kArchiveRoot, kArchiveRoot, true),
+          ServiceSite(SearchSite::Kind::Openverse, "Openverse", kOpenverseRoot,
+                      "https://openverse.org", true),
+          ServiceSite(SearchSite::Kind::Jamendo, "Jamendo", kJamendoRoot, "https://www.jamendo.com",
+                      false),
+          ServiceSite(SearchSite::Kind::Ccmixter, "ccMixter", kCcmixterRoot, kCcmixterRoot, true)})
+        sites.m_sites.push_back(service);
     return sites;
 }
 
@@ -88,6 +102,16 @@ size_t SearchSites::SetArchiveRoots(const std::string& root) {
     size_t count = 0;
     for (SearchSite& site : m_sites) {
         if (site.kind != SearchSite::Kind::Archive) continue;
+        site.strRoot = root;
+        ++count;
+    }
+    return count;
+}
+
+size_t SearchSites::SetServiceRoots(const std::string& root) {
+    size_t count = 0;
+    for (SearchSite& site : m_sites) {
+        if (!HasRoot(site.kind)) continue;
         site.strRoot = root;
         ++count;
     }

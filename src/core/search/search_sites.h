@@ -17,13 +17,19 @@ public:
 
     static constexpr char kArchiveName[] = "Internet Archive";
     static constexpr char kArchiveRoot[] = "https://archive.org";
+    static constexpr char kOpenverseRoot[] = "https://api.openverse.org";
+    static constexpr char kJamendoRoot[] = "https://api.jamendo.com";
+    static constexpr char kCcmixterRoot[] = "https://ccmixter.org";
 
-    // The seed's three sites, the first two on and the third listed but off, then the Internet
-    // Archive, on. The seed sites' hosts lie under ".example", which no real site uses; the demo
-    // web answers for them as an HTTP proxy.
+    // The seed's three sites, switched off, then the Internet Archive, Openverse, Jamendo and
+    // ccMixter, on but for Jamendo, which asks for a client id first. The seed sites' hosts lie
+    // under ".example", which no real site uses: a first search on the Internet would only
+    // fail on them. The demo web answers for them as an HTTP proxy, and its settings and the
+    // tests switch them on.
     [[nodiscard]] static SearchSites Defaults();
-    // The seed's three sites alone, with the first two sites' query pages elsewhere (a local
-    // server, for example); an empty page keeps the default.
+    // The seed's three sites alone, the first two on and the third off, with the first two
+    // sites' query pages elsewhere (a local server, for example); an empty page keeps the
+    // default.
     [[nodiscard]] static SearchSites WithQueryPages(const std::string& firstPage,
                                                     const std::string& secondPage);
 
@@ -43,6 +49,9 @@ public:
     Change SetEnabled(std::string_view name, bool enabled);
     // Points every archive site at another root (a local stand-in); returns how many there were.
     size_t SetArchiveRoots(const std::string& root);
+    // Points every site with a root (the archive and the music libraries) at another root, where
+    // one stand-in answers for all of them; returns how many there were.
+    size_t SetServiceRoots(const std::string& root);
 
     // The query address of the site at `index` for the key words.
     [[nodiscard]] std::string QueryUrl(size_t index, std::string_view artist,

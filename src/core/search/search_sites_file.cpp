@@ -29,6 +29,7 @@ std::string* Field(SearchSite& site, std::string_view key, RawValues& raw) {
     if (key == "page") return &site.strPageParam;
     if (key == "follow") return &site.strFollowText;
     if (key == "root") return &site.strRoot;
+    if (key == "clientid") return &site.strClientId;
     if (key == "on") return &raw.on;
     if (key == "kind") return &raw.kind;
     if (key == "items") return &raw.items;
@@ -47,10 +48,9 @@ int ItemsOf(const std::string& text) {
 // a kind is an HTML site, as lists written before there were other kinds hold them.
 bool Finish(SearchSite site, const RawValues& raw, SearchSites& sites) {
     if (raw.on != "0" && raw.on != "1") return false;
-    if (raw.kind == KindName(SearchSite::Kind::Archive))
-        site.kind = SearchSite::Kind::Archive;
-    else if (!raw.kind.empty() && raw.kind != KindName(SearchSite::Kind::Html))
-        return false;
+    const auto kind = raw.kind.empty() ? SearchSite::Kind::Html : KindNamed(raw.kind);
+    if (!kind) return false;
+    site.kind = *kind;
     site.bEnabled = raw.on == "1";
     site.nMaxItems = ItemsOf(raw.items);
     return sites.Add(std::move(site)) == SearchSites::Change::Done;
@@ -72,6 +72,7 @@ std::string SearchSitesFile::Format(const SearchSites& sites) {
                 "\nroot=" + site.strRoot + "\n";
         if (site.kind == SearchSite::Kind::Archive)
             text += "items=" + std::to_string(site.nMaxItems) + "\n";
+        if (!site.strClientId.empty()) text += "clientid=" + site.strClientId + "\n";
     }
     return text;
 }

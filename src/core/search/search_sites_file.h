@@ -13,7 +13,8 @@ class LanguagePack;
 
 // The user's list of search sites in the settings folder, shared by the window and
 // vantrel-cli. The file holds one "[site]" section per site, in list order, with kind=, name=,
-// on=, home=, template=, page=, follow= and root= lines. A list that cannot be read gives the
+// on=, home=, template=, page=, follow= and root= lines, and a clientid= line for a site that
+// has one. A list that cannot be read gives the
 // default sites; the file is then set aside beside itself as "<name>.bad", so the user's text is
 // never overwritten by a later save.
 class SearchSitesFile {
