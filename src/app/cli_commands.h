@@ -9,11 +9,9 @@ namespace vantrel::cli {
 // the words after the command already parsed and returns the exit status.
 inline constexpr OptionSpec kSearchOptions[] = {{"site1", true}, {"site2", true}};
 inline constexpr OptionSpec kLinksOptions[] = {{"page", true}, {"content-type", true}};
-inline constexpr OptionSpec kDownloadOptions[] = {{"dir", true},
-                                                  {"replace", false},
-                                                  {"max-parallel", true},
-                                                  {"limit-rate", true},
-                                                  {"input-file", true, 'i'}};
+inline constexpr OptionSpec kDownloadOptions[] = {
+    {"dir", true},          {"replace", false},   {"skip-existing", false},
+    {"max-parallel", true}, {"limit-rate", true}, {"input-file", true, 'i'}};
 
 inline constexpr OptionSpec kEnginesOptions[] = {
     {"page-param", true}, {"follow", true}, {"home", true}, {"archive", true}};

@@ -179,6 +179,12 @@ constexpr std::array kStrings = {
     Entry{61364, "Found unfinished: Resume goes on from the byte where it stopped."},
     Entry{61365, "The music folder must be a full path starting with / or ~/; '%1' is not."},
     Entry{61380, "%1 left"},
+    Entry{61381, "%1 is already complete; it was not fetched again."},
+    Entry{61382,
+          "%1 already exists and the server did not show it to be the same file: --replace fetches "
+          "it again, --skip-existing keeps it."},
+    Entry{61383, "%1 already exists and is kept as it is (--skip-existing)."},
+    Entry{61384, "The server's answer is not HTTP"},
     Entry{61400, "Find It!"},
     Entry{61401, "Stop Searching"},
     Entry{61402, "Not Connected"},

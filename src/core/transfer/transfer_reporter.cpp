@@ -36,6 +36,10 @@ void TransferReporter::DownloadDone() {
     if (!Stopped()) m_events.DownloadDone(m_request);
 }
 
+void TransferReporter::DownloadAlreadyComplete() {
+    if (!Stopped()) m_events.DownloadAlreadyComplete(m_request);
+}
+
 void TransferReporter::DownloadDeclined() {
     if (!Stopped()) m_events.DownloadDeclined(m_request);
 }

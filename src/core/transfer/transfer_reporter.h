@@ -30,6 +30,7 @@ public:
     void DownloadTimeLeft(const std::string& text);
     void DownloadRetrying(const std::string& text);
     void DownloadDone();
+    void DownloadAlreadyComplete();
     void DownloadDeclined();
     void DownloadFinished(const std::string& errorText);
     void ProbeFinished(const std::string& errorText);
