@@ -235,6 +235,7 @@ Task<HttpAnswer> HttpSession::Get(std::string url, Handlers handlers) {
             co_return answer;
         }
         m_strHost = parsed->host;
+        m_strOrigin = parsed->origin;
         ApplyServerCredentials(parsed->origin);
         answer.url = parsed->full;
         answer.code = curl_easy_setopt(m_curl.Get(), CURLOPT_URL, parsed->full.c_str());
@@ -285,7 +286,8 @@ bool HttpSession::Start(const std::shared_ptr<Wakeup>& wakeup) {
     m_wakeup = wakeup;
     m_bEnded = false;
     m_result = CURLE_OK;
-    m_id = m_engine.Add(m_curl.Get(), [this](CURLcode code) { OnEnded(code); });
+    m_id = m_engine.Add(
+        m_curl.Get(), [this](CURLcode code) { OnEnded(code); }, m_strOrigin);
     if (m_id != 0) return true;
     m_bEnded = true;
     m_result = CURLE_FAILED_INIT;

@@ -177,6 +177,7 @@ private:
     bool m_bRunNeeded = false;   // an engine callback must schedule the delivery run
     bool m_bDropping = false;    // the GET ends here: what arrives now is dropped
     std::string m_strHost;
+    std::string m_strOrigin;  // the GET's "scheme://host:port"
     ResponseHead m_head;
     bool m_bResolving = false;
     bool m_bDraining = false;  // the rest of a small unwanted body is read to keep the connection
