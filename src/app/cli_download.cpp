@@ -244,10 +244,14 @@ public:
         int status = 0;
         for (size_t i = 0; i < m_plan.urls.size(); ++i) {
             CliDownloadEvents::Outcome& outcome = m_outcomes[i];
-            if (!outcome.done && outcome.error.empty()) outcome.error = "stopped";
             const std::string& url = m_plan.urls[i];
+            const std::string path = m_musicDir + DownloadSlots::FileNameFromUrl(url);
+            // Stopped before a file there was compared with the server's: it may be complete.
+            if (!outcome.done && outcome.error.empty())
+                outcome.error =
+                    Exists(path) ? "stopped before " + path + " was compared with the server's file"
+                                 : "stopped";
             if (outcome.done) {
-                const std::string path = m_musicDir + DownloadSlots::FileNameFromUrl(url);
                 Out("done\t%s\t%s\n", Field(path).c_str(), Field(url).c_str());
             } else {
                 Out("failed\t%s\t%s\n", Field(url).c_str(), Field(outcome.error).c_str());

@@ -2,7 +2,8 @@
 # Stops `vantrel-cli download` of 20 paced files at random moments, with kill -9, SIGTERM and
 # SIGINT in turn, and runs the same command again each time, then once more to its end.
 # Checks after every run that its result lines are true (a done line names a file identical to
-# the server's, a failed one a file that is not there), and at the end that every file is
+# the server's, a failed one a file that is not there, or one the run was stopped before it
+# compared it with the server's), and at the end that every file is
 # byte-identical, that no part or validators file is left and that the last run exits with 0.
 # Prints the runs, the kills by signal, and the bytes the server sent: resumed by range, fetched
 # again (sent twice or more) and in all.
@@ -45,7 +46,8 @@ check_lines() {
                 cmp -s "$first" "$www/$name" || fail "done, but $first is not the server's file" ;;
             failed)
                 name=${first##*/}
-                [[ ! -e $music/$name ]] || fail "failed ($second), but $music/$name is there" ;;
+                [[ ! -e $music/$name || $second == "stopped before $music/$name was compared"* ]] ||
+                    fail "failed ($second), but $music/$name is there" ;;
             *) fail "unknown result line: $kind" ;;
         esac
     done <"$1"
