@@ -10,8 +10,9 @@ namespace vantrel::cli {
 inline constexpr OptionSpec kSearchOptions[] = {{"site1", true}, {"site2", true}};
 inline constexpr OptionSpec kLinksOptions[] = {{"page", true}, {"content-type", true}};
 inline constexpr OptionSpec kDownloadOptions[] = {
-    {"dir", true},        {"replace", false},        {"max-parallel", true},
-    {"limit-rate", true}, {"input-file", true, 'i'}, {"checksum", true}};
+    {"dir", true},          {"replace", false},   {"skip-existing", false},
+    {"max-parallel", true}, {"limit-rate", true}, {"input-file", true, 'i'},
+    {"checksum", true}};
 
 inline constexpr OptionSpec kEnginesOptions[] = {
     {"page-param", true}, {"follow", true},  {"home", true},     {"archive", true},

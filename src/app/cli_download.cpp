@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,13 +36,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Set by Ctrl+C, a termination request or a closed terminal; the downloads are then cleared,
-// which deletes their unfinished files, instead of leaving truncated songs behind.
-std::atomic<bool> g_bInterrupted = false;
-static_assert(std::atomic<bool>::is_always_lock_free);
+// How often the command looks whether a signal has come; the progress is drawn less often.
+constexpr std::chrono::milliseconds kSignalLook(100);
 
-extern "C" void OnInterrupt(int) {
-    g_bInterrupted = true;
+// The signal of Ctrl+C, a termination request or a closed terminal; the downloads then stop
+// where they are and keep what they wrote, with its validators, for the next run to go on with.
+// A second signal ends the program at once, as shells expect of a second Ctrl+C.
+std::atomic<int> g_nSignal = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnSignal(int signal) {
+    if (g_nSignal.exchange(signal) != 0) ::_exit(128 + signal);
 }
 
 // The folder the files go to, ending in a separator, created when missing: the one asked for,
@@ -64,8 +69,9 @@ std::string MusicDir(const std::optional<std::string>& dir, const Settings& sett
     return path;
 }
 
-// A terminal gets a block of lines redrawn in place; anything else gets the lines that
-// changed, once a second.
+// The last line of each download that ended goes out once; a terminal then gets a block of the
+// running downloads' lines redrawn in place below them, anything else the lines that changed,
+// once a second.
 class ProgressView {
 public:
     explicit ProgressView(CliDownloadEvents& events)
@@ -73,9 +79,10 @@ public:
 
     [[nodiscard]] std::chrono::milliseconds Tick() const { return m_bTerminal ? 250ms : 1000ms; }
 
-    void Draw() {
+    void Draw(const std::vector<std::string>& ended) {
         const std::vector<std::string> lines = m_events.ProgressLines(!m_bTerminal);
-        if (m_bTerminal && m_nDrawn > 0) std::fprintf(stderr, "\x1b[%zuA", m_nDrawn);
+        if (m_bTerminal && m_nDrawn > 0) std::fprintf(stderr, "\x1b[%zuA\x1b[J", m_nDrawn);
+        for (const std::string& line : ended) std::fprintf(stderr, "%s\n", line.c_str());
         for (const std::string& line : lines) {
             std::fprintf(stderr, m_bTerminal ? "\x1b[2K%s\n" : "%s\n", line.c_str());
         }
@@ -94,6 +101,7 @@ struct DownloadPlan {
     std::vector<std::string> urls;
     std::vector<FileChecksums> checksums;  // one for each address
     std::optional<std::string> dir;
+    bool skipExisting = false;  // a file already there is kept, whatever it holds
     int maxParallel = DownloadQueue::kMaxRunning;
     int64_t bytesPerSecond = 0;  // 0: no limit
 };
@@ -182,6 +190,11 @@ std::optional<int> ReadPlan(const CliArgs& args, DownloadPlan& plan) {
     // An empty folder would mean the root folder: refused like a missing one.
     if (plan.dir && plan.dir->empty())
         return CliHelp::UsageError("download", "option '--dir' is empty");
+    plan.skipExisting = args.Has("skip-existing");
+    if (plan.skipExisting && args.Has("replace"))
+        return CliHelp::UsageError("download",
+                                   "options '--replace' and '--skip-existing' exclude "
+                                   "each other");
     if (const std::optional<int> status = ReadLimits(args, plan)) return status;
     plan.urls = args.Operands();
     if (const std::optional<std::string> list = args.Value("input-file")) {
@@ -197,54 +210,77 @@ std::optional<int> ReadPlan(const CliArgs& args, DownloadPlan& plan) {
     return ReadChecksums(args, plan);
 }
 
-// The downloads of one command, started in the order given as the queue lets them, and the
-// lines that say how each ended.
+// The downloads of one command, started in the order given as the queue lets them, and how
+// each ended. Only an address's outcome is kept for every address; a download's figures and
+// slot go as soon as it ends, so any number of addresses run through the slots.
 class QueuedDownloads {
 public:
-    QueuedDownloads(const std::vector<std::string>& urls,
-                    const std::vector<FileChecksums>& checksums, const std::string& musicDir,
-                    DownloadSlots& slots, CliDownloadEvents& events, int maxParallel)
-        : m_urls(urls),
-          m_checksums(checksums),
+    QueuedDownloads(const DownloadPlan& plan, const std::string& musicDir, DownloadSlots& slots,
+                    CliDownloadEvents& events, const LanguagePack& texts)
+        : m_plan(plan),
           m_musicDir(musicDir),
           m_slots(slots),
           m_events(events),
-          m_started(urls.size()),
-          m_refused(urls.size(), false),
-          m_queue(maxParallel, [this](DownloadQueue::Ticket ticket) { return Start(ticket); }) {
+          m_texts(texts),
+          m_outcomes(plan.urls.size()),
+          m_queue(plan.maxParallel,
+                  [this](DownloadQueue::Ticket ticket) { return Start(ticket); }) {
         // The lock is taken per download, not around them all: the downloads started first
         // would otherwise wait for the last to be queued before they could report anything.
-        for (size_t i = 0; i < urls.size(); ++i) {
+        for (size_t i = 0; i < plan.urls.size(); ++i) {
             std::lock_guard lock(m_events.Mutex());
             m_queue.Add(i);
         }
     }
 
-    // Hands the downloads that ended to the queue, which starts the next ones; true once none
-    // runs or waits.
-    bool Advance() {
+    // Takes the downloads that ended from the events, frees their slots and lets the queue
+    // start the next ones; their last lines, and the notes of files kept as they were.
+    std::vector<std::string> Advance() {
         std::lock_guard lock(m_events.Mutex());
-        for (size_t i = 0; i < m_urls.size(); ++i) {
-            if (m_queue.IsRunning(i) && m_events.HasEnded(*m_started[i])) m_queue.Ended(i);
+        std::vector<std::string> lines = std::move(m_notes);
+        m_notes.clear();
+        for (CliDownloadEvents::Ended& ended : m_events.TakeEnded()) {
+            const auto it = m_running.find(ended.slot);
+            if (it == m_running.end()) continue;
+            const DownloadQueue::Ticket ticket = it->second;
+            m_running.erase(it);
+            m_slots.Release(ended.slot);
+            m_outcomes[ticket] = std::move(ended.outcome);
+            lines.push_back(std::move(ended.line));
+            m_queue.Ended(ticket);
         }
+        return lines;
+    }
+
+    // Starts no more downloads and asks the running ones to stop, keeping their files.
+    void Stop() {
+        std::lock_guard lock(m_events.Mutex());
+        m_bStopping = true;
+        m_slots.StopAll();
+    }
+
+    // True once none runs or waits.
+    [[nodiscard]] bool Over() {
+        std::lock_guard lock(m_events.Mutex());
         return m_queue.Running() == 0 && m_queue.Waiting() == 0;
     }
 
     // One line per address in the order given; the exit status.
-    int Report(const LanguagePack& texts) {
+    int Report() {
         int status = 0;
-        for (size_t i = 0; i < m_urls.size(); ++i) {
-            CliDownloadEvents::Outcome outcome =
-                m_started[i] ? m_events.OutcomeOf(*m_started[i])
-                             : CliDownloadEvents::Outcome{
-                                   false, m_refused[i] ? texts.LoadLangString(ids::kSlotsInUse)
-                                                       : std::string()};
-            if (!outcome.done && outcome.error.empty()) outcome.error = "stopped";
-            const std::string name = DownloadSlots::FileNameFromUrl(m_urls[i]);
+        for (size_t i = 0; i < m_plan.urls.size(); ++i) {
+            CliDownloadEvents::Outcome& outcome = m_outcomes[i];
+            const std::string& url = m_plan.urls[i];
+            const std::string path = m_musicDir + DownloadSlots::FileNameFromUrl(url);
+            // Stopped before a file there was compared with the server's: it may be complete.
+            if (!outcome.done && outcome.error.empty())
+                outcome.error =
+                    Exists(path) ? "stopped before " + path + " was compared with the server's file"
+                                 : "stopped";
             if (outcome.done) {
-                Out("done\t%s\t%s\n", Field(m_musicDir + name).c_str(), Field(m_urls[i]).c_str());
+                Out("done\t%s\t%s\n", Field(path).c_str(), Field(url).c_str());
             } else {
-                Out("failed\t%s\t%s\n", Field(m_urls[i]).c_str(), Field(outcome.error).c_str());
+                Out("failed\t%s\t%s\n", Field(url).c_str(), Field(outcome.error).c_str());
                 status = 1;
             }
         }
@@ -252,26 +288,43 @@ public:
     }
 
 private:
-    // Called with the events' lock held.
+    // Called with the events' lock held. A file kept as it is takes no slot.
     bool Start(DownloadQueue::Ticket ticket) {
+        if (m_bStopping) return false;
         TransferRequest request;
-        request.strUrl = m_urls[ticket];
-        request.checksums = m_checksums[ticket];
-        m_started[ticket] = m_slots.Start(request, m_musicDir);
-        m_refused[ticket] = !m_started[ticket];
-        if (!m_started[ticket]) return false;
+        request.strUrl = m_plan.urls[ticket];
+        request.checksums = m_plan.checksums[ticket];
         const std::string name = DownloadSlots::FileNameFromUrl(request.strUrl);
-        m_events.Add(*m_started[ticket], name, m_musicDir + name);
+        if (m_plan.skipExisting && Exists(m_musicDir + name)) {
+            m_outcomes[ticket].done = true;
+            m_notes.push_back(
+                FormatText(m_texts.LoadLangString(ids::kExistsKept), {m_musicDir + name}));
+            return false;
+        }
+        const std::optional<int32_t> slot = m_slots.Start(request, m_musicDir);
+        if (!slot) {
+            m_outcomes[ticket].error = m_texts.LoadLangString(ids::kSlotsInUse);
+            return false;
+        }
+        m_running.emplace(*slot, ticket);
+        m_events.Add(*slot, m_slots.TransferId(*slot), name, m_musicDir + name);
         return true;
     }
 
-    const std::vector<std::string>& m_urls;
-    const std::vector<FileChecksums>& m_checksums;
+    [[nodiscard]] static bool Exists(const std::string& path) {
+        std::error_code error;
+        return std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error);
+    }
+
+    const DownloadPlan& m_plan;
     const std::string& m_musicDir;
     DownloadSlots& m_slots;
     CliDownloadEvents& m_events;
-    std::vector<std::optional<int32_t>> m_started;
-    std::vector<bool> m_refused;  // the download could not start
+    const LanguagePack& m_texts;
+    std::vector<CliDownloadEvents::Outcome> m_outcomes;  // one per address
+    std::map<int32_t, DownloadQueue::Ticket> m_running;  // by slot
+    std::vector<std::string> m_notes;                    // not yet shown
+    bool m_bStopping = false;
     DownloadQueue m_queue;
 };
 
@@ -280,8 +333,9 @@ private:
 int RunDownload(const CliArgs& args) {
     DownloadPlan plan;
     if (const std::optional<int> status = ReadPlan(args, plan)) return *status;
-    // Caught before any download starts, so no part file is ever left to a signal.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnInterrupt);
+    // Caught before any download starts, so every part file a signal leaves is kept with its
+    // validators.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnSignal);
     const ProgramFolder folder = ProgramFolder::FromExecutable();
     RegistryStore registry(RegistryStore::DefaultConfigDir());
     Settings settings = Settings::Defaults(folder);
@@ -299,20 +353,31 @@ int RunDownload(const CliArgs& args) {
         plan.checksums[i] = CliChecksums::For(plan.urls[i], plan.checksums[i], sites);
     WorkerRegistry workers;
     DownloadSlots slots(workers, context);
-    QueuedDownloads downloads(plan.urls, plan.checksums, musicDir, slots, events, plan.maxParallel);
+    QueuedDownloads downloads(plan, musicDir, slots, events, texts);
     ProgressView view(events);
     size_t ended = 0;
-    while (!downloads.Advance() && !g_bInterrupted) {
-        events.WaitForEnd(ended, view.Tick());
-        view.Draw();
+    auto drawn = std::chrono::steady_clock::now();
+    for (;;) {
+        const std::vector<std::string> lines = downloads.Advance();
+        if (downloads.Over() || g_nSignal != 0) {
+            view.Draw(lines);
+            break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!lines.empty() || now - drawn >= view.Tick()) {
+            view.Draw(lines);
+            drawn = now;
+        }
+        events.WaitForEnd(ended, kSignalLook);
     }
-    view.Draw();
-    if (g_bInterrupted) {
-        std::lock_guard lock(events.Mutex());
-        slots.ClearAll();
+    if (g_nSignal != 0) {
+        downloads.Stop();
+        workers.JoinAll(10s);
+        view.Draw(downloads.Advance());
     }
     workers.JoinAll(10s);
-    return downloads.Report(texts);
+    const int status = downloads.Report();
+    return g_nSignal != 0 ? 128 + g_nSignal : status;
 }
 
 }  // namespace vantrel::cli

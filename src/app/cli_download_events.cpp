@@ -11,9 +11,12 @@ namespace vantrel::cli {
 CliDownloadEvents::CliDownloadEvents(const LanguagePack& texts, bool replace, SteadyNow now)
     : m_texts(texts), m_bReplace(replace), m_now(std::move(now)) {}
 
-void CliDownloadEvents::Add(int32_t slot, std::string name, std::string path) {
-    m_rows[slot].name = std::move(name);
-    m_rows[slot].path = std::move(path);
+void CliDownloadEvents::Add(int32_t slot, uint64_t transferId, std::string name, std::string path) {
+    Row& row = m_rows[slot];
+    row = {};
+    row.transferId = transferId;
+    row.name = std::move(name);
+    row.path = std::move(path);
     m_order.push_back(slot);
 }
 
@@ -23,10 +26,22 @@ void CliDownloadEvents::WaitForEnd(size_t& seen, std::chrono::milliseconds bound
     seen = m_nEnded;
 }
 
-bool CliDownloadEvents::HasEnded(int32_t slot) {
+std::vector<CliDownloadEvents::Ended> CliDownloadEvents::TakeEnded() {
     std::lock_guard lock(m_mutex);
-    const auto it = m_rows.find(slot);
-    return it != m_rows.end() && it->second.ended;
+    std::vector<Ended> ended;
+    std::erase_if(m_order, [&](int32_t slot) {
+        const auto it = m_rows.find(slot);
+        if (it == m_rows.end() || !it->second.ended) return false;
+        const Row& row = it->second;
+        const std::string line =
+            row.outcome.alreadyComplete
+                ? FormatText(m_texts.LoadLangString(ids::kAlreadyComplete), {row.path})
+                : Line(row);
+        ended.push_back({slot, row.outcome, line});
+        m_rows.erase(it);
+        return true;
+    });
+    return ended;
 }
 
 std::vector<std::string> CliDownloadEvents::ProgressLines(bool onlyChanged) {
@@ -39,11 +54,6 @@ std::vector<std::string> CliDownloadEvents::ProgressLines(bool onlyChanged) {
         lines.push_back(Line(row));
     }
     return lines;
-}
-
-CliDownloadEvents::Outcome CliDownloadEvents::OutcomeOf(int32_t slot) {
-    std::lock_guard lock(m_mutex);
-    return m_rows[slot].outcome;
 }
 
 std::string CliDownloadEvents::Line(const Row& row) const {
@@ -82,7 +92,7 @@ std::string CliDownloadEvents::TimeLeft(const Row& row) const {
 
 CliDownloadEvents::Row* CliDownloadEvents::Find(const TransferRequest& request) {
     const auto it = m_rows.find(request.nSlot);
-    if (it == m_rows.end()) return nullptr;
+    if (it == m_rows.end() || it->second.transferId != request.nTransferId) return nullptr;
     it->second.changed = true;
     return &it->second;
 }
@@ -129,13 +139,16 @@ void CliDownloadEvents::DownloadDone(const TransferRequest& request) {
     if (Row* row = Find(request)) row->outcome.done = true;
 }
 
-// The question's first line says why the file was not fetched.
+void CliDownloadEvents::DownloadAlreadyComplete(const TransferRequest& request) {
+    std::lock_guard lock(m_mutex);
+    if (Row* row = Find(request)) row->outcome.alreadyComplete = true;
+}
+
+// Says why the file was not fetched, and which option would have fetched or kept it.
 void CliDownloadEvents::DownloadDeclined(const TransferRequest& request) {
     std::lock_guard lock(m_mutex);
-    if (Row* row = Find(request)) {
-        const std::string question = m_texts.LoadLangString(ids::kReplaceQuestion);
-        row->declined = FormatText(question.substr(0, question.find('\n')), {row->path});
-    }
+    if (Row* row = Find(request))
+        row->declined = FormatText(m_texts.LoadLangString(ids::kExistsUseReplace), {row->path});
 }
 
 void CliDownloadEvents::DownloadFinished(const TransferRequest& request,

@@ -15,14 +15,24 @@
 
 namespace vantrel::cli {
 
-// The frame of `vantrel-cli download`: keeps the figures of every download for its progress
-// line and notes how each one ended. Notifications are handled one at a time under Mutex(),
-// which the command also holds while it starts downloads, as the window's UI thread would.
+// The frame of `vantrel-cli download`: keeps the figures of every running download for its
+// progress line and notes how each one ended, until the command takes the ended ones away, so
+// it holds nothing for downloads that have not started or have been taken. Notifications are
+// handled one at a time under Mutex(), which the command also holds while it starts downloads,
+// as the window's UI thread would.
 class CliDownloadEvents : public FrameEvents {
 public:
     struct Outcome {
         bool done = false;
-        std::string error;  // empty when done
+        bool alreadyComplete = false;  // done without fetching: the file was already there
+        std::string error;             // empty when done
+    };
+    // A download that ended, with its last progress line (the note of a file already
+    // complete in its place).
+    struct Ended {
+        int32_t slot = 0;
+        Outcome outcome;
+        std::string line;
     };
 
     CliDownloadEvents(
@@ -30,16 +40,17 @@ public:
         SteadyNow now = [] { return std::chrono::steady_clock::now(); });
 
     [[nodiscard]] std::recursive_mutex& Mutex() { return m_mutex; }
-    // A download into `path` started in `slot`; call with Mutex() held.
-    void Add(int32_t slot, std::string name, std::string path);
+    // The download `transferId` into `path` started in `slot`; call with Mutex() held.
+    void Add(int32_t slot, uint64_t transferId, std::string name, std::string path);
     // Waits up to `bound` for a download to end beyond the `seen` that had ended before, and
     // sets `seen` to the downloads ended now.
     void WaitForEnd(size_t& seen, std::chrono::milliseconds bound);
-    [[nodiscard]] bool HasEnded(int32_t slot);
-    // The progress line of every download, in the order they were added; with `onlyChanged`,
-    // only those whose figures changed since the last call.
+    // The downloads that ended since the last call, in the order they were added; they are
+    // forgotten here.
+    [[nodiscard]] std::vector<Ended> TakeEnded();
+    // The progress line of every download not taken, in the order they were added; with
+    // `onlyChanged`, only those whose figures changed since the last call.
     [[nodiscard]] std::vector<std::string> ProgressLines(bool onlyChanged);
-    [[nodiscard]] Outcome OutcomeOf(int32_t slot);
 
     void Mp3LinkFound(const std::string&) override {}
     void PageCrawled(const std::string&, bool) override {}
@@ -54,6 +65,7 @@ public:
     void DownloadTimeLeft(const TransferRequest& request, const std::string& text) override;
     void DownloadRetrying(const TransferRequest& request, const std::string& text) override;
     void DownloadDone(const TransferRequest& request) override;
+    void DownloadAlreadyComplete(const TransferRequest& request) override;
     void DownloadDeclined(const TransferRequest& request) override;
     void DownloadFinished(const TransferRequest& request, const std::string& errorText) override;
     void ShowMessage(const std::string& text) override;
@@ -63,6 +75,7 @@ public:
 
 private:
     struct Row {
+        uint64_t transferId = 0;
         std::string name;
         std::string path;
         std::string status;

@@ -67,18 +67,23 @@ constexpr CommandText kCommands[] = {
      "With --page, reads the page from FILE (\"-\": standard input) instead, as if it had\n"
      "been fetched from BASE_URL with the Content-Type TYPE, and prints its .mp3 links.\n"},
     {"download",
-     "download [--dir DIR] [--replace] [--max-parallel N] [--limit-rate RATE]\n"
-     "                            [--checksum=md5=HEX] [-i FILE] URL...",
+     "download [--dir DIR] [--replace | --skip-existing] [--max-parallel N]\n"
+     "                            [--limit-rate RATE] [--checksum=md5=HEX] [-i FILE] URL...",
      "download files into the music folder, all or N at once",
      "Downloads every URL, one worker each, all at once or N at once, into the music folder\n"
      "(the stored setting, else the default); the others wait and start, in the order given,\n"
      "as running ones end. Progress goes to standard error; one line per URL follows, in the\n"
-     "order given: \"done<TAB>path<TAB>URL\" or \"failed<TAB>URL<TAB>error\".\n"
-     "Ctrl+C stops the downloads and deletes their unfinished files.\n"
+     "order given: \"done<TAB>path<TAB>URL\" or \"failed<TAB>URL<TAB>error\". A file already\n"
+     "there with the size the server announces is done without fetching it again.\n"
+     "Ctrl+C, SIGTERM and SIGHUP stop the downloads and keep their unfinished files, which\n"
+     "the same command goes on with later; a second Ctrl+C ends at once.\n"
      "\n"
      "options:\n"
      "  --dir DIR             download into DIR instead of the music folder\n"
-     "  --replace             replace files that already exist (they are kept otherwise)\n"
+     "  --replace             fetch again files that already exist and differ from the\n"
+     "                        server's (such a file fails otherwise)\n"
+     "  --skip-existing       keep every file that already exists, as it is, without\n"
+     "                        asking the server\n"
      "  --max-parallel N      run at most N downloads at once, 1 to 500 (default: all)\n"
      "  --limit-rate RATE     take in at most RATE bytes a second over all downloads\n"
      "                        together; K, M and G multiply by 1024 (200K, 1.5M)\n"
@@ -99,7 +104,8 @@ constexpr std::string_view kExitCodes =
     "  1   a failure: some download failed, an address list or a page could not be read,\n"
     "      no site gave a result page, nothing to search, or the results could not be\n"
     "      written\n"
-    "  2   usage error: unknown command or option, missing or extra arguments\n";
+    "  2   usage error: unknown command or option, missing or extra arguments\n"
+    "  129, 130, 143  download ended by SIGHUP, SIGINT (Ctrl+C) or SIGTERM\n";
 
 void Put(std::string_view text, std::FILE* out) {
     std::fwrite(text.data(), 1, text.size(), out);

@@ -1,5 +1,6 @@
 // vantrel-cli download, run as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -92,9 +93,14 @@ protected:
                                              return sink.write(body.data(), body.size());
                                          });
             });
-        m_server.Server().Get("/fast.mp3", [](const httplib::Request&, httplib::Response& res) {
+        m_server.Server().Get("/fast.mp3", [this](const httplib::Request&, httplib::Response& res) {
+            ++m_nFastRequests;
             res.set_content(Pattern(0, kPacedFile), "audio/mpeg");
         });
+        m_server.Server().Get(
+            R"(/many/(\d+)\.mp3)", [](const httplib::Request& req, httplib::Response& res) {
+                res.set_content(Pattern(std::stoi(req.matches[1]), 2000), "audio/mpeg");
+            });
         m_server.Start();
     }
     ~CliDownloadTest() override {
@@ -181,6 +187,7 @@ protected:
     int m_nLetGo = 0;
     int m_nGone = 0;
     std::atomic<int> m_nRequests = 0;
+    std::atomic<int> m_nFastRequests = 0;
     test::Gate m_release;
     std::mutex m_mutex;
     std::condition_variable m_sent;
@@ -201,25 +208,132 @@ TEST_F(CliDownloadTest, AnEmptyFolderIsAUsageError) {
     EXPECT_EQ(m_nRequests, 0);
 }
 
-// Interrupted, stopped or left by its terminal, the command deletes what it had written.
-TEST_F(CliDownloadTest, EverySignalThatEndsItDeletesThePartFile) {
+// Interrupted, stopped or left by its terminal, the command ends within a second with the
+// status shells expect, and keeps what it wrote with its validators, however little: the same
+// command run again asks only for the rest.
+TEST_F(CliDownloadTest, EverySignalKeepsThePartForTheNextRun) {
+    constexpr int64_t kSome = 300 * 1024;  // well below the size that writes validators at once
+    const std::string url = m_server.Url("/big.mp3");
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
+        m_valve.Allow(kSome);
         {
             std::lock_guard lock(m_mutex);
-            m_bSent = false;
+            m_big.clear();
         }
-        const std::string url = m_server.Url("/slow.mp3");
-        test::ChildProcess cli = Run({"--dir", m_music.Str(), url});
-        ASSERT_TRUE(cli.Started());
-        ASSERT_TRUE(WaitSent());
-        cli.Signal(signal);
-        const int status = cli.Wait();
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(cli.Stdout(), "failed\t" + url + "\tstopped\n");
-        EXPECT_TRUE(MusicFiles().empty());
+        {
+            test::ChildProcess cli = Run({"--dir", m_music.Str(), url});
+            ASSERT_TRUE(cli.Started());
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (PartSize("big.mp3") < kSome && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(10ms);
+            ASSERT_EQ(PartSize("big.mp3"), kSome);
+            cli.Signal(signal);
+            const auto signalled = std::chrono::steady_clock::now();
+            const int status = cli.Wait();
+            EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+            EXPECT_EQ(cli.Stdout(), "failed\t" + url + "\tstopped\n");
+        }
+        EXPECT_EQ(MusicFiles().size(), 2u);  // the part and its validators
+        m_valve.Open();
+        test::ChildProcess again = Run({"--dir", m_music.Str(), url});
+        ASSERT_TRUE(again.Started());
+        ASSERT_EQ(again.Wait(), 0) << again.Stderr();
+        EXPECT_EQ(again.Stdout(), "done\t" + m_music.Str() + "/big.mp3\t" + url + "\n");
+        EXPECT_EQ(MusicFiles(), std::vector<std::string>{"big.mp3"});
+        std::ifstream in(m_music.Path() / "big.mp3", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == Pattern(0, kBig));
+        {
+            std::lock_guard lock(m_mutex);
+            ASSERT_EQ(m_big.size(), 2u);
+            EXPECT_EQ(m_big[1]->range, "bytes=" + std::to_string(kSome) + "-");
+            EXPECT_EQ(m_big[1]->served, kBig - kSome);
+        }
+        std::filesystem::remove(m_music.Path() / "big.mp3");
     }
+}
+
+// A file already there is done when it has the server's size, without fetching it again; one
+// that differs fails with the options that would fetch or keep it, and is left as it is.
+TEST_F(CliDownloadTest, ARestartSaysWhatIsTrueOfTheFilesThere) {
+    struct Case {
+        std::string name;
+        std::string content;
+        std::vector<std::string> options;
+        int status;
+        std::string reason;  // empty: done
+        std::string after;   // the file after the run
+        std::string note;    // on standard error
+    };
+    const std::string whole = Pattern(0, kPacedFile);
+    const std::string path = m_music.Str() + "/fast.mp3";
+    const std::vector<Case> cases = {
+        {"complete", whole, {}, 0, "", whole, path + " is already complete"},
+        {"complete, with --replace", whole, {"--replace"}, 0, "", whole, "already complete"},
+        {"differs",
+         "old",
+         {},
+         1,
+         path + " already exists and the server did not show it to be the same file: --replace "
+                "fetches it again, --skip-existing keeps it.",
+         "old",
+         ""},
+        {"differs, kept", "old", {"--skip-existing"}, 0, "", "old", "is kept as it is"},
+        {"differs, replaced", "old", {"--replace"}, 0, "", whole, ""},
+    };
+    const std::string url = m_server.Url("/fast.mp3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(m_music.Path() / "fast.mp3", std::ios::binary) << c.content;
+        const int before = m_nFastRequests;
+        std::vector<std::string> args = {"--dir", m_music.Str()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(url);
+        test::ChildProcess cli = Run(args);
+        ASSERT_TRUE(cli.Started());
+        const int status = cli.Wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << cli.Stderr();
+        EXPECT_EQ(cli.Stdout(), c.reason.empty() ? "done\t" + path + "\t" + url + "\n"
+                                                 : "failed\t" + url + "\t" + c.reason + "\n");
+        EXPECT_NE(cli.Stderr().find(c.note), std::string::npos) << cli.Stderr();
+        std::ifstream in(m_music.Path() / "fast.mp3", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == c.after);
+        EXPECT_EQ(MusicFiles(), std::vector<std::string>{"fast.mp3"});
+        // Only the question of the size went out, or nothing at all where the file is kept.
+        const int expected = c.options == std::vector<std::string>{"--skip-existing"} ? 0
+                             : c.after == c.content                                   ? 1
+                                                                                      : 2;
+        EXPECT_EQ(m_nFastRequests - before, expected);
+    }
+    test::ChildProcess both = Run({"--replace", "--skip-existing", url});
+    ASSERT_TRUE(both.Started());
+    EXPECT_EQ(both.Wait(), 2 << 8);
+}
+
+// Two thousand addresses, more than the download slots hold, run through the queue: each one
+// that ends frees its slot for the next, and every one is done.
+TEST_F(CliDownloadTest, TwoThousandAddressesAllArrive) {
+    constexpr int kCount = 2000;
+    std::string list;
+    std::string expected;
+    for (int number = 0; number < kCount; ++number) {
+        const std::string url = m_server.Url("/many/" + std::to_string(number) + ".mp3");
+        list += url + "\n";
+        expected += "done\t" + m_music.Str() + "/" + std::to_string(number) + ".mp3\t" + url + "\n";
+    }
+    const std::filesystem::path listFile = m_config.Path() / "list.txt";
+    std::ofstream(listFile) << list;
+    test::ChildProcess cli = Run({"--dir", m_music.Str(), "-i", listFile.string()});
+    ASSERT_TRUE(cli.Started());
+    ASSERT_EQ(cli.Wait(), 0) << cli.Stderr().substr(0, 2000);
+    EXPECT_TRUE(cli.Stdout() == expected);
+    EXPECT_EQ(MusicFiles().size(), static_cast<size_t>(kCount));
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    RecordProperty("largest_child_peak_rss_kib", std::to_string(usage.ru_maxrss));
 }
 
 // Killed half-way, with no chance to tidy up, the command run again asks only for the bytes it
@@ -327,7 +441,8 @@ TEST_F(CliDownloadTest, AQueueOfSixRunsTwoAtOnceInOrder) {
 // sanitizer build than the 15 % the limit is held to.
 TEST_F(CliDownloadTest, TheSpeedLimitHoldsFromStartToEnd) {
     const auto timed = [this](std::vector<std::string> limit) {
-        std::vector<std::string> args = {"--replace", "--dir", m_music.Str()};
+        std::filesystem::remove(m_music.Path() / "fast.mp3");
+        std::vector<std::string> args = {"--dir", m_music.Str()};
         args.insert(args.end(), limit.begin(), limit.end());
         args.push_back(m_server.Url("/fast.mp3"));
         const auto started = std::chrono::steady_clock::now();

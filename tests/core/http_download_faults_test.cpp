@@ -139,7 +139,9 @@ TEST_F(FaultTest, ResumedBodyMustMatchItsRange) {
         std::atomic<int> answers = 0;
         test::ScriptedHttpServer server([&](const std::string& request) {
             const int64_t from = RangeStart(request);
-            const bool first = answers++ == 0;
+            // The download first asks for the size of the song there: no attempt of its own.
+            const bool sizeCheck = request.find("Range: bytes=0-0\r\n") != std::string::npos;
+            const bool first = !sizeCheck && answers++ == 0;
             const int64_t body = first || !c.done ? c.firstBody : kLength - from;
             std::vector<std::string> fields{
                 "ETag: \"v1\"", "Content-Range: bytes " + std::to_string(from) + "-" +
@@ -155,7 +157,7 @@ TEST_F(FaultTest, ResumedBodyMustMatchItsRange) {
         if (c.done) {
             EXPECT_EQ(error, "");
             EXPECT_EQ(Song(), Pattern(0, kLength));
-            EXPECT_EQ(server.Requests()[0].find("Range: bytes=500-") != std::string::npos, true);
+            EXPECT_EQ(server.Requests()[1].find("Range: bytes=500-") != std::string::npos, true);
         } else {
             EXPECT_EQ(error, Text(ids::kAnswerEndedShort, {"500", "1000"}));
             EXPECT_EQ(Song(), kOld);
@@ -352,6 +354,39 @@ TEST_F(FaultTest, LinksAtThePartNameAreNotWrittenThrough) {
         EXPECT_EQ(Content(outside), kOld);
         EXPECT_TRUE(fs::is_symlink(PartPath(url)) || fs::hard_link_count(outside) == 2);
         fs::remove(PartPath(url));
+    }
+}
+
+// Bytes that are no HTTP answer, on the connection the size question left open: the request
+// goes once more on a new connection, where the file comes; a server that answers so on a new
+// connection too fails with that reason in words, not a library's code.
+TEST_F(FaultTest, AnswersThatAreNotHttpAreTriedOnceOnANewConnection) {
+    const std::string file = Pattern(0, kLength);
+    const std::string kept = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-0/" +
+                             std::to_string(kLength) + "\r\nContent-Length: 1\r\n\r\nx";
+    const std::string whole = Head("200 OK", {"Content-Length: " + std::to_string(kLength)}) + file;
+    const std::string garbage = "\x16\x03\x01 not an answer\r\n\r\n";
+    for (const bool healsOnANewConnection : {true, false}) {
+        SCOPED_TRACE(healsOnANewConnection);
+        m_events.Clear();
+        std::atomic<int> answers = 0;
+        test::ScriptedHttpServer server([&](const std::string&) {
+            const int answer = answers++;
+            if (answer == 0) return std::vector<Step>{{kept, 0ms, true}};
+            if (answer == 1 || !healsOnANewConnection) return std::vector<Step>{{garbage}};
+            return std::vector<Step>{{whole}};
+        });
+        const std::string error = Download(server.Url("/song.mp3"));
+        if (healsOnANewConnection) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(Song(), file);
+            EXPECT_EQ(server.Requests().size(), 3u);
+            EXPECT_EQ(server.Connections(), 2u);
+        } else {
+            EXPECT_EQ(error, Text(ids::kAnswerNotHttp, {}));
+            EXPECT_EQ(Song(), kOld);
+        }
+        m_music.Write("song.mp3", kOld);
     }
 }
 

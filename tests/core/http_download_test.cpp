@@ -4,11 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +16,8 @@
 #include "core/app/writer_pool.h"
 #include "core/language/string_table.h"
 #include "core/transfer/download_slots.h"
+#include "core/transfer/part_validators.h"
+#include "core/transfer/target_file.h"
 #include "core/transfer/transfer_engine.h"
 #include "support/paced_file.h"
 #include "support/temp_dir.h"
@@ -521,7 +523,8 @@ TEST_F(DownloadTest, AsksBeforeReplacingAnExistingFile) {
         const int32_t slot = Start("/fixed.mp3");
         EXPECT_EQ(WaitFinished(slot), "");
         EXPECT_EQ(m_events.Of(Kind::Declined, slot).size(), replace ? 0u : 1u);
-        EXPECT_EQ(m_nFixedRequests - requestsBefore, replace ? 1 : 0);
+        // The first request only asks for the size, which differs.
+        EXPECT_EQ(m_nFixedRequests - requestsBefore, replace ? 2 : 1);
         EXPECT_EQ(Content("fixed.mp3"), replace ? Pattern(0, 300'000) : "old");
         EXPECT_FALSE(IsTaken(slot));
     }
@@ -529,6 +532,49 @@ TEST_F(DownloadTest, AsksBeforeReplacingAnExistingFile) {
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[0].text,
               "The file '" + MusicDir() + "fixed.mp3' already exists.\nDo you want to replace it?");
+}
+
+// A file already there with the size the server announces (from a range of one byte, or the
+// length of a whole answer whose body is not read) is the file: done without a question or a
+// fetch, and a part of it left behind goes. Any other file there is asked about.
+TEST_F(DownloadTest, AFileAlreadyCompleteIsDoneWithoutAQuestion) {
+    const struct {
+        std::string name;
+        std::string content;
+        bool complete;
+    } cases[] = {
+        {"fixed.mp3", Pattern(0, 300'000), true},
+        {"range.mp3", Pattern(0, kRangeLength), true},  // ranges only with If-Range: 200
+        {"fixed.mp3", Pattern(0, 299'999), false},
+        {"chunked.mp3", Pattern(0, 200'000), false},  // no size announced
+        {"missing.mp3", "old", false},
+    };
+    m_events.answerYesNo = [](const std::string&) { return false; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + (c.complete ? " complete" : " differs"));
+        m_events.Clear();
+        m_music.Write(c.name, c.content);
+        const std::string part =
+            TargetFile::PartPath(MusicDir(), c.name, m_server.Url("/" + c.name));
+        m_music.Write(fs::path(PartValidators::SidecarPath(part)).filename().string(),
+                      "url=" + m_server.Url("/" + c.name) + "\n");
+        const int requestsBefore = m_nFixedRequests;
+        const int32_t slot = Start("/" + c.name);
+        EXPECT_EQ(WaitFinished(slot), "");
+        EXPECT_EQ(m_events.Of(Kind::AlreadyComplete, slot).size(), c.complete ? 1u : 0u);
+        EXPECT_EQ(m_events.Of(Kind::Done, slot).size(), c.complete ? 1u : 0u);
+        EXPECT_EQ(m_events.Of(Kind::Question).size(), c.complete ? 0u : 1u);
+        EXPECT_EQ(Content(c.name), c.content);
+        EXPECT_EQ(HiddenFiles().empty(), c.complete);
+        if (c.name == "fixed.mp3") {
+            EXPECT_EQ(m_nFixedRequests - requestsBefore, 1);
+        }
+        fs::remove_all(m_music.Path());
+        fs::create_directory(m_music.Path());
+    }
+    std::lock_guard lock(m_site.mutex);
+    ASSERT_FALSE(m_site.asked.empty());
+    EXPECT_EQ(m_site.asked[0].range, "bytes=0-0");
 }
 
 // The existing file was to be replaced, but only by the whole file: an answer that is not the

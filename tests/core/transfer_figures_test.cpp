@@ -98,9 +98,12 @@ TEST_F(TransferFiguresTest, ProgressOncePerWholePercentAndRateOncePerSecond) {
     EXPECT_EQ(update.timeLeft, "1 sec (500 Bytes of 1000 Bytes copied)");
 
     clock.Advance(500ms);
-    EXPECT_FALSE(statistics.UpdateStatistics(600).rate);
+    update = statistics.UpdateStatistics(600);
+    EXPECT_FALSE(update.rate);
     clock.Advance(600ms);
-    EXPECT_EQ(statistics.UpdateStatistics(600).rate, "93 Bytes/Sec");  // 100 bytes in 1100 ms
+    update = statistics.UpdateStatistics(600);
+    EXPECT_EQ(update.rate, "93 Bytes/Sec");  // 100 bytes in 1100 ms
+    EXPECT_EQ(update.progress, 600);         // the same percent, but with the rate
 }
 
 TEST_F(TransferFiguresTest, RemainingTimeFromTheAverageSinceTheStart) {
@@ -112,12 +115,14 @@ TEST_F(TransferFiguresTest, RemainingTimeFromTheAverageSinceTheStart) {
               "2 min 5 sec (1.50 MB of 3.25 MB copied)");
 }
 
-TEST_F(TransferFiguresTest, UnknownLengthGivesOnlyTheRate) {
+// Without a length there is no percent: the bytes come with the rate only.
+TEST_F(TransferFiguresTest, UnknownLengthGivesTheRateWithItsBytes) {
     FakeClock clock;
     TransferStatistics statistics(m_texts, clock.Now(), std::nullopt);
+    EXPECT_FALSE(statistics.UpdateStatistics(100).progress);
     clock.Advance(2000ms);
     const auto update = statistics.UpdateStatistics(20480);
-    EXPECT_FALSE(update.progress);
+    EXPECT_EQ(update.progress, 20480);
     EXPECT_EQ(update.rate, "10 KB/Sec");
     EXPECT_FALSE(update.timeLeft);
 }

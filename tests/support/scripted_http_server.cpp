@@ -64,23 +64,39 @@ void ScriptedHttpServer::AcceptLoop() {
         }
         if (fd < 0) continue;
         m_connections.push_back(fd);
+        ++m_nAccepted;
         m_threads.emplace_back([this, fd] { Serve(fd); });
     }
 }
 
+size_t ScriptedHttpServer::Connections() const {
+    std::lock_guard lock(m_mutex);
+    return m_nAccepted;
+}
+
 void ScriptedHttpServer::Serve(int fd) {
+    while (ServeOne(fd)) {
+    }
+    std::lock_guard lock(m_mutex);
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    std::erase(m_connections, fd);
+}
+
+bool ScriptedHttpServer::ServeOne(int fd) {
     std::string request;
     char buffer[4096];
     while (request.find("\r\n\r\n") == std::string::npos) {
         const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
-        if (got <= 0) break;
+        if (got <= 0) return false;
         request.append(buffer, static_cast<size_t>(got));
     }
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
     }
-    for (const Step& step : m_script(request)) {
+    const std::vector<Step> steps = m_script(request);
+    for (const Step& step : steps) {
         const char* data = step.bytes.data();
         size_t left = step.bytes.size();
         bool ok = true;
@@ -92,12 +108,9 @@ void ScriptedHttpServer::Serve(int fd) {
             data += sent;
             left -= static_cast<size_t>(sent);
         }
-        if (!ok || !Pause(step.pauseAfter)) break;
+        if (!ok || !Pause(step.pauseAfter)) return false;
     }
-    std::lock_guard lock(m_mutex);
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
-    std::erase(m_connections, fd);
+    return !steps.empty() && steps.back().keepOpen;
 }
 
 bool ScriptedHttpServer::Pause(std::chrono::milliseconds span) {

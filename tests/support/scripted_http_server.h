@@ -14,13 +14,15 @@ namespace vantrel::test {
 
 // An HTTP server on 127.0.0.1 for the faults a well-behaved server library never commits: a
 // body that disagrees with its headers, a header block or body that trickles in, an encoding
-// nobody asked for. Each connection reads one request and gets the bytes the script gives for
-// it, step by step with the step's pause after it, then the server closes the connection.
+// nobody asked for, bytes that are no HTTP answer at all. Each connection reads one request and
+// gets the bytes the script gives for it, step by step with the step's pause after it, then the
+// server closes the connection, unless the last step keeps it open for the next request.
 class ScriptedHttpServer {
 public:
     struct Step {
         std::string bytes;
         std::chrono::milliseconds pauseAfter{0};
+        bool keepOpen = false;  // as the last step: the connection serves the next request
     };
     using Script = std::function<std::vector<Step>(const std::string& request)>;
 
@@ -36,6 +38,8 @@ public:
     [[nodiscard]] std::vector<std::string> Requests() const;
     // Bytes the server handed to the system for sending, over all connections.
     [[nodiscard]] int64_t BytesSent() const { return m_nSent; }
+    // Connections accepted so far.
+    [[nodiscard]] size_t Connections() const;
 
     // `text` one byte a step, `every` apart.
     [[nodiscard]] static std::vector<Step> Trickle(const std::string& text,
@@ -44,6 +48,8 @@ public:
 private:
     void AcceptLoop();
     void Serve(int fd);
+    // Answers one request of the connection; true when the connection stays open.
+    bool ServeOne(int fd);
     // False once the server stops.
     bool Pause(std::chrono::milliseconds span);
 
@@ -56,6 +62,7 @@ private:
     bool m_bStop = false;
     std::vector<std::string> m_requests;
     std::vector<int> m_connections;
+    size_t m_nAccepted = 0;
     std::vector<std::thread> m_threads;
     std::thread m_acceptor;
 };

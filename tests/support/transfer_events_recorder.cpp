@@ -99,6 +99,11 @@ void TransferEventsRecorder::DownloadDone(const TransferRequest& request) {
     Record({Kind::Done, request});
 }
 
+void TransferEventsRecorder::DownloadAlreadyComplete(const TransferRequest& request) {
+    std::lock_guard ui(m_uiMutex);
+    Record({Kind::AlreadyComplete, request});
+}
+
 void TransferEventsRecorder::DownloadDeclined(const TransferRequest& request) {
     std::lock_guard ui(m_uiMutex);
     Record({Kind::Declined, request});

@@ -64,6 +64,10 @@ public:
     virtual void DownloadRetrying(const TransferRequest& request, const std::string& text) = 0;
     // The whole body has arrived (UWM_DOWNLOAD_DONE).
     virtual void DownloadDone(const TransferRequest& request) = 0;
+    // The file was already in place and complete when the download began, so nothing was
+    // fetched; its DownloadDone follows. A frame that shows it as any finished download ignores
+    // this.
+    virtual void DownloadAlreadyComplete(const TransferRequest& /*request*/) {}
     // The user declined to replace an existing file (UWM_DOWNLOAD_DECLINED).
     virtual void DownloadDeclined(const TransferRequest& request) = 0;
     // A download worker has ended; `errorText` is empty after success (UTM_DOWNLOAD_FINISHED).

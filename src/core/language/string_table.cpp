@@ -180,6 +180,12 @@ constexpr std::array kStrings = {
     Entry{61365, "The music folder must be a full path starting with / or ~/; '%1' is not."},
     Entry{61380, "%1 left"},
     Entry{61381, "Not an MP3"},
+    Entry{61382, "%1 is already complete; it was not fetched again."},
+    Entry{61383,
+          "%1 already exists and the server did not show it to be the same file: --replace fetches "
+          "it again, --skip-existing keeps it."},
+    Entry{61384, "%1 already exists and is kept as it is (--skip-existing)."},
+    Entry{61385, "The server's answer is not HTTP"},
     Entry{61400, "Find It!"},
     Entry{61401, "Stop Searching"},
     Entry{61402, "Not Connected"},

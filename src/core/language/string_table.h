@@ -85,6 +85,10 @@ inline constexpr int kMusicDirNotAbsolute = 61365;
 inline constexpr int kDurationLeft = 61380;  // the remaining time of a download, alone
 // A found file whose first bytes hold no MPEG audio: a page, a text, an archive.
 inline constexpr int kNotAnMp3 = 61381;
+inline constexpr int kAlreadyComplete = 61382;
+inline constexpr int kExistsUseReplace = 61383;
+inline constexpr int kExistsKept = 61384;
+inline constexpr int kAnswerNotHttp = 61385;
 inline constexpr int kMusicDirFallback = 61240;
 inline constexpr int kPartOfFileOnly = 61241;
 inline constexpr int kAnswerWithoutFile = 61242;

@@ -93,6 +93,16 @@ void DownloadSlots::CancelAll() {
     for (int32_t slot = 0; slot < kSlotCount; ++slot) Cancel(slot);
 }
 
+void DownloadSlots::StopAll() {
+    for (const DownloadSlot& entry : m_aDownloadSlots) {
+        if (entry.worker) m_registry.RequestStop(*entry.worker);
+    }
+}
+
+void DownloadSlots::Release(int32_t slot) {
+    if (DownloadSlot* entry = Taken(slot)) *entry = {};
+}
+
 std::vector<int32_t> DownloadSlots::ResumeAll() {
     std::vector<int32_t> resumed;
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
@@ -142,6 +152,11 @@ bool DownloadSlots::IsCurrent(const TransferRequest& request) const {
 
 bool DownloadSlots::IsTaken(int32_t slot) const {
     return Taken(slot) != nullptr;
+}
+
+uint64_t DownloadSlots::TransferId(int32_t slot) const {
+    const DownloadSlot* entry = Taken(slot);
+    return entry ? entry->nTransferId : 0;
 }
 
 bool DownloadSlots::IsRunning(int32_t slot) const {

@@ -47,6 +47,12 @@ public:
     // stays.
     bool Clear(int32_t slot);
     void CancelAll();
+    // Asks every download to stop where it is and keep its file for a later run, as a
+    // program that is told to end does; the slots stay taken until released.
+    void StopAll();
+    // Frees the slot of a download whose worker has ended, leaving its files as the worker left
+    // them: a failed download's part stays for the next run to go on with.
+    void Release(int32_t slot);
     // The slots that were paused and now run.
     std::vector<int32_t> ResumeAll();
     // The slots that were cleared.
@@ -66,6 +72,8 @@ public:
     // False for a notification of a download that has been cleared since.
     [[nodiscard]] bool IsCurrent(const TransferRequest& request) const;
     [[nodiscard]] bool IsTaken(int32_t slot) const;
+    // The transfer id of the slot's download; 0 when the slot is free.
+    [[nodiscard]] uint64_t TransferId(int32_t slot) const;
     [[nodiscard]] bool IsRunning(int32_t slot) const;
     [[nodiscard]] bool IsPaused(int32_t slot) const;
     // True once the paused download has let go of its connection and waits.

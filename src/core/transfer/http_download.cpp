@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <utility>
 
 #include "core/app/error_reason.h"
 #include "core/language/string_table.h"
+#include "core/transfer/existing_file_check.h"
 #include "core/transfer/retry_policy.h"
 
 namespace vantrel {
@@ -37,6 +39,7 @@ CHttpDownload::CHttpDownload(const TransferRequest& request, const std::string& 
       m_pool(pool),
       m_reporter(context.events, m_request, stop, pool),
       m_strUrl(request.strUrl),
+      m_strMusicDir(musicDir),
       m_file(musicDir, request.strFileName),
       m_checksums(request.checksums) {
     if (!m_checksums.Empty()) m_digest.emplace(m_checksums);
@@ -47,6 +50,13 @@ Task<> CHttpDownload::Download() {
     co_await m_gate.Pass(m_pool, m_stop);
     if (m_reporter.Stopped()) co_return;
     if (m_file.Exists()) {
+        if (co_await IsAlreadyComplete()) {
+            m_reporter.DownloadAlreadyComplete();
+            m_reporter.DownloadDone();
+            m_reporter.DownloadFinished({});
+            co_return;
+        }
+        if (m_reporter.Stopped()) co_return;
         std::string question = Text(ids::kReplaceQuestion, {m_file.Path()});
         m_bReplace = co_await m_reporter.AskYesNo(std::move(question));
         if (!m_bReplace) {
@@ -64,6 +74,25 @@ Task<> CHttpDownload::Download() {
     TakeUpPart();
     const std::optional<std::string> error = co_await TransferFile();
     Finish(error);
+}
+
+// A file already there with the size the server announces for the address, and the digests its
+// site gave when it gave them, is the file: it is neither asked about nor fetched again, and a
+// part of the address left beside it goes.
+Task<bool> CHttpDownload::IsAlreadyComplete() {
+    HttpSession session(m_context.texts, m_context.options, m_stop, nullptr, nullptr, m_pool);
+    if (!co_await ExistingFileCheck::IsComplete(session, m_strUrl, m_file.Path())) co_return false;
+    if (m_digest) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(m_file.Path(), error);
+        FileDigest existing(m_checksums);
+        if (error || !existing.HashFile(m_file.Path(), static_cast<int64_t>(size)) ||
+            !existing.Matches(m_checksums))
+            co_return false;
+    }
+    ExistingFileCheck::RemoveLeftover(
+        TargetFile::PartPath(m_strMusicDir, m_request.strFileName, m_strUrl));
+    co_return true;
 }
 
 // What an earlier attempt or run wrote counts only with the validators of its file; without
@@ -235,6 +264,7 @@ CHttpDownload::Attempt CHttpDownload::Outcome(const HttpAnswer& answer) {
     if (!answer.downgrade.empty()) return {Text(ids::kRedirectToHttpRefused, {answer.downgrade})};
     if (answer.stall != StallWatch::Verdict::Moving) return Stalled(answer.stall);
     if (answer.writeError != 0) return WriteFailed(answer.writeError);
+    if (answer.notHttp) return {Text(ids::kAnswerNotHttp), RetryPolicy::IsTransient(answer.code)};
     if (!answer.headersSeen) {
         const bool noAnswer =
             answer.code == CURLE_GOT_NOTHING || answer.code == CURLE_WEIRD_SERVER_REPLY;

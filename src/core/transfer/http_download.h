@@ -24,9 +24,10 @@
 
 namespace vantrel {
 
-// One download into the music folder: asks before replacing a file, writes the body as it
-// arrives and reports the size, progress, rate and remaining time. A file takes its name only
-// when the whole file has arrived (never from a part of it or from an answer without one), and
+// One download into the music folder: a file already there with the size the server announces
+// counts as downloaded; any other file there is replaced only when the user agrees. It writes the
+// body as it arrives and reports the size, progress, rate and remaining time. A file takes its name
+// only when the whole file has arrived (never from a part of it or from an answer without one), and
 // never in place of a file the user did not agree to replace.
 //
 // A broken, stalled or refused attempt is tried again after a back-off; once bytes are written,
@@ -66,6 +67,7 @@ private:
         bool mismatch = false;   // the whole file arrived but does not match its digests
     };
 
+    [[nodiscard]] Task<bool> IsAlreadyComplete();
     void TakeUpPart();
     void Finish(const std::optional<std::string>& error);
     // The error text, or nothing when the file is complete (or the download was stopped).
@@ -103,6 +105,7 @@ private:
     WriterPool& m_pool;
     TransferReporter m_reporter;
     std::string m_strUrl;
+    std::string m_strMusicDir;
     std::string m_strUserName;
     std::string m_strPassword;
     TargetFile m_file;

@@ -236,13 +236,28 @@ Task<HttpAnswer> HttpSession::Get(std::string url, Handlers handlers) {
             co_return answer;
         }
         m_strHost = parsed->host;
+        m_strOrigin = parsed->origin;
         ApplyServerCredentials(parsed->origin);
-        ResetGet();
         answer.url = parsed->full;
         answer.code = curl_easy_setopt(m_curl.Get(), CURLOPT_URL, parsed->full.c_str());
         if (answer.code != CURLE_OK) co_return answer;
-        co_await Perform(*this);
-        answer = Answer(parsed->full);
+        // Over https a request waits for a connection that may carry it beside others (HTTP/2)
+        // rather than opening one more to the host; the TLS handshake tells soon whether the host
+        // speaks HTTP/2, and one that speaks HTTP/1.1 gets its connections as before. Plain http
+        // never multiplexes, and a request there that waited would wait for a free connection.
+        const long pipeWait = parsed->origin.starts_with("https://") ? 1L : 0L;
+        curl_easy_setopt(m_curl.Get(), CURLOPT_PIPEWAIT, pipeWait);
+        // Bytes that are no HTTP answer on a kept connection may be the rest of an earlier
+        // answer, or a connection the server has given up on: the request goes once more, on a
+        // new connection, before its answer counts.
+        for (bool fresh = false;; fresh = true) {
+            ResetGet();
+            curl_easy_setopt(m_curl.Get(), CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
+            co_await Perform(*this);
+            answer = Answer(parsed->full);
+            if (fresh || !answer.notHttp || !WasOnKeptConnection() || m_stop.stop_requested())
+                break;
+        }
         const std::string target = RedirectTarget(answer.url);
         if (answer.code != CURLE_OK || target.empty() || redirects == kMaxRedirects) break;
         if (IsDowngrade(answer.url, target)) {
@@ -272,7 +287,8 @@ bool HttpSession::Start(const std::shared_ptr<Wakeup>& wakeup) {
     m_wakeup = wakeup;
     m_bEnded = false;
     m_result = CURLE_OK;
-    m_id = m_engine.Add(m_curl.Get(), [this](CURLcode code) { OnEnded(code); });
+    m_id = m_engine.Add(
+        m_curl.Get(), [this](CURLcode code) { OnEnded(code); }, m_strOrigin);
     if (m_id != 0) return true;
     m_bEnded = true;
     m_result = CURLE_FAILED_INIT;
@@ -294,7 +310,16 @@ HttpAnswer HttpSession::Answer(const std::string& url) {
     answer.stall = complete ? StallWatch::Verdict::Moving : m_stall;
     answer.writeError = m_nWriteError;
     answer.paused = m_bPaused;
+    answer.notHttp =
+        !m_bHeadersSeen && m_bConnected &&
+        (answer.code == CURLE_UNSUPPORTED_PROTOCOL || answer.code == CURLE_WEIRD_SERVER_REPLY);
     return answer;
+}
+
+bool HttpSession::WasOnKeptConnection() const {
+    long connects = 0;
+    return curl_easy_getinfo(m_curl.Get(), CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK &&
+           connects == 0;
 }
 
 void HttpSession::ResetGet() {

@@ -21,8 +21,8 @@
 #include "core/transfer/response_head.h"
 #include "core/transfer/speed_limit.h"
 #include "core/transfer/stall_watch.h"
-#include "core/transfer/transfer_options.h"
 #include "core/transfer/transfer_engine.h"
+#include "core/transfer/transfer_options.h"
 
 namespace vantrel {
 
@@ -36,6 +36,9 @@ struct HttpAnswer {
     int writeError = 0;     // error number the body sink returned
     std::string url;        // the address that gave the answer, after redirects
     bool paused = false;    // the user paused the download: the GET ended where it was
+    // The server answered with bytes that are no HTTP answer (on a new connection, or on a kept
+    // one that was tried again on a new one).
+    bool notHttp = false;
 };
 
 // One download's or probe's connection to the file servers: a libcurl easy handle that runs on
@@ -43,7 +46,9 @@ struct HttpAnswer {
 // certificates. A GET reports the connection texts, follows a few redirects itself (never from
 // https to http), stops at the headers unless the body is wanted, and hands the body on as it
 // arrives. It asks for the file itself, not an encoding of it; an answer encoded all the same is
-// decoded on the way.
+// decoded on the way. A kept connection that answers with something other than HTTP is left for
+// a new one, once. Where the host speaks HTTP/2, a request waits for its one multiplexed
+// connection instead of opening more.
 //
 // The engine thread only queues what arrives; the handlers run on the writer pool, one piece
 // after another, and may wait on the disk without holding up any other transfer. While they
@@ -105,6 +110,8 @@ private:
     // Hands the handle to the engine; false when it takes no more transfers.
     [[nodiscard]] bool Start(const std::shared_ptr<Wakeup>& wakeup);
     [[nodiscard]] HttpAnswer Answer(const std::string& url);
+    // After a GET: true when it went out on a connection kept from an earlier transfer.
+    [[nodiscard]] bool WasOnKeptConnection() const;
     void ResetGet();
     // Runs the handlers on what the engine delivered, on the pool, until the queue is empty;
     // wakes the GET once the transfer has ended and every piece is handled.
@@ -170,6 +177,7 @@ private:
     bool m_bRunNeeded = false;   // an engine callback must schedule the delivery run
     bool m_bDropping = false;    // the GET ends here: what arrives now is dropped
     std::string m_strHost;
+    std::string m_strOrigin;  // the GET's "scheme://host:port"
     ResponseHead m_head;
     bool m_bResolving = false;
     bool m_bDraining = false;  // the rest of a small unwanted body is read to keep the connection

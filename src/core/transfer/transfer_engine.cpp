@@ -28,6 +28,9 @@ TransferEngine::TransferEngine() : m_pMulti(curl_multi_init()), m_pShare(curl_sh
     }
     curl_multi_setopt(m_pMulti, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxHostConnections);
     curl_multi_setopt(m_pMulti, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
+    // Room above the transfers a host is given, so a stream that has just ended and the one
+    // that takes its place never find the connection full and open another.
+    curl_multi_setopt(m_pMulti, CURLMOPT_MAX_CONCURRENT_STREAMS, kMaxHostTransfers * 2);
     // Connections and name lookups are kept by the multi handle for all its transfers; the
     // share adds the TLS sessions, so a new connection to a known host resumes its session.
     curl_share_setopt(m_pShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
@@ -50,11 +53,11 @@ TransferEngine& TransferEngine::Shared() {
     return engine;
 }
 
-TransferEngine::TransferId TransferEngine::Add(CURL* easy, Done done) {
+TransferEngine::TransferId TransferEngine::Add(CURL* easy, Done done, std::string host) {
     std::lock_guard lock(m_mutex);
     if (m_bClosing || easy == nullptr) return 0;
     const TransferId id = m_nextId++;
-    m_handed.emplace(id, Transfer{easy, std::move(done)});
+    m_handed.emplace(id, Transfer{easy, std::move(done), std::move(host)});
     m_commands.emplace_back(Command::Add, id);
     ++m_nRunning;
     Wake();
@@ -143,8 +146,21 @@ void TransferEngine::Attach(TransferId id) {
         transfer = std::move(it->second);
         m_handed.erase(it);
     }
-    CURL* easy = transfer.easy;
+    const std::string host = transfer.host;
     m_transfers.emplace(id, std::move(transfer));
+    if (!host.empty() && m_hostLoad[host] >= static_cast<size_t>(kMaxHostTransfers)) {
+        m_hostWaiting[host].push_back(id);
+        return;
+    }
+    Admit(id);
+}
+
+// Hands the transfer to libcurl; it counts against its host's transfers until it ends.
+void TransferEngine::Admit(TransferId id) {
+    Transfer& transfer = m_transfers.at(id);
+    CURL* easy = transfer.easy;
+    transfer.admitted = true;
+    if (!transfer.host.empty()) ++m_hostLoad[transfer.host];
     curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
     curl_easy_setopt(easy, CURLOPT_SHARE, m_pShare);
     curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
@@ -170,14 +186,32 @@ void TransferEngine::Finish(TransferId id, CURLcode code) {
     if (it == m_transfers.end()) return;
     Transfer transfer = std::move(it->second);
     m_transfers.erase(it);
-    curl_multi_remove_handle(m_pMulti, transfer.easy);
-    curl_easy_setopt(transfer.easy, CURLOPT_SHARE, nullptr);
+    if (transfer.admitted) {
+        curl_multi_remove_handle(m_pMulti, transfer.easy);
+        curl_easy_setopt(transfer.easy, CURLOPT_SHARE, nullptr);
+        AdmitNext(transfer.host);
+    } else if (const auto waiting = m_hostWaiting.find(transfer.host);
+               waiting != m_hostWaiting.end()) {
+        std::erase(waiting->second, id);
+    }
     {
         std::lock_guard lock(m_mutex);
         --m_nRunning;
         m_changed.notify_all();
     }
     if (transfer.done) transfer.done(code);
+}
+
+// A transfer of the host ended: the first one waiting for the host takes its place.
+void TransferEngine::AdmitNext(const std::string& host) {
+    if (host.empty()) return;
+    if (--m_hostLoad[host] == 0) m_hostLoad.erase(host);
+    const auto waiting = m_hostWaiting.find(host);
+    if (waiting == m_hostWaiting.end()) return;
+    const TransferId next = waiting->second.front();
+    waiting->second.pop_front();
+    if (waiting->second.empty()) m_hostWaiting.erase(waiting);
+    Admit(next);
 }
 
 void TransferEngine::EndAll() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace vantrel {
@@ -31,6 +32,11 @@ public:
 
     // Browsers open at most this many connections to one host; a server sees no more from us.
     static constexpr long kMaxHostConnections = 6;
+    // Transfers to one host that libcurl runs at once; the others wait in the engine. As many
+    // as one HTTP/2 connection carries at once (servers allow 100 to 128 streams), so a host
+    // that speaks HTTP/2 gets one connection however many transfers wait for it; to an
+    // HTTP/1.1 host, only kMaxHostConnections of them run anyway.
+    static constexpr long kMaxHostTransfers = 100;
 
     TransferEngine();
     // Ends every transfer left and stops the engine thread.
@@ -44,7 +50,8 @@ public:
 
     // Hands `easy` to the engine; 0 when the engine takes no more transfers (it is closed, or
     // libcurl could not start it). The caller leaves the handle alone until `done` has run.
-    [[nodiscard]] TransferId Add(CURL* easy, Done done);
+    // `host` ("scheme://host:port") counts it against that host's transfers; empty: not.
+    [[nodiscard]] TransferId Add(CURL* easy, Done done, std::string host = {});
     // Ends the transfer; its `done` runs (at once if it had not ended before).
     void Cancel(TransferId id);
     // Lets a transfer whose callback returned a pause go on.
@@ -60,12 +67,16 @@ private:
     struct Transfer {
         CURL* easy = nullptr;
         Done done;
+        std::string host;
+        bool admitted = false;  // handed to libcurl, not waiting for its host
     };
 
     void Run();
     void Wake();
     void TakeCommands();
     void Attach(TransferId id);
+    void Admit(TransferId id);
+    void AdmitNext(const std::string& host);
     void ReadMessages();
     void Finish(TransferId id, CURLcode code);
     void EndAll();
@@ -83,6 +94,8 @@ private:
     bool m_bStopped = false;
     // Engine thread only.
     std::map<TransferId, Transfer> m_transfers;
+    std::map<std::string, size_t> m_hostLoad;  // admitted transfers by host
+    std::map<std::string, std::deque<TransferId>> m_hostWaiting;
     std::thread m_thread;
 };
 

@@ -36,8 +36,14 @@ void TransferReporter::DownloadRetrying(const std::string& text) {
     if (!Stopped()) m_events.DownloadRetrying(m_request, text);
 }
 
+// A file in place is told even after a stop: it is there whatever stopped the download, and a
+// frame that no longer knows the request ignores it.
 void TransferReporter::DownloadDone() {
-    if (!Stopped()) m_events.DownloadDone(m_request);
+    m_events.DownloadDone(m_request);
+}
+
+void TransferReporter::DownloadAlreadyComplete() {
+    if (!Stopped()) m_events.DownloadAlreadyComplete(m_request);
 }
 
 void TransferReporter::DownloadDeclined() {
@@ -45,7 +51,7 @@ void TransferReporter::DownloadDeclined() {
 }
 
 void TransferReporter::DownloadFinished(const std::string& errorText) {
-    if (!Stopped()) m_events.DownloadFinished(m_request, errorText);
+    if (!Stopped() || errorText.empty()) m_events.DownloadFinished(m_request, errorText);
 }
 
 void TransferReporter::ProbeFinished(const std::string& errorText) {

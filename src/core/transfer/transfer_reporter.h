@@ -12,8 +12,10 @@
 namespace vantrel {
 
 // A transfer's line to the frame. Every notification carries the worker's own request. Once the
-// transfer is asked to stop (its row was cleared, or the program closes) nothing more is sent,
-// so a late notification never reaches a row or slot that now belongs to someone else.
+// transfer is asked to stop (its row was cleared, or the program closes) nothing more is sent
+// but that a file took its place (DownloadDone and an empty DownloadFinished), which is true
+// whatever stopped it; the frame matches each notification to its request, so a late one never
+// reaches a row or slot that now belongs to someone else.
 class TransferReporter {
 public:
     TransferReporter(FrameEvents& events, const TransferRequest& request, std::stop_token stop,
@@ -31,6 +33,7 @@ public:
     void DownloadTimeLeft(const std::string& text);
     void DownloadRetrying(const std::string& text);
     void DownloadDone();
+    void DownloadAlreadyComplete();
     void DownloadDeclined();
     void DownloadFinished(const std::string& errorText);
     void ProbeFinished(const std::string& errorText);

@@ -38,6 +38,7 @@ TransferStatistics::Update TransferStatistics::UpdateStatistics(int64_t total) {
     const double rate =
         static_cast<double>(total - m_nBytesAtLastTime) / Milliseconds(now - m_lastTime);
     update.rate = FormatRate(m_texts, rate);
+    update.progress = total;
     m_lastTime = now;
     m_nBytesAtLastTime = total;
     if (m_length && total > m_nStart) update.timeLeft = TimeLeft(now, total);

@@ -10,13 +10,16 @@
 
 namespace vantrel {
 
-// The figures of one running download: the progress once per whole percent, the rate and the
-// remaining time at most once per second. The download feeds it the bytes received so far after
+// The figures of one running download: the progress once per whole percent and with every
+// rate, the rate and the remaining time at most once per second. The progress that comes with
+// the rate gives the bytes received at a steady pace, which the total rate of all downloads
+// adds up. The download feeds it the bytes received so far after
 // every write and sends on whatever it returns.
 class TransferStatistics {
 public:
     struct Update {
-        std::optional<int64_t> progress;  // bytes received, when the whole percent changed
+        std::optional<int64_t> progress;  // bytes received, when the whole percent changed or
+                                          // with the rate
         std::optional<std::string> rate;
         std::optional<std::string> timeLeft;
     };

@@ -421,10 +421,8 @@ void DownloadPage::DownloadProgress(const TransferRequest& request, int64_t rece
     if (row < 0) return;
     (void)m_downloads.SetProgress(row, received);
     m_downloads.SetItemText(row, kReceivedColumn, QString::number(received));
-    if (Download* download = DownloadOf(row)) {
-        m_nBytesSeen += std::max<int64_t>(0, received - download->received);
-        download->received = received;
-    }
+    if (Download* download = DownloadOf(row)) download->received = received;
+    m_totalRate.Received(TicketOf(row), received, std::chrono::steady_clock::now());
 }
 
 void DownloadPage::DownloadRate(const TransferRequest& request, const std::string& text) {
@@ -455,6 +453,7 @@ void DownloadPage::DownloadDone(const TransferRequest& request) {
     m_slots.Finished(request, {});
     Download* download = DownloadOf(row);
     if (download == nullptr) return SaveList();
+    m_totalRate.Forget(TicketOf(row));
     Finish(*download, request.strFileName);
     ShowDone(row, *download);
     NoticeDone(request, download->path);
@@ -480,6 +479,7 @@ void DownloadPage::DownloadFinished(const TransferRequest& request, const std::s
     const int row = RowOf(request);
     const Ticket ticket = row >= 0 ? TicketOf(row) : 0;
     m_slots.Finished(request, errorText);
+    m_totalRate.Forget(ticket);
     if (current) SaveList();
     if (row >= 0 && !errorText.empty()) {
         Notice(FormatText(m_services.language.LoadLangString(ids::kNoticeFailed),

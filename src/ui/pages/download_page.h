@@ -14,6 +14,7 @@
 #include "core/settings/settings_store.h"
 #include "core/transfer/download_queue.h"
 #include "core/transfer/download_slots.h"
+#include "core/transfer/total_rate.h"
 #include "ui/app_services.h"
 
 class QWidget;
@@ -190,12 +191,10 @@ private:
     std::map<Ticket, Download> m_rows;
     Ticket m_nNextTicket = 1;
     DownloadQueue m_queue;
-    // The total rate: bytes received by every download, counted at each tick of the timer.
+    // The total rate: the rows' bytes over one span of time, read at each tick of the timer.
     QTimer m_rateTimer;
     RateListener m_rateListener;
-    int64_t m_nBytesSeen = 0;
-    int64_t m_nBytesAtTick = 0;
-    std::chrono::steady_clock::time_point m_lastTick{};
+    TotalRate m_totalRate;
 };
 
 }  // namespace vantrel::ui

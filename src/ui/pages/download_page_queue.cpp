@@ -83,6 +83,7 @@ int DownloadPage::FindRowByTicket(Ticket ticket) const {
 }
 
 void DownloadPage::RemoveRow(int row) {
+    m_totalRate.Forget(TicketOf(row));
     m_rows.erase(TicketOf(row));
     m_downloads.removeRow(row);
 }
@@ -242,28 +243,19 @@ void DownloadPage::SetMenuCommands(int row) {
 }
 
 void DownloadPage::StartRateTimer() {
-    if (m_rateTimer.isActive()) return;
-    m_lastTick = std::chrono::steady_clock::now();
-    m_nBytesAtTick = m_nBytesSeen;
-    m_rateTimer.start();
+    if (!m_rateTimer.isActive()) m_rateTimer.start();
 }
 
-// The bytes every download received since the last tick, over the time since it.
 void DownloadPage::TickRate() {
-    const auto now = std::chrono::steady_clock::now();
-    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastTick);
-    const int64_t bytes = m_nBytesSeen - m_nBytesAtTick;
-    m_lastTick = now;
-    m_nBytesAtTick = m_nBytesSeen;
     if (m_queue.Running() == 0) {
         m_rateTimer.stop();
         if (m_rateListener) m_rateListener({}, {});
         return;
     }
-    if (span.count() <= 0 || !m_rateListener) return;
+    if (!m_rateListener) return;
     const LanguagePack& texts = m_services.language;
     const std::string rate =
-        FormatRate(texts, static_cast<double>(bytes) / static_cast<double>(span.count()));
+        FormatRate(texts, m_totalRate.BytesPerMs(std::chrono::steady_clock::now()));
     m_rateListener(ToQt(FormatText(texts.LoadLangString(ids::kDownloadsStatus),
                                    {std::to_string(m_queue.Running()),
                                     std::to_string(m_queue.Waiting()), rate})),
