@@ -109,5 +109,45 @@ TEST_F(ResultRowsTest, ReportsForNoRowOfTheListChangeNothing) {
     EXPECT_EQ(m_rows.AvailableFiles(), 0);
 }
 
+TEST_F(ResultRowsTest, CopiesFollowWhatTheSiteAndTheProbesTell) {
+    FoundFile told;
+    told.strUrl = "http://a/money.mp3";
+    told.song.strArtist = "Pink Floyd";
+    told.song.strTitle = "Money";
+    told.song.lengthSeconds = 382.0;
+    told.size = 1000;
+    const TransferRequest a = Add(told.strUrl);
+    EXPECT_TRUE(m_rows.SetFound(a, told));
+    const TransferRequest b = Add("http://b/track01.mp3");
+    EXPECT_EQ(m_rows.TakeCopiesChanged(), (std::vector<size_t>{0}));
+
+    SongInfo read;
+    read.strArtist = "PINK FLOYD";
+    read.strTitle = "Money.";
+    read.lengthSeconds = 383.0;
+    read.bitrateKbps = 320;
+    m_rows.SetSong(b, read);
+    EXPECT_EQ(m_rows.Copies().Count(0), 2u);
+    EXPECT_EQ(m_rows.Copies().Best(0), 1u);
+    EXPECT_EQ(m_rows.TakeCopiesChanged(), (std::vector<size_t>{0, 1}));
+    EXPECT_TRUE(m_rows.TakeCopiesChanged().empty());
+
+    m_rows.Clear();
+    EXPECT_EQ(m_rows.Copies().Count(0), 1u);
+    EXPECT_TRUE(m_rows.TakeCopiesChanged().empty());
+}
+
+TEST_F(ResultRowsTest, TheLicenceIsTheToldNameElseTheOneItsAddressGives) {
+    ResultRows::Row row;
+    EXPECT_EQ(ResultRows::LicenceOf(row), "");
+    row.song.strLicenceUrl = "https://creativecommons.org/licenses/by-sa/4.0/";
+    EXPECT_EQ(ResultRows::LicenceOf(row), "CC BY-SA 4.0");
+    row.song.strLicence = "CC BY 3.0";
+    EXPECT_EQ(ResultRows::LicenceOf(row), "CC BY 3.0");
+    row.song.strLicence.clear();
+    row.song.strLicenceUrl = "https://example.org/my-licence";
+    EXPECT_EQ(ResultRows::LicenceOf(row), "");
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -252,6 +252,15 @@ constexpr std::array kStrings = {
           "Jamendo asks for a client id: get one free at https://devportal.jamendo.com/ and enter "
           "it in this site's settings."},
     Entry{61534, "&Client id:"},
+    Entry{61550, "Bitrate"},
+    Entry{61551, "Copies"},
+    Entry{61552, "Licence"},
+    Entry{61553, "%1 kbit/s"},
+    Entry{61554, "VBR ~%1 kbit/s"},
+    Entry{61555, "Open Song Page"},
+    Entry{61556, "Open Licence"},
+    Entry{61557, "Licence: %1"},
+    Entry{61558, "Song page: %1"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

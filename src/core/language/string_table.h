@@ -210,6 +210,16 @@ inline constexpr int kLibraryError = 61531;
 inline constexpr int kLibraryRefused = 61532;
 inline constexpr int kJamendoNoClientId = 61533;
 inline constexpr int kSiteClientIdLabel = 61534;
+// The results list's song columns, its rows' tips and menu.
+inline constexpr int kColumnBitrate = 61550;
+inline constexpr int kColumnCopies = 61551;
+inline constexpr int kColumnLicence = 61552;
+inline constexpr int kBitrateKbps = 61553;
+inline constexpr int kBitrateVbr = 61554;
+inline constexpr int kMenuOpenSongPage = 61555;
+inline constexpr int kMenuOpenLicence = 61556;
+inline constexpr int kTipLicence = 61557;
+inline constexpr int kTipSongPage = 61558;
 }  // namespace ids
 
 }  // namespace vantrel

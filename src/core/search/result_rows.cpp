@@ -1,8 +1,11 @@
 #include "core/search/result_rows.h"
 
+#include <utility>
+
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/search/found_file.h"
+#include "core/search/licence_name.h"
 
 namespace vantrel {
 
@@ -23,6 +26,8 @@ std::optional<TransferRequest> ResultRows::Add(const std::string& link) {
 void ResultRows::Clear() {
     m_rows.clear();
     m_nAvailableFiles = 0;
+    m_copies.Clear();
+    m_copiesChanged.clear();
 }
 
 bool ResultRows::SetKnownSize(const TransferRequest& request, int64_t size) {
@@ -35,7 +40,9 @@ bool ResultRows::SetFound(const TransferRequest& request, const FoundFile& file)
     if (row == nullptr) return false;
     row->song = file.song;
     row->checksums = file.checksums;
-    return file.size && SetKnownSize(request, *file.size);
+    if (file.size) return SetKnownSize(request, *file.size);
+    CountCopies(request);
+    return false;
 }
 
 bool ResultRows::SetStatus(const TransferRequest& request, const std::string& text) {
@@ -54,15 +61,16 @@ void ResultRows::SetSize(const TransferRequest& request, int64_t size) {
     if (row == nullptr) return;
     row->strSize = std::to_string(size);
     row->nSize = size;
+    CountCopies(request);
 }
 
 void ResultRows::SetSong(const TransferRequest& request, const SongInfo& song) {
     Row* row = Find(request);
     if (row == nullptr) return;
     SongInfo& kept = row->song;
-    for (auto [read, told] : {std::pair{&song.strTitle, &kept.strTitle},
-                              std::pair{&song.strArtist, &kept.strArtist},
-                              std::pair{&song.strAlbum, &kept.strAlbum}})
+    for (auto [read, told] :
+         {std::pair{&song.strTitle, &kept.strTitle}, std::pair{&song.strArtist, &kept.strArtist},
+          std::pair{&song.strAlbum, &kept.strAlbum}})
         if (!read->empty()) *told = *read;
     kept.track = song.track ? song.track : kept.track;
     kept.year = song.year ? song.year : kept.year;
@@ -71,6 +79,24 @@ void ResultRows::SetSong(const TransferRequest& request, const SongInfo& song) {
         kept.bitrateKbps = song.bitrateKbps;
         kept.bVbr = song.bVbr;
     }
+    CountCopies(request);
+}
+
+void ResultRows::CountCopies(const TransferRequest& request) {
+    const auto index = IndexOf(request);
+    if (!index) return;
+    const Row& row = m_rows[*index];
+    const std::vector<size_t> changed = m_copies.Set(*index, row.song, row.nSize);
+    m_copiesChanged.insert(m_copiesChanged.end(), changed.begin(), changed.end());
+}
+
+std::vector<size_t> ResultRows::TakeCopiesChanged() {
+    return std::exchange(m_copiesChanged, {});
+}
+
+std::string ResultRows::LicenceOf(const Row& row) {
+    if (!row.song.strLicence.empty() || row.song.strLicenceUrl.empty()) return row.song.strLicence;
+    return LicenceName::FromUrl(row.song.strLicenceUrl);
 }
 
 std::optional<size_t> ResultRows::IndexOf(const TransferRequest& request) const {

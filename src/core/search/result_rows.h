@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/search/found_file.h"
+#include "core/search/song_copies.h"
 #include "core/transfer/transfer_request.h"
 
 namespace vantrel {
@@ -58,14 +59,24 @@ public:
     [[nodiscard]] const Row* RowOf(const TransferRequest& request) const;
     [[nodiscard]] const std::vector<Row>& Rows() const { return m_rows; }
     [[nodiscard]] int AvailableFiles() const { return m_nAvailableFiles; }
+    // Which rows hold copies of one song.
+    [[nodiscard]] const SongCopies& Copies() const { return m_copies; }
+    // The rows whose copy count or rank changed since the last call, as a change of one row's
+    // song or size moves its copies too.
+    [[nodiscard]] std::vector<size_t> TakeCopiesChanged();
+    // The short name of the row's licence: the one told, else the one its address gives.
+    [[nodiscard]] static std::string LicenceOf(const Row& row);
 
 private:
     [[nodiscard]] std::optional<size_t> IndexOf(const TransferRequest& request) const;
     [[nodiscard]] Row* Find(const TransferRequest& request);
+    void CountCopies(const TransferRequest& request);
 
     const LanguagePack& m_texts;
     std::vector<Row> m_rows;
     int m_nAvailableFiles = 0;
+    SongCopies m_copies;
+    std::vector<size_t> m_copiesChanged;
 };
 
 }  // namespace vantrel
