@@ -40,6 +40,11 @@ void CliFrame::ProbeSize(const TransferRequest& request, int64_t size) {
     m_rows.SetSize(request, size);
 }
 
+void CliFrame::ProbeSong(const TransferRequest& request, const SongInfo& song) {
+    std::lock_guard lock(m_mutex);
+    m_rows.SetSong(request, song);
+}
+
 void CliFrame::ShowMessage(const std::string& text) {
     std::lock_guard lock(m_mutex);
     std::fprintf(stderr, "message: %s\n", text.c_str());

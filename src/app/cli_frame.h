@@ -32,6 +32,7 @@ public:
 
     void TransferStatus(const TransferRequest& request, const std::string& text) override;
     void ProbeSize(const TransferRequest& request, int64_t size) override;
+    void ProbeSong(const TransferRequest& request, const SongInfo& song) override;
     void DownloadSize(const TransferRequest&, int64_t) override {}
     void DownloadProgress(const TransferRequest&, int64_t) override {}
     void DownloadRate(const TransferRequest&, const std::string&) override {}

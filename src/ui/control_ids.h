@@ -118,6 +118,9 @@ inline constexpr int kMoveDown = 32971;
 inline constexpr int kClearFinished = 32972;
 inline constexpr int kOpenFile = 32973;
 inline constexpr int kOpenFolder = 32974;
+// The results list's context menu: the found song's page and its licence, in the browser.
+inline constexpr int kPopupOpenSongPage = 32990;
+inline constexpr int kPopupOpenLicence = 32991;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 }  // namespace cmd

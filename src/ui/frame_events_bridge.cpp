@@ -171,6 +171,7 @@ void FrameEventsBridge::Show(const ReportsByTransfer& reports, FrameEvents& hand
     for (const auto& [key, each] : reports) {
         if (each.status) handlers.TransferStatus(each.request, *each.status);
         if (each.probeSize) handlers.ProbeSize(each.request, *each.probeSize);
+        if (each.probeSong) handlers.ProbeSong(each.request, *each.probeSong);
         if (each.received) handlers.DownloadProgress(each.request, *each.received);
         if (each.rate) handlers.DownloadRate(each.request, *each.rate);
         if (each.timeLeft) handlers.DownloadTimeLeft(each.request, *each.timeLeft);
@@ -196,6 +197,7 @@ void FrameEventsBridge::Post(const TransferRequest& request,
 void FrameEventsBridge::Reports::Take(Reports& newer) {
     if (newer.status) std::swap(status, newer.status);
     if (newer.probeSize) probeSize = newer.probeSize;
+    if (newer.probeSong) std::swap(probeSong, newer.probeSong);
     if (newer.received) received = newer.received;
     if (newer.rate) std::swap(rate, newer.rate);
     if (newer.timeLeft) std::swap(timeLeft, newer.timeLeft);
@@ -281,6 +283,14 @@ void FrameEventsBridge::ProbeSize(const TransferRequest& request, int64_t size) 
         return;
     }
     Post(request, [size](Reports& r) { r.probeSize = size; });
+}
+
+void FrameEventsBridge::ProbeSong(const TransferRequest& request, const SongInfo& song) {
+    if (OnUiThread()) {
+        Deliver([&](FrameEvents& h) { return h.ProbeSong(request, song), true; });
+        return;
+    }
+    Post(request, [&song](Reports& r) { r.probeSong = song; });
 }
 
 void FrameEventsBridge::DownloadProgress(const TransferRequest& request, int64_t received) {

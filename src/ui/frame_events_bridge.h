@@ -19,9 +19,10 @@ namespace vantrel::ui {
 // - The notifications of a transfer, and messages, need no answer: the caller leaves copies of
 //   its arguments in one ordered queue and goes on at once, so a transfer engine's thread never
 //   waits for the window. A transfer's status texts, a probe's size and a download's figures
-//   (progress, rate, remaining time) are kept apart, only the latest of each transfer; the
-//   ones pending when a notification of the same transfer is queued go just ahead of it, so the
-//   window sees a transfer's reports and notifications in the order they were sent.
+//   (progress, rate, remaining time) and the song a probe read are kept apart, only the latest of
+//   each transfer; the ones pending when a notification of the same transfer is queued go just
+//   ahead of it, so the window sees a transfer's reports and notifications in the order they were
+//   sent.
 // - Questions asked with AskYesNoThen and AskCredentialsThen return at once too: the question
 //   is shown in its turn, and the answer comes on the UI thread.
 // - The search's notifications, RunOnFrame and the questions that return the answer run on
@@ -52,6 +53,7 @@ public:
     void SearchNote(const std::string& text) override;
     void TransferStatus(const TransferRequest& request, const std::string& text) override;
     void ProbeSize(const TransferRequest& request, int64_t size) override;
+    void ProbeSong(const TransferRequest& request, const SongInfo& song) override;
     void DownloadSize(const TransferRequest& request, int64_t size) override;
     void DownloadProgress(const TransferRequest& request, int64_t received) override;
     void DownloadRate(const TransferRequest& request, const std::string& text) override;
@@ -79,6 +81,7 @@ private:
         TransferRequest request;
         std::optional<std::string> status;
         std::optional<int64_t> probeSize;
+        std::optional<SongInfo> probeSong;
         std::optional<int64_t> received;
         std::optional<std::string> rate;
         std::optional<std::string> timeLeft;

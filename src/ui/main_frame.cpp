@@ -165,6 +165,10 @@ void CMainFrame::TransferStatus(const TransferRequest& request, const std::strin
 void CMainFrame::ProbeSize(const TransferRequest& request, int64_t size) {
     m_pPages->Search().ProbeSize(request, size);
 }
+
+void CMainFrame::ProbeSong(const TransferRequest& request, const SongInfo& song) {
+    m_pPages->Search().ProbeSong(request, song);
+}
 void CMainFrame::DownloadSize(const TransferRequest& request, int64_t size) {
     m_pPages->Downloads().DownloadSize(request, size);
 }

@@ -67,6 +67,7 @@ public:
     void SearchNote(const std::string& text) override;
     void TransferStatus(const TransferRequest& request, const std::string& text) override;
     void ProbeSize(const TransferRequest& request, int64_t size) override;
+    void ProbeSong(const TransferRequest& request, const SongInfo& song) override;
     void DownloadSize(const TransferRequest& request, int64_t size) override;
     void DownloadProgress(const TransferRequest& request, int64_t received) override;
     void DownloadRate(const TransferRequest& request, const std::string& text) override;

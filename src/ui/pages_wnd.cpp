@@ -102,6 +102,8 @@ void CPagesWnd::AddCommands() {
     add({cmd::kToggleSite}, [this] { m_pEngines->OnToggleSite(); });
     add({cmd::kPopupDownload}, [this] { m_pDownloads->OnPopupDownload(); });
     add({cmd::kPopupCopyUrl}, [this] { m_pDownloads->OnPopupCopyUrl(); });
+    add({cmd::kPopupOpenSongPage}, [this] { m_pSearch->OnOpenSongPage(); });
+    add({cmd::kPopupOpenLicence}, [this] { m_pSearch->OnOpenLicence(); });
     add({cmd::kDownloadFile}, [this] { m_pDownloads->OnDownloadFile(); });
     add({cmd::kCopyUrl}, [this] { m_pDownloads->OnCopyUrl(); });
     add({cmd::kCancelDownload, cmd::kRowCancel}, [this] { m_pDownloads->OnCancelSelected(); });
@@ -267,6 +269,10 @@ void CPagesWnd::TranslateHeadings() {
         if (page == kSearchPage) {
             ResultsModel& rows = m_pSearch->Model();
             for (int column = 0; column < rows.columnCount(); ++column) {
+                if (const int id = ResultsModel::HeadingTextId(column); id != 0) {
+                    rows.SetHeading(column, ToQt(m_services.language.LoadLangString(id)));
+                    continue;
+                }
                 const std::string current = rows.Heading(column).toStdString();
                 rows.SetHeading(column, ToQt(m_services.language.Lookup(key++, current)));
             }

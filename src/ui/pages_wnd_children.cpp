@@ -63,7 +63,15 @@ const Column kResultColumns[] = {{"Type", kCentre, "HTTP"},
                                  {"Status", kLeft, "Retrieving the file"},
                                  {"File Name", kLeft, "Artist Name - Song Title.mp3"},
                                  {"File Size", kLeft, "1000.00 MB"},
-                                 {"URL", kLeft, "http://www.example.com/music/song-title.mp3"}};
+                                 {"URL", kLeft, "http://www.example.com/music/song-title.mp3"},
+                                 {"Title", kLeft, "A Song Title of Some Length"},
+                                 {"Artist", kLeft, "An Artist's Name"},
+                                 {"Album", kLeft, "An Album's Title"},
+                                 {"Length", kLeft, "10:00"},
+                                 {"Bitrate", kLeft, "VBR ~245 kbit/s"},
+                                 {"Copies", kLeft, "100"},
+                                 {"Licence", kLeft, "CC BY-NC-SA 4.0"}};
+static_assert(std::size(kResultColumns) == ResultsModel::kColumnCount);
 
 QLabel* MakeLabel(QWidget* parent, int id, const char* text) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);

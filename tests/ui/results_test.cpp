@@ -263,8 +263,9 @@ private slots:
         kept.setModel(&columns);
         kept.resizeSection(Column::kName, 345);
         UiFixture fixture;
-        fixture.Services().profile.WriteProfileString("Lists", "id6.5",
-                                                      kept.saveState().toBase64().toStdString());
+        fixture.Services().profile.WriteProfileString(
+            "Lists", "id6." + std::to_string(ResultsModel::kColumnCount),
+            kept.saveState().toBase64().toStdString());
         CPagesWnd& pages = fixture.StartFrame().Pages();
         QCOMPARE(pages.Results().columnWidth(Column::kName), 345);
         QCOMPARE(pages.Results().horizontalHeader()->sortIndicatorSection(), -1);

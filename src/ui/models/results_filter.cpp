@@ -1,6 +1,7 @@
 #include "ui/models/results_filter.h"
 
 #include <QLocale>
+#include <algorithm>
 
 #include "ui/models/results_model.h"
 
@@ -36,10 +37,14 @@ bool ResultsFilter::filterAcceptsRow(int sourceRow, const QModelIndex& parent) c
         !rows.index(sourceRow, 0, parent).data(ResultsModel::kAvailableRole).toBool())
         return false;
     if (m_words.isEmpty()) return true;
-    const QString name = rows.index(sourceRow, ResultsModel::kName, parent).data().toString();
-    const QString url = rows.index(sourceRow, ResultsModel::kUrl, parent).data().toString();
+    QStringList texts;
+    for (const int column : {ResultsModel::kName, ResultsModel::kUrl, ResultsModel::kTitle,
+                             ResultsModel::kArtist, ResultsModel::kAlbum, ResultsModel::kLicence})
+        texts << rows.index(sourceRow, column, parent).data().toString();
     for (const QString& word : m_words)
-        if (!name.contains(word, Qt::CaseInsensitive) && !url.contains(word, Qt::CaseInsensitive))
+        if (std::none_of(texts.cbegin(), texts.cend(), [&word](const QString& text) {
+                return text.contains(word, Qt::CaseInsensitive);
+            }))
             return false;
     return true;
 }
@@ -49,12 +54,38 @@ int ResultsFilter::CompareTexts(const QModelIndex& left, const QModelIndex& righ
 }
 
 bool ResultsFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    if (left.column() != ResultsModel::kSize) return CompareTexts(left, right) < 0;
-    const qint64 leftBytes = left.data(ResultsModel::kBytesRole).toLongLong();
-    const qint64 rightBytes = right.data(ResultsModel::kBytesRole).toLongLong();
-    if (leftBytes != rightBytes) return leftBytes < rightBytes;
+    switch (left.column()) {
+        case ResultsModel::kTitle:
+            return CopiesLessThan(left, right);
+        case ResultsModel::kSize:
+        case ResultsModel::kLength:
+        case ResultsModel::kBitrate:
+        case ResultsModel::kCopies:
+            break;
+        default:
+            return CompareTexts(left, right) < 0;
+    }
+    const QVariant leftNumber = left.data(ResultsModel::kNumberRole);
+    const QVariant rightNumber = right.data(ResultsModel::kNumberRole);
+    if (leftNumber != rightNumber) return leftNumber.toDouble() < rightNumber.toDouble();
     return CompareTexts(left.siblingAtColumn(ResultsModel::kName),
                         right.siblingAtColumn(ResultsModel::kName)) < 0;
+}
+
+// Copies of one song sort by the title of their best copy and stay together, the best first in
+// either order.
+bool ResultsFilter::CopiesLessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const QAbstractItemModel& rows = *sourceModel();
+    const int leftBest = left.data(ResultsModel::kBestRowRole).toInt();
+    const int rightBest = right.data(ResultsModel::kBestRowRole).toInt();
+    if (leftBest != rightBest) {
+        const int byTitle = CompareTexts(rows.index(leftBest, ResultsModel::kTitle),
+                                         rows.index(rightBest, ResultsModel::kTitle));
+        return byTitle != 0 ? byTitle < 0 : leftBest < rightBest;
+    }
+    const qint64 leftRank = left.data(ResultsModel::kCopyRankRole).toLongLong();
+    const qint64 rightRank = right.data(ResultsModel::kCopyRankRole).toLongLong();
+    return sortOrder() == Qt::AscendingOrder ? leftRank < rightRank : leftRank > rightRank;
 }
 
 }  // namespace vantrel::ui

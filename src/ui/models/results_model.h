@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/language/status_words.h"
+#include "core/search/result_rows.h"
 #include "core/transfer/file_checksums.h"
 
 namespace vantrel {
 class LanguagePack;
-class ResultRows;
 }  // namespace vantrel
 
 namespace vantrel::ui {
@@ -27,18 +27,41 @@ class ResultsModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { kType = 0, kStatus, kName, kSize, kUrl, kColumnCount };
-    // A size cell's byte count, by which it sorts.
-    static constexpr int kBytesRole = Qt::UserRole + 1;
+    // The song's columns follow the list's first ones, so a kept order of those stays valid.
+    enum Column {
+        kType = 0,
+        kStatus,
+        kName,
+        kSize,
+        kUrl,
+        kTitle,
+        kArtist,
+        kAlbum,
+        kLength,
+        kBitrate,
+        kCopies,
+        kLicence,
+        kColumnCount
+    };
+    static constexpr int kFirstSongColumn = kTitle;
     // Whether the row's file has been found available.
     static constexpr int kAvailableRole = Qt::UserRole + 2;
+    // A number cell's value, by which it sorts: bytes, seconds, kbit/s, copies; -1 when unknown.
+    static constexpr int kNumberRole = Qt::UserRole + 3;
+    // The row of the best copy of the row's song, and the row's rank among the copies.
+    static constexpr int kBestRowRole = Qt::UserRole + 4;
+    static constexpr int kCopyRankRole = Qt::UserRole + 5;
+
+    // The string table's text of a song column's heading; 0 for the first columns, whose
+    // headings the language file's heading keys give.
+    [[nodiscard]] static int HeadingTextId(int column);
 
     ResultsModel(const ResultRows& rows, const LanguagePack& language, QIcon typeIcon,
                  QObject* parent = nullptr);
 
     // Lists the rows the core has appended since the last call, in one insertion.
     void Append();
-    // Shows a row again after the core changed its status or size.
+    // Shows a row again after the core changed its status, size or song.
     void Refresh(int row);
     // The core's rows were emptied.
     void Clear();
@@ -51,6 +74,9 @@ public:
     [[nodiscard]] QString Text(int row, int column) const;
     // The digests the row's site told; none outside the rows.
     [[nodiscard]] FileChecksums Checksums(int row) const;
+    // The song's page at its service and its licence's address; empty when unknown.
+    [[nodiscard]] QString SongPage(int row) const;
+    [[nodiscard]] QString LicenceUrl(int row) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
@@ -69,11 +95,27 @@ private:
         QString bytesTip;
         int64_t bytes = 0;
         bool available = false;
+        SongInfo song;
+        QString title;
+        QString artist;
+        QString album;
+        QString length;
+        QString bitrate;
+        QString licence;
+        QString songTip;
+        size_t copies = 1;
+        size_t best = 0;
+        size_t rank = 0;
     };
 
     void Show(size_t row);
     void ShowStatus(Shown& shown, const std::string& reported);
     void ShowSize(Shown& shown);
+    void ShowSong(Shown& shown, const ResultRows::Row& found);
+    // The texts of the song that depend on the language.
+    void ShowSongWords(Shown& shown);
+    [[nodiscard]] QVariant Number(const Shown& shown, int column) const;
+    [[nodiscard]] QVariant Tip(const Shown& shown, int column) const;
 
     const ResultRows& m_rows;
     const LanguagePack& m_language;

@@ -4,8 +4,10 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 
 #include "core/language/string_table.h"
+#include "ui/desktop/open_or_say.h"
 #include "ui/history_combo_box.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
@@ -13,6 +15,7 @@
 #include "ui/qt_text.h"
 #include "ui/update_throttle.h"
 #include "ui/widgets/results_pane.h"
+#include "ui/widgets/results_table.h"
 
 namespace vantrel::ui {
 namespace {
@@ -189,9 +192,34 @@ void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
     ShowRow(request, false);
 }
 
+void SearchPage::ProbeSong(const TransferRequest& request, const SongInfo& song) {
+    m_repaints.Touch();
+    m_rows.SetSong(request, song);
+    ShowRow(request, false);
+}
+
+// The row's copies of one song show their new count and order with it.
 void SearchPage::ShowRow(const TransferRequest& request, bool availableGrew) {
     if (availableGrew) ShowFoundSoon();
     if (m_rows.RowOf(request) != nullptr) m_model.Refresh(request.nListItem);
+    for (const size_t row : m_rows.TakeCopiesChanged())
+        if (static_cast<int>(row) != request.nListItem) m_model.Refresh(static_cast<int>(row));
+}
+
+void SearchPage::OnOpenSongPage() {
+    const ResultsTable& table = m_controls.results.Table();
+    OpenAddress(table.SongPage(table.SelectedRow()));
+}
+
+void SearchPage::OnOpenLicence() {
+    const ResultsTable& table = m_controls.results.Table();
+    OpenAddress(table.LicenceUrl(table.SelectedRow()));
+}
+
+void SearchPage::OpenAddress(const QString& address) {
+    if (address.isEmpty()) return;
+    (void)OpenOrSay(m_controls.results.window(), m_services.language, QUrl(address),
+                    ids::kBrowserNotOpened);
 }
 
 // Each searched site's row shows its own state picture and count, with what it is doing (or

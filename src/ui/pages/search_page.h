@@ -74,6 +74,11 @@ public:
     // A probe's or a download's status text for its results row.
     void TransferStatus(const TransferRequest& request, const std::string& text);
     void ProbeSize(const TransferRequest& request, int64_t size);
+    // The song a probe read from a file's first bytes.
+    void ProbeSong(const TransferRequest& request, const SongInfo& song);
+    // The results context menu: the selected row's song page or licence in the browser.
+    void OnOpenSongPage();
+    void OnOpenLicence();
 
     [[nodiscard]] const ResultRows& Rows() const { return m_rows; }
     // The rows as the results list shows them.
@@ -96,6 +101,7 @@ private:
     // Shows a row again after a report changed it; the available count with it.
     void ShowRow(const TransferRequest& request, bool availableGrew);
     [[nodiscard]] QString EngineState(int row) const;
+    void OpenAddress(const QString& address);
     [[nodiscard]] QString Text(int id) const;
 
     AppServices& m_services;

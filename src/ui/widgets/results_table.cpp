@@ -27,6 +27,9 @@ ResultsTable::ResultsTable(const LanguagePack& language, QWidget* parent)
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setModel(m_pFilter);
     setSortingEnabled(true);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            &ResultsTable::ShowColumnsMenu);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (const int row = FoundRow(index); row >= 0) emit RowActivated(row);
     });
@@ -35,6 +38,9 @@ ResultsTable::ResultsTable(const LanguagePack& language, QWidget* parent)
 void ResultsTable::SetRows(ResultsModel& rows) {
     m_pRows = &rows;
     m_pFilter->setSourceModel(&rows);
+    // The long address stands last, after the song's columns.
+    horizontalHeader()->moveSection(horizontalHeader()->visualIndex(ResultsModel::kUrl),
+                                    ResultsModel::kColumnCount - 1);
 }
 
 void ResultsTable::SetTypicalText(int column, const QString& text) {
@@ -67,6 +73,14 @@ QString ResultsTable::ItemText(int row, int column) const {
     return m_pRows != nullptr ? m_pRows->Text(row, column) : QString();
 }
 
+QString ResultsTable::SongPage(int row) const {
+    return m_pRows != nullptr ? m_pRows->SongPage(row) : QString();
+}
+
+QString ResultsTable::LicenceUrl(int row) const {
+    return m_pRows != nullptr ? m_pRows->LicenceUrl(row) : QString();
+}
+
 FileChecksums ResultsTable::Checksums(int row) const {
     return m_pRows != nullptr ? m_pRows->Checksums(row) : FileChecksums();
 }
@@ -94,16 +108,46 @@ int ResultsTable::RowAt(int y) const {
     return FoundRow(indexAt(QPoint(0, y)).siblingAtColumn(0));
 }
 
+// The song's page and licence can be opened only when the selected row's service told them.
 void ResultsTable::ShowContextMenu(const QPoint& point) {
     QMenu menu(this);
-    for (const auto& [command, text] : {std::pair{cmd::kPopupDownload, ids::kMenuDownload},
-                                        std::pair{cmd::kPopupCopyUrl, ids::kMenuCopyUrl}}) {
-        QAction* action = menu.addAction(ToQt(m_language.LoadLangString(text)));
-        action->setData(command);
+    const int row = SelectedRow();
+    const struct {
+        int command;
+        int text;
+        bool enabled;
+    } entries[] = {{cmd::kPopupDownload, ids::kMenuDownload, true},
+                   {cmd::kPopupCopyUrl, ids::kMenuCopyUrl, true},
+                   {cmd::kPopupOpenSongPage, ids::kMenuOpenSongPage, !SongPage(row).isEmpty()},
+                   {cmd::kPopupOpenLicence, ids::kMenuOpenLicence, !LicenceUrl(row).isEmpty()}};
+    for (const auto& entry : entries) {
+        QAction* action = menu.addAction(ToQt(m_language.LoadLangString(entry.text)));
+        action->setData(entry.command);
+        action->setEnabled(entry.enabled);
         connect(action, &QAction::triggered, this,
-                [this, id = command] { emit ContextCommand(id); });
+                [this, id = entry.command] { emit ContextCommand(id); });
     }
     menu.exec(viewport()->mapToGlobal(point));
+}
+
+// One check per column, named by its heading; the last column shown cannot be hidden.
+void ResultsTable::ShowColumnsMenu(const QPoint& point) {
+    QHeaderView& header = *horizontalHeader();
+    QMenu menu(this);
+    const int shown = header.count() - header.hiddenSectionCount();
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int column = header.logicalIndex(visual);
+        QAction* action = menu.addAction(model()->headerData(column, Qt::Horizontal).toString());
+        action->setCheckable(true);
+        action->setChecked(!header.isSectionHidden(column));
+        action->setEnabled(header.isSectionHidden(column) || shown > 1);
+        action->setData(column);
+        connect(action, &QAction::toggled, this, [this, column](bool show) {
+            setColumnHidden(column, !show);
+            if (show) FitColumns();
+        });
+    }
+    menu.exec(header.mapToGlobal(point));
 }
 
 void ResultsTable::contextMenuEvent(QContextMenuEvent* event) {

@@ -18,7 +18,9 @@ class ResultsModel;
 // The found files as the search page lists them: a table over the results model, sorted by a
 // click on a heading and filtered by ResultsFilter. A "row" in this class's calls is a row of
 // the model, in found order, whatever the list's order on screen. Enter and a double click on a
-// row ask for its download; a right click opens the menu with Download and Copy URL.
+// row ask for its download; a right click opens the menu with Download, Copy URL, Open Song Page
+// and Open Licence. A right click on the headings opens a menu that shows or hides each column;
+// the header state keeps the choice.
 class ResultsTable : public QTableView {
     Q_OBJECT
 
@@ -53,6 +55,11 @@ public:
     [[nodiscard]] int RowAt(int y) const;
     // The menu of the rows, at a point of the list.
     void ShowContextMenu(const QPoint& point);
+    // The menu of the columns, at a point of the headings.
+    void ShowColumnsMenu(const QPoint& point);
+    // The song's page and its licence's address of a row; empty when unknown.
+    [[nodiscard]] QString SongPage(int row) const;
+    [[nodiscard]] QString LicenceUrl(int row) const;
 
 signals:
     // A right click on a row (-1 when below the rows), in list coordinates.
