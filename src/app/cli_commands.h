@@ -7,7 +7,7 @@ namespace vantrel::cli {
 // The options of each subcommand (--help is every command's). A subcommand is one row in the
 // command table of cli_main.cpp: its name, these options and its Run function, which gets
 // the words after the command already parsed and returns the exit status.
-inline constexpr OptionSpec kSearchOptions[] = {{"site1", true}, {"site2", true}};
+inline constexpr OptionSpec kSearchOptions[] = {{"site1", true}, {"site2", true}, {"json", false}};
 inline constexpr OptionSpec kLinksOptions[] = {{"page", true}, {"content-type", true}};
 inline constexpr OptionSpec kDownloadOptions[] = {
     {"dir", true},          {"replace", false},   {"skip-existing", false},

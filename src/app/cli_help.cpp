@@ -13,11 +13,17 @@ struct CommandText {
 };
 
 constexpr CommandText kCommands[] = {
-    {"info", "info", "print the program's folders, the settings as loaded and the language",
-     "Prints one line per item, name and value separated by a tab: the program folder, the\n"
-     "data folder (languages, flags, sounds, help), the temporary folder, the settings file,\n"
-     "the stored settings (the music folder among them) and the language in force.\n"},
-    {"search", "search [--site1 URL] [--site2 URL] ARTIST SONG",
+    {"info", "info [URL]",
+     "print the program's folders, the settings as loaded and the language; or probe one file",
+     "Without URL, prints one line per item, name and value separated by a tab: the program\n"
+     "folder, the data folder (languages, flags, sounds, help), the temporary folder, the\n"
+     "settings file, the stored settings (the music folder among them) and the language in\n"
+     "force.\n"
+     "\n"
+     "With the URL of an .mp3 file, probes it as a search probes a found file (its first bytes\n"
+     "only) and prints the JSON object of \"search --json\" for it. Exits with 1 when the\n"
+     "file cannot be downloaded (missing, refused, not an MP3).\n"},
+    {"search", "search [--site1 URL] [--site2 URL] [--json] ARTIST SONG",
      "search every site that is on for a song and list every file found",
      "Crawls every result page of every site that is on (see \"engines\"), all at once, probes\n"
      "every listed file (16 at once) and prints one line per file: status, size in bytes,\n"
@@ -27,7 +33,14 @@ constexpr CommandText kCommands[] = {
      "\n"
      "options (given, only the sites they name are searched):\n"
      "  --site1 URL   search the first seed site, at this query page instead of its own\n"
-     "  --site2 URL   search the second seed site, at this query page instead of its own\n"},
+     "  --site2 URL   search the second seed site, at this query page instead of its own\n"
+     "\n"
+     "  --json        print one JSON object a line (JSON Lines) per file instead, with the keys\n"
+     "                url, name, status, size (bytes), title, artist, album, length\n"
+     "                (seconds), bitrate (kbit/s, the average of a variable rate), vbr (true\n"
+     "                or false), copies (files found of the same song), licence (its short\n"
+     "                name), licence_url and page (the song's page at its service); what is\n"
+     "                not known is null\n"},
     {"engines",
      "engines [add NAME TEMPLATE [--page-param NAME] [--follow TEXT] [--home URL]"
      " | add NAME --archive ROOT [--home URL]\n"

@@ -7,6 +7,7 @@
 #include "app/cli_help.h"
 #include "app/cli_language.h"
 #include "app/cli_output.h"
+#include "app/cli_song_json.h"
 #include "core/app/worker_registry.h"
 #include "core/language/string_table.h"
 #include "core/search/result_rows.h"
@@ -38,10 +39,16 @@ SearchSites SitesToSearch(const std::string& site1, const std::string& site2,
     return sites;
 }
 
-void PrintRows(const ResultRows& rows) {
-    for (const ResultRows::Row& row : rows.Rows())
-        Out("%s\t%s\t%s\t%s\n", Field(row.strStatus).c_str(), Field(row.strSize).c_str(),
-            Field(row.strFileName).c_str(), Field(row.strUrl).c_str());
+// Tab-separated lines, or with --json one JSON object a line.
+void PrintRows(const ResultRows& rows, bool json) {
+    for (size_t index = 0; index < rows.Rows().size(); ++index) {
+        const ResultRows::Row& row = rows.Rows()[index];
+        if (json)
+            Out("%s\n", CliSongJson::Line(rows, index).c_str());
+        else
+            Out("%s\t%s\t%s\t%s\n", Field(row.strStatus).c_str(), Field(row.strSize).c_str(),
+                Field(row.strFileName).c_str(), Field(row.strUrl).c_str());
+    }
     std::fprintf(stderr, "%zu files listed, %d available\n", rows.Rows().size(),
                  rows.AvailableFiles());
 }
@@ -81,7 +88,7 @@ int RunSearch(const CliArgs& args) {
     // been crawled and every listed file probed.
     while (!registry.JoinAll(std::chrono::seconds(1))) {
     }
-    PrintRows(frame.Rows());
+    PrintRows(frame.Rows(), args.Has("json"));
     // Every page's note has said why it failed; an empty list must not pass for "no files".
     if (frame.PagesRead() == 0) {
         std::fputs("vantrel-cli: search: no site gave a result page\n", stderr);

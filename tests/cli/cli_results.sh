@@ -66,6 +66,24 @@ done <<'CASES'
 1|-|writing the results to standard output failed|info >full
 CASES
 
+# search --json: one JSON object a line per file, keys in order, unknown values null; info URL
+# probes one address into the same object, and fails when the file cannot be downloaded.
+json_lines=$("$cli" search --json --site1 "$site1" --site2 "$site2" "Pink Floyd" Money 2>/dev/null)
+json_song='"status":"Avaliable","size":5000,"title":null,"artist":null,"album":null,'
+json_song+='"length":0.3125,"bitrate":128,"vbr":false,"copies":1,"licence":null,'
+json_song+='"licence_url":null,"page":null}'
+[[ $(wc -l <<<"$json_lines") -eq 4 ]] || fail "search --json: 4 lines expected: $json_lines"
+while IFS= read -r json_line; do
+    [[ $json_line == '{"url":"http://127.0.0.1:'*'","name":"'*'",'"$json_song" ]] ||
+        fail "search --json line: $json_line"
+done <<<"$json_lines"
+info_line=$("$cli" info "$file" 2>/dev/null)
+[[ $info_line == '{"url":"'"$file"'","name":"Song.mp3",'"$json_song" ]] || fail "info URL: $info_line"
+info_line=$("$cli" info "${closed/index.asp/gone.mp3}" 2>/dev/null)
+info_status=$?
+[[ $info_status -eq 1 && $info_line == '{"url":"http://127.0.0.1:1/gone.mp3","name":"gone.mp3",'*'"size":null,"title":null,'*'"bitrate":null,"vbr":null,"copies":1,'* ]] ||
+    fail "info of a file that is not there: exit $info_status: $info_line"
+
 # Addresses from standard input, after those of the command line, in the order listed.
 list_dir=$root/list
 from_stdin=$(printf '# songs\r\n\n  %s\r\n#%s\n' "$missing" "$file" |

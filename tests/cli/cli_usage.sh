@@ -44,8 +44,9 @@ done <<'CASES'
 2|unknown command 'nosuch'|nosuch
 2|unknown option '--nosuch'|--nosuch
 2|unknown option '-x'|-x
-2|info: unexpected argument 'extra'|info extra
-2|info: unexpected argument '--help'|info -- --help
+2|info: 'extra' names no .mp3 file|info extra
+2|info: '--help' names no .mp3 file|info -- --help
+2|info: unexpected argument 'b.mp3'|info http://127.0.0.1:9/a.mp3 b.mp3
 2|info: unknown option '--dir'|info --dir x
 2|search: ARTIST and SONG expected, 0 given|search
 2|search: ARTIST and SONG expected, 1 given|search onlyone
