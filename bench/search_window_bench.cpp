@@ -1,8 +1,9 @@
 // Lists many found files in the real window (off screen), sorted by name and with a filter
 // typed while the rows arrive, and reports how long listing took, how long until every row was
 // probed and the longest stall of the UI thread's event loop, beside the same links reported to
-// a frame that does nothing. The two take turns at going
-// first. Usage: search_window_bench [LINKS] [RUNS]
+// a frame that does nothing. Every file has a tag whose song its probe reads into the list, 500
+// titles by 50 artists, so that about LINKS/500 files are copies of each song. The two take
+// turns at going first. Usage: search_window_bench [LINKS] [RUNS]
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
+#include "ui/models/results_model.h"
 #include "ui/pages_wnd.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
@@ -39,6 +41,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kLinksPerPage = 1000;
+constexpr int kSongs = 500;
+constexpr int kArtists = 50;
 constexpr auto kDeadline = std::chrono::minutes(5);
 
 struct WindowFigures {
@@ -46,6 +50,8 @@ struct WindowFigures {
     double probeSeconds = 0;
     double longestStallMs = 0;
     int shownRows = 0;
+    int titledRows = 0;       // rows whose title the probe read from the file's tag
+    int largestSong = 0;      // copies of the song found most often
     double uiCpuSeconds = 0;  // what the UI thread spent until every row was listed
 };
 
@@ -130,6 +136,11 @@ WindowFigures WindowRun(test::ResultSite& site, int links) {
         }
     }
     figures.shownRows = results.model()->rowCount();
+    for (int row = 0; row < results.rowCount(); ++row) {
+        if (!results.ItemText(row, ui::ResultsModel::kTitle).isEmpty()) ++figures.titledRows;
+        figures.largestSong =
+            std::max(figures.largestSong, results.ItemText(row, ui::ResultsModel::kCopies).toInt());
+    }
     figures.probeSeconds = Seconds(Clock::now() - start);
     ticker.stop();
     fixture.CloseFrame();
@@ -151,6 +162,7 @@ int main(int argc, char** argv) {
     InitResources();
     test::ResultSite site;
     FillSite(site, links);
+    site.TagFiles(kSongs, kArtists);
     site.Start();
 
     std::vector<double> nothing, listed, probed, stalls;
@@ -163,11 +175,12 @@ int main(int argc, char** argv) {
         probed.push_back(figures.probeSeconds);
         stalls.push_back(figures.longestStallMs);
         std::printf(
-            "run %d: window listed %d rows (%d shown by the filter) in %.3f s (UI thread busy "
-            "%.3f s), all probed in %.3f s, longest UI stall %.0f ms; frame that does nothing: "
-            "%.3f s\n",
-            run + 1, links, figures.shownRows, figures.listSeconds, figures.uiCpuSeconds,
-            figures.probeSeconds, figures.longestStallMs, nothing.back());
+            "run %d: window listed %d rows (%d with titles, up to %d copies of a song; %d shown by "
+            "the filter) in %.3f s (UI thread busy %.3f s), all probed in %.3f s, longest UI "
+            "stall %.0f ms; frame that does nothing: %.3f s\n",
+            run + 1, links, figures.titledRows, figures.largestSong, figures.shownRows,
+            figures.listSeconds, figures.uiCpuSeconds, figures.probeSeconds, figures.longestStallMs,
+            nothing.back());
     }
     const double worstStall = *std::max_element(stalls.begin(), stalls.end());
     std::printf(

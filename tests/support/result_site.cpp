@@ -38,6 +38,30 @@ void ResultSite::Start() {
     m_server.Start();
 }
 
+namespace {
+
+// An ID3v2.3 tag of Latin-1 text frames, as most MP3 files on the web carry.
+std::string Id3v23Tag(const std::vector<std::pair<std::string, std::string>>& frames) {
+    std::string body;
+    for (const auto& [id, text] : frames) {
+        const size_t size = text.size() + 1;  // the encoding byte, then the text
+        body += id;
+        for (const int shift : {24, 16, 8, 0}) body += static_cast<char>((size >> shift) & 0xFF);
+        body += std::string(2, '\0') + '\0' + text;
+    }
+    std::string tag = "ID3";
+    tag += std::string{'\3', '\0', '\0'};
+    for (const int shift : {21, 14, 7, 0}) tag += static_cast<char>((body.size() >> shift) & 0x7F);
+    return tag + body;
+}
+
+}  // namespace
+
+void ResultSite::TagFiles(int songs, int artists) {
+    m_nSongs = songs;
+    m_nArtists = artists;
+}
+
 SearchSites ResultSite::Sites() const {
     return SearchSites::WithQueryPages(m_server.Url(kQueryPaths[0]), m_server.Url(kQueryPaths[1]));
 }
@@ -88,6 +112,13 @@ void ResultSite::ServeFile(const httplib::Request& request, httplib::Response& r
     // past the end with a Content-Range past it too, which clients refuse: the range is cut at
     // the end first.
     std::string song = Mp3Fixture("untagged_cbr128.mp3");
+    if (m_nSongs > 0 && m_nArtists > 0) {
+        const size_t pick = std::hash<std::string>{}(name) / 1000;
+        song = Id3v23Tag({{"TIT2", "Song " + std::to_string(pick % m_nSongs)},
+                          {"TPE1", "Artist " + std::to_string(pick % m_nArtists)},
+                          {"TALB", "Album " + std::to_string(pick % m_nArtists)}}) +
+               song;
+    }
     song.resize(static_cast<size_t>(FileSize(name)), '\0');
     for (auto& [first, last] : const_cast<httplib::Request&>(request).ranges)
         if (first >= 0 && last >= static_cast<ssize_t>(song.size()))

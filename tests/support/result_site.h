@@ -28,6 +28,10 @@ public:
     void SetPages(int site, const std::string& artist, std::vector<Page> pages);
     // The file's answer waits at the gate; call before Start.
     void HoldFile(const std::string& name, Gate& gate);
+    // Every file starts with an ID3v2.3 tag naming one of `songs` titles by one of `artists`
+    // artists, picked by its name, so that files of one title and artist are copies of one song;
+    // call before Start.
+    void TagFiles(int songs, int artists);
     void Start();
 
     [[nodiscard]] SearchSites Sites() const;
@@ -46,6 +50,8 @@ private:
     std::mutex m_mutex;
     std::map<std::pair<int, std::string>, std::vector<Page>> m_pages;
     std::map<std::string, Gate*> m_heldFiles;
+    int m_nSongs = 0;
+    int m_nArtists = 0;
     TestHttpServer m_server;
 };
 
