@@ -29,7 +29,7 @@ SongInfo SongOf(const Copy& copy) {
 struct CopiesCase {
     const char* name;
     std::vector<Copy> files;
-    // Per file: its song's copy count, its song's best file, its rank among the copies.
+    // Per file: its song's copy count, its song's best file, its place among the copies.
     std::vector<size_t> counts;
     std::vector<size_t> best;
     std::vector<size_t> ranks;
@@ -37,7 +37,7 @@ struct CopiesCase {
 
 class SongCopiesTable : public ::testing::TestWithParam<CopiesCase> {};
 
-TEST_P(SongCopiesTable, GroupsAndRanks) {
+TEST_P(SongCopiesTable, GroupsAndOrdersCopies) {
     const CopiesCase& c = GetParam();
     SongCopies copies;
     for (size_t i = 0; i < c.files.size(); ++i)
@@ -45,7 +45,9 @@ TEST_P(SongCopiesTable, GroupsAndRanks) {
     for (size_t i = 0; i < c.files.size(); ++i) {
         EXPECT_EQ(copies.Count(i), c.counts[i]) << "file " << i;
         EXPECT_EQ(copies.Best(i), c.best[i]) << "file " << i;
-        EXPECT_EQ(copies.Rank(i), c.ranks[i]) << "file " << i;
+        for (size_t j = 0; j < c.files.size(); ++j)
+            if (i != j && c.best[i] == c.best[j])
+                EXPECT_EQ(copies.Better(i, j), c.ranks[i] < c.ranks[j]) << i << " over " << j;
     }
 }
 
@@ -99,27 +101,48 @@ INSTANTIATE_TEST_SUITE_P(
                                  {1, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SongCopiesTest, AChangedSongLeavesItsOldCopiesAndSaysWhoMoved) {
+TEST(SongCopiesTest, AChangedSongLeavesItsOldCopiesAndSaysWhichSongsChanged) {
     SongCopies copies;
     (void)copies.Set(0, SongOf({"A", "B", 100.0, 128, false, 1}), 1);
-    (void)copies.Set(1, SongOf({"A", "B", 100.0, 128, false, 1}), 1);
+    const std::vector<size_t> first = copies.Set(1, SongOf({"A", "B", 100.0, 192, false, 1}), 1);
     (void)copies.Set(2, SongOf({"A", "B", 100.0, 128, false, 1}), 1);
     (void)copies.Set(3, SongOf({"C", "D", 100.0, 128, false, 1}), 1);
     ASSERT_EQ(copies.Count(0), 3u);
+    ASSERT_EQ(copies.Best(0), 1u);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(copies.Files(first[0]), (std::vector<size_t>{0, 1, 2}));
 
-    // A probe reads another title in file 1 than its site told.
-    const std::vector<size_t> moved = copies.Set(1, SongOf({"C", "D", 100.5, 320, false, 1}), 1);
+    // A probe reads another title in file 1, the best copy, than its site told.
+    const std::vector<size_t> songs = copies.Set(1, SongOf({"C", "D", 100.5, 320, false, 1}), 1);
 
-    EXPECT_EQ(moved, (std::vector<size_t>{0, 1, 2, 3}));
+    ASSERT_EQ(songs.size(), 2u);
+    EXPECT_EQ(copies.Files(songs[0]), (std::vector<size_t>{0, 2}));
+    EXPECT_EQ(copies.Files(songs[1]), (std::vector<size_t>{3, 1}));
     EXPECT_EQ(copies.Count(0), 2u);
-    EXPECT_EQ(copies.Count(2), 2u);
+    EXPECT_EQ(copies.Best(0), 0u);
     EXPECT_EQ(copies.Count(1), 2u);
     EXPECT_EQ(copies.Best(3), 1u);
-    EXPECT_EQ(copies.Rank(3), 1u);
+    // Untagged now: a song of its own.
+    (void)copies.Set(1, SongInfo{}, 1);
+    EXPECT_EQ(copies.Count(1), 1u);
+    EXPECT_EQ(copies.Best(3), 3u);
 
     copies.Clear();
     EXPECT_EQ(copies.Count(0), 1u);
     EXPECT_EQ(copies.Best(2), 2u);
+}
+
+// A search that finds one track name everywhere lists it by the thousand: each copy costs little.
+TEST(SongCopiesTest, TwentyThousandCopiesOfOneSong) {
+    SongCopies copies;
+    constexpr size_t kCopies = 20'000;
+    for (size_t i = 0; i < kCopies; ++i) {
+        SongInfo song = SongOf(
+            {"Artist", "Track 01", 200.0 + static_cast<double>(i % 100) / 100, 128, false, 0});
+        EXPECT_EQ(copies.Set(i, song, static_cast<int64_t>(i)).size(), 1u);
+    }
+    EXPECT_EQ(copies.Count(0), kCopies);
+    EXPECT_EQ(copies.Best(0), kCopies - 1);
 }
 
 }  // namespace

@@ -180,8 +180,9 @@ private slots:
             {4, Column::kCopies, "1"},
             {4, Column::kLicence, ""},
         };
+        // Copies show their count with the counters, a moment after the rows.
         for (const auto& cell : cells)
-            QCOMPARE(window.Cell(cell.row, cell.column), QString::fromUtf8(cell.text));
+            QTRY_COMPARE(window.Cell(cell.row, cell.column), QString::fromUtf8(cell.text));
 
         const struct {
             Column column;
@@ -238,8 +239,8 @@ private slots:
         QCOMPARE(window.Cell(1, Column::kAlbum), QStringLiteral("Album Ü"));
         QCOMPARE(window.Cell(1, Column::kLength), QStringLiteral("3:07"));
         QCOMPARE(window.Cell(1, Column::kBitrate), QStringLiteral("128 kbit/s"));
-        QCOMPARE(window.Cell(1, Column::kCopies), QStringLiteral("2"));
-        QCOMPARE(window.Cell(0, Column::kCopies), QStringLiteral("2"));
+        QTRY_COMPARE(window.Cell(1, Column::kCopies), QStringLiteral("2"));
+        QTRY_COMPARE(window.Cell(0, Column::kCopies), QStringLiteral("2"));
         QTRY_COMPARE_WITH_TIMEOUT(window.Cell(2, Column::kStatus), QStringLiteral("Not an MP3"),
                                   kWait);
         QCOMPARE(window.Cell(2, Column::kTitle), QString());

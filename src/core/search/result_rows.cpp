@@ -1,5 +1,6 @@
 #include "core/search/result_rows.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/language/language_pack.h"
@@ -27,7 +28,7 @@ void ResultRows::Clear() {
     m_rows.clear();
     m_nAvailableFiles = 0;
     m_copies.Clear();
-    m_copiesChanged.clear();
+    m_songsChanged.clear();
 }
 
 bool ResultRows::SetKnownSize(const TransferRequest& request, int64_t size) {
@@ -86,12 +87,21 @@ void ResultRows::CountCopies(const TransferRequest& request) {
     const auto index = IndexOf(request);
     if (!index) return;
     const Row& row = m_rows[*index];
-    const std::vector<size_t> changed = m_copies.Set(*index, row.song, row.nSize);
-    m_copiesChanged.insert(m_copiesChanged.end(), changed.begin(), changed.end());
+    const std::vector<size_t> songs = m_copies.Set(*index, row.song, row.nSize);
+    m_songsChanged.insert(m_songsChanged.end(), songs.begin(), songs.end());
 }
 
 std::vector<size_t> ResultRows::TakeCopiesChanged() {
-    return std::exchange(m_copiesChanged, {});
+    std::sort(m_songsChanged.begin(), m_songsChanged.end());
+    m_songsChanged.erase(std::unique(m_songsChanged.begin(), m_songsChanged.end()),
+                         m_songsChanged.end());
+    std::vector<size_t> rows;
+    for (const size_t song : std::exchange(m_songsChanged, {})) {
+        const std::vector<size_t>& files = m_copies.Files(song);
+        rows.insert(rows.end(), files.begin(), files.end());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 std::string ResultRows::LicenceOf(const Row& row) {

@@ -61,8 +61,8 @@ public:
     [[nodiscard]] int AvailableFiles() const { return m_nAvailableFiles; }
     // Which rows hold copies of one song.
     [[nodiscard]] const SongCopies& Copies() const { return m_copies; }
-    // The rows whose copy count or rank changed since the last call, as a change of one row's
-    // song or size moves its copies too.
+    // The rows whose copy count or best copy may have changed since the last call, as a change
+    // of one row's song or size changes its copies too; in found order.
     [[nodiscard]] std::vector<size_t> TakeCopiesChanged();
     // The short name of the row's licence: the one told, else the one its address gives.
     [[nodiscard]] static std::string LicenceOf(const Row& row);
@@ -76,7 +76,7 @@ private:
     std::vector<Row> m_rows;
     int m_nAvailableFiles = 0;
     SongCopies m_copies;
-    std::vector<size_t> m_copiesChanged;
+    std::vector<size_t> m_songsChanged;  // songs of m_copies
 };
 
 }  // namespace vantrel

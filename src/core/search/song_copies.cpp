@@ -1,6 +1,7 @@
 #include "core/search/song_copies.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vantrel {
 namespace {
@@ -22,6 +23,13 @@ std::string Folded(const std::string& text) {
     return folded;
 }
 
+bool SameLength(const std::optional<double>& a, const std::optional<double>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || std::fabs(*a - *b) <= SongCopies::kLengthSlackSeconds;
+}
+
+const std::vector<size_t> kNoFiles;
+
 }  // namespace
 
 std::string SongCopies::SongKey(const SongInfo& song) {
@@ -33,78 +41,51 @@ std::string SongCopies::SongKey(const SongInfo& song) {
 
 std::vector<size_t> SongCopies::Set(size_t file, const SongInfo& song, int64_t size) {
     if (file >= m_files.size()) m_files.resize(file + 1);
-    std::vector<size_t> changed{file};
-    if (m_files[file] && !m_files[file]->key.empty()) {
-        const std::string oldKey = m_files[file]->key;
-        std::erase(m_byKey[oldKey], file);
-        m_files[file]->key.clear();
-        const std::vector<size_t> regrouped = Regroup(oldKey);
-        changed.insert(changed.end(), regrouped.begin(), regrouped.end());
+    std::vector<size_t> changed;
+    if (const auto old = m_files[file].song) {
+        changed.push_back(*old);
+        Leave(file);
     }
-    m_files[file] = File{.key = SongKey(song),
-                         .length = song.lengthSeconds,
-                         .bitrate = song.bitrateKbps.value_or(0),
-                         .vbr = song.bVbr,
-                         .size = size,
-                         .best = file};
-    if (m_files[file]->key.empty()) return changed;
-    m_byKey[m_files[file]->key].push_back(file);
-    const std::vector<size_t> regrouped = Regroup(m_files[file]->key);
-    changed.insert(changed.end(), regrouped.begin(), regrouped.end());
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    m_files[file] = File{.bitrate = song.bitrateKbps.value_or(0), .vbr = song.bVbr, .size = size};
+    const std::string key = SongKey(song);
+    if (key.empty()) return changed;
+    const size_t joined = SongFor(key, song.lengthSeconds);
+    Song& copies = m_songs[joined];
+    m_files[file].song = joined;
+    copies.files.push_back(file);
+    if (copies.files.size() == 1 || Better(file, copies.best)) copies.best = file;
+    if (changed.empty() || changed.front() != joined) changed.push_back(joined);
     return changed;
+}
+
+void SongCopies::Leave(size_t file) {
+    Song& song = m_songs[*m_files[file].song];
+    m_files[file].song.reset();
+    std::erase(song.files, file);
+    if (song.files.empty() || song.best != file) return;
+    song.best = *std::min_element(song.files.begin(), song.files.end(),
+                                  [this](size_t a, size_t b) { return Better(a, b); });
+}
+
+size_t SongCopies::SongFor(const std::string& key, const std::optional<double>& length) {
+    std::vector<size_t>& songs = m_songsByKey[key];
+    for (const size_t song : songs)
+        if (SameLength(m_songs[song].length, length)) return song;
+    m_songs.push_back(Song{.length = length});
+    songs.push_back(m_songs.size() - 1);
+    return m_songs.size() - 1;
 }
 
 void SongCopies::Clear() {
     m_files.clear();
-    m_byKey.clear();
-}
-
-// Files of unknown length are one song; the others, from the shortest, form songs whose every
-// length is within the slack of its shortest, so a 30-second clip never joins the whole song.
-std::vector<size_t> SongCopies::Regroup(const std::string& key) {
-    const auto found = m_byKey.find(key);
-    if (found == m_byKey.end()) return {};
-    std::vector<size_t> files = found->second;
-    if (files.empty()) {
-        m_byKey.erase(found);
-        return {};
-    }
-    std::sort(files.begin(), files.end(), [this](size_t left, size_t right) {
-        const auto& a = m_files[left]->length;
-        const auto& b = m_files[right]->length;
-        if (a.has_value() != b.has_value()) return !a.has_value();
-        return a != b ? *a < *b : left < right;
-    });
-    std::vector<size_t> song;
-    for (const size_t file : files) {
-        const auto& first = song.empty() ? std::nullopt : m_files[song.front()]->length;
-        const auto& length = m_files[file]->length;
-        const bool sameSong = !song.empty() && first.has_value() == length.has_value() &&
-                              (!length || *length - *first <= kLengthSlackSeconds);
-        if (!sameSong && !song.empty()) RankSong(song);
-        if (!sameSong) song.clear();
-        song.push_back(file);
-    }
-    RankSong(song);
-    return files;
-}
-
-void SongCopies::RankSong(std::vector<size_t>& song) {
-    std::sort(song.begin(), song.end(),
-              [this](size_t left, size_t right) { return Better(left, right); });
-    for (size_t place = 0; place < song.size(); ++place) {
-        File& file = *m_files[song[place]];
-        file.best = song.front();
-        file.rank = place;
-        file.count = song.size();
-    }
+    m_songs.clear();
+    m_songsByKey.clear();
 }
 
 bool SongCopies::Better(size_t left, size_t right) const {
-    const File& a = *m_files[left];
-    const File& b = *m_files[right];
+    if (left >= m_files.size() || right >= m_files.size()) return left < right;
+    const File& a = m_files[left];
+    const File& b = m_files[right];
     if (a.bitrate != b.bitrate) return a.bitrate > b.bitrate;
     if (a.vbr != b.vbr) return a.vbr;
     if (a.size != b.size) return a.size > b.size;
@@ -112,15 +93,17 @@ bool SongCopies::Better(size_t left, size_t right) const {
 }
 
 size_t SongCopies::Count(size_t file) const {
-    return file < m_files.size() && m_files[file] ? m_files[file]->count : 1;
+    if (file >= m_files.size() || !m_files[file].song) return 1;
+    return m_songs[*m_files[file].song].files.size();
 }
 
 size_t SongCopies::Best(size_t file) const {
-    return file < m_files.size() && m_files[file] ? m_files[file]->best : file;
+    if (file >= m_files.size() || !m_files[file].song) return file;
+    return m_songs[*m_files[file].song].best;
 }
 
-size_t SongCopies::Rank(size_t file) const {
-    return file < m_files.size() && m_files[file] ? m_files[file]->rank : 0;
+const std::vector<size_t>& SongCopies::Files(size_t song) const {
+    return song < m_songs.size() ? m_songs[song].files : kNoFiles;
 }
 
 }  // namespace vantrel

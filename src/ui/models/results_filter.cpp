@@ -83,9 +83,10 @@ bool ResultsFilter::CopiesLessThan(const QModelIndex& left, const QModelIndex& r
                                          rows.index(rightBest, ResultsModel::kTitle));
         return byTitle != 0 ? byTitle < 0 : leftBest < rightBest;
     }
-    const qint64 leftRank = left.data(ResultsModel::kCopyRankRole).toLongLong();
-    const qint64 rightRank = right.data(ResultsModel::kCopyRankRole).toLongLong();
-    return sortOrder() == Qt::AscendingOrder ? leftRank < rightRank : leftRank > rightRank;
+    const auto* copies = qobject_cast<const ResultsModel*>(&rows);
+    if (copies == nullptr) return left.row() < right.row();
+    return sortOrder() == Qt::AscendingOrder ? copies->BetterCopy(left.row(), right.row())
+                                             : copies->BetterCopy(right.row(), left.row());
 }
 
 }  // namespace vantrel::ui

@@ -90,8 +90,7 @@ void ResultsModel::Refresh(int row) {
     if (after.bytes != before.bytes) emit dataChanged(index(row, kSize), index(row, kSize));
     if (after.song != before.song || after.licence != before.licence)
         emit dataChanged(index(row, kTitle), index(row, kLicence));
-    else if (after.copies != before.copies || after.best != before.best ||
-             after.rank != before.rank)
+    else if (after.copies != before.copies || after.best != before.best)
         emit dataChanged(index(row, kTitle), index(row, kCopies));
 }
 
@@ -130,7 +129,6 @@ void ResultsModel::Show(size_t row) {
     ShowSong(shown, found);
     shown.copies = m_rows.Copies().Count(row);
     shown.best = m_rows.Copies().Best(row);
-    shown.rank = m_rows.Copies().Rank(row);
 }
 
 void ResultsModel::ShowSong(Shown& shown, const ResultRows::Row& found) {
@@ -192,6 +190,10 @@ QString ResultsModel::SongPage(int row) const {
 QString ResultsModel::LicenceUrl(int row) const {
     if (row < 0 || static_cast<size_t>(row) >= m_shown.size()) return {};
     return ToQt(m_shown[static_cast<size_t>(row)].song.strLicenceUrl);
+}
+
+bool ResultsModel::BetterCopy(int row, int than) const {
+    return m_rows.Copies().Better(static_cast<size_t>(row), static_cast<size_t>(than));
 }
 
 FileChecksums ResultsModel::Checksums(int row) const {
@@ -282,8 +284,6 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return Number(m_shown[row], column);
         case kBestRowRole:
             return QVariant::fromValue<qint64>(static_cast<qint64>(m_shown[row].best));
-        case kCopyRankRole:
-            return QVariant::fromValue<qint64>(static_cast<qint64>(m_shown[row].rank));
         default:
             return {};
     }

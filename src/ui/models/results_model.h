@@ -48,9 +48,8 @@ public:
     static constexpr int kAvailableRole = Qt::UserRole + 2;
     // A number cell's value, by which it sorts: bytes, seconds, kbit/s, copies; -1 when unknown.
     static constexpr int kNumberRole = Qt::UserRole + 3;
-    // The row of the best copy of the row's song, and the row's rank among the copies.
+    // The row of the best copy of the row's song.
     static constexpr int kBestRowRole = Qt::UserRole + 4;
-    static constexpr int kCopyRankRole = Qt::UserRole + 5;
 
     // The string table's text of a song column's heading; 0 for the first columns, whose
     // headings the language file's heading keys give.
@@ -77,6 +76,8 @@ public:
     // The song's page at its service and its licence's address; empty when unknown.
     [[nodiscard]] QString SongPage(int row) const;
     [[nodiscard]] QString LicenceUrl(int row) const;
+    // Whether the first row's file is a better copy of its song than the second's.
+    [[nodiscard]] bool BetterCopy(int row, int than) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
@@ -105,7 +106,6 @@ private:
         QString songTip;
         size_t copies = 1;
         size_t best = 0;
-        size_t rank = 0;
     };
 
     void Show(size_t row);

@@ -125,7 +125,8 @@ void SearchPage::Mp3LinkFound(const std::string& link) {
 void SearchPage::Mp3FileFound(const FoundFile& file) {
     const auto request = AddRow(file.strUrl);
     if (!request) return;
-    ShowRow(*request, m_rows.SetFound(*request, file));
+    (void)m_rows.SetFound(*request, file);
+    ShowRow(*request);
     if (!file.size) m_probes.Add(*request);
 }
 
@@ -153,6 +154,7 @@ void SearchPage::ShowFound(bool engineRows) {
     m_showSoon.stop();
     m_controls.files.setText(QString::number(m_run.FoundFiles()));
     m_controls.available.setText(QString::number(m_rows.AvailableFiles()));
+    ShowCopies();
     ShowProgress();
     if (engineRows) ShowEngineRows();
 }
@@ -183,27 +185,31 @@ void SearchPage::SearchNote(const std::string& text) {
 
 void SearchPage::TransferStatus(const TransferRequest& request, const std::string& text) {
     m_repaints.Touch();
-    ShowRow(request, m_rows.SetStatus(request, text));
+    (void)m_rows.SetStatus(request, text);
+    ShowRow(request);
 }
 
 void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
     m_repaints.Touch();
     m_rows.SetSize(request, size);
-    ShowRow(request, false);
+    ShowRow(request);
 }
 
 void SearchPage::ProbeSong(const TransferRequest& request, const SongInfo& song) {
     m_repaints.Touch();
     m_rows.SetSong(request, song);
-    ShowRow(request, false);
+    ShowRow(request);
 }
 
-// The row's copies of one song show their new count and order with it.
-void SearchPage::ShowRow(const TransferRequest& request, bool availableGrew) {
-    if (availableGrew) ShowFoundSoon();
+// The copies of the row's song show their new count with the counters, a few times a second:
+// a song found thousands of times is not shown again for each copy.
+void SearchPage::ShowRow(const TransferRequest& request) {
+    ShowFoundSoon();
     if (m_rows.RowOf(request) != nullptr) m_model.Refresh(request.nListItem);
-    for (const size_t row : m_rows.TakeCopiesChanged())
-        if (static_cast<int>(row) != request.nListItem) m_model.Refresh(static_cast<int>(row));
+}
+
+void SearchPage::ShowCopies() {
+    for (const size_t row : m_rows.TakeCopiesChanged()) m_model.Refresh(static_cast<int>(row));
 }
 
 void SearchPage::OnOpenSongPage() {

@@ -98,8 +98,9 @@ private:
     void ShowFoundSoon();
     void ShowEngineRows();
     [[nodiscard]] QStringList ShowEngineStates();
-    // Shows a row again after a report changed it; the available count with it.
-    void ShowRow(const TransferRequest& request, bool availableGrew);
+    // Shows a row again after a report changed it; the counters and its copies soon after.
+    void ShowRow(const TransferRequest& request);
+    void ShowCopies();
     [[nodiscard]] QString EngineState(int row) const;
     void OpenAddress(const QString& address);
     [[nodiscard]] QString Text(int id) const;
