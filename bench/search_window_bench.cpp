@@ -2,8 +2,9 @@
 // typed while the rows arrive, and reports how long listing took, how long until every row was
 // probed and the longest stall of the UI thread's event loop, beside the same links reported to
 // a frame that does nothing. Every file has a tag whose song its probe reads into the list, 500
-// titles by 50 artists, so that about LINKS/500 files are copies of each song. The two take
-// turns at going first. Usage: search_window_bench [LINKS] [RUNS]
+// titles (or SONGS) by 50 artists (or fewer), so that about LINKS/500 files are copies of each
+// song; SONGS 1 makes every file a copy of one song. The two take turns at going first.
+// Usage: search_window_bench [LINKS] [RUNS] [SONGS]
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -157,12 +158,13 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
     const int links = argc > 1 ? std::stoi(argv[1]) : 10000;
     const int runs = argc > 2 ? std::stoi(argv[2]) : 3;
+    const int songs = argc > 3 ? std::stoi(argv[3]) : kSongs;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     InitResources();
     test::ResultSite site;
     FillSite(site, links);
-    site.TagFiles(kSongs, kArtists);
+    site.TagFiles(songs, std::min(songs, kArtists));
     site.Start();
 
     std::vector<double> nothing, listed, probed, stalls;
