@@ -81,7 +81,9 @@ TEST(ArchiveAnswersTest, SearchAnswersTakeStringsOrListsAndPageByTheCountFound) 
         const auto answer = ParseArchiveSearch(c.json);
         ASSERT_TRUE(answer);
         ASSERT_EQ(answer->docs.size(), c.docs);
-        if (c.docs > 0) EXPECT_EQ(answer->docs[0].strCreator, c.creator);
+        if (c.docs > 0) {
+            EXPECT_EQ(answer->docs[0].strCreator, c.creator);
+        }
         EXPECT_EQ(answer->HasMorePages(), c.more);
     }
 }

@@ -57,7 +57,11 @@ std::optional<LibraryPage> ReadPage(const LibraryChain& chain, const std::string
 // Tells the sink of one track. The song stays with the track until the sink takes found files
 // with what is known of their songs.
 void ReportTrack(CrawlSink& sink, const LibraryTrack& track) {
-    sink.Mp3FileFound({.strUrl = track.strUrl, .size = track.size, .song = track.song});
+    FoundFile found;
+    found.strUrl = track.strUrl;
+    found.size = track.size;
+    found.song = track.song;
+    sink.Mp3FileFound(found);
 }
 
 }  // namespace

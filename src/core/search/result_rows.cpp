@@ -13,10 +13,12 @@ std::optional<TransferRequest> ResultRows::Add(const std::string& link) {
     request.nListItem = static_cast<int32_t>(m_rows.size());
     request.strUrl = link;
     request.strFileName = *name;
-    m_rows.push_back({.strStatus = "Not Connected",
-                      .strFileName = std::move(*name),
-                      .strSize = "0",
-                      .strUrl = link});
+    Row row;
+    row.strStatus = "Not Connected";
+    row.strFileName = std::move(*name);
+    row.strSize = "0";
+    row.strUrl = link;
+    m_rows.push_back(std::move(row));
     return request;
 }
 
@@ -60,9 +62,9 @@ void ResultRows::SetSong(const TransferRequest& request, const SongInfo& song) {
     Row* row = Find(request);
     if (row == nullptr) return;
     SongInfo& kept = row->song;
-    for (auto [read, told] : {std::pair{&song.strTitle, &kept.strTitle},
-                              std::pair{&song.strArtist, &kept.strArtist},
-                              std::pair{&song.strAlbum, &kept.strAlbum}})
+    for (auto [read, told] :
+         {std::pair{&song.strTitle, &kept.strTitle}, std::pair{&song.strArtist, &kept.strArtist},
+          std::pair{&song.strAlbum, &kept.strAlbum}})
         if (!read->empty()) *told = *read;
     kept.track = song.track ? song.track : kept.track;
     kept.year = song.year ? song.year : kept.year;

@@ -55,7 +55,11 @@ public:
     SiteReports(FrameEvents& frame, std::shared_ptr<Current> current, size_t site)
         : m_frame(frame), m_pCurrent(std::move(current)), m_nSite(site) {}
 
-    void Mp3LinkFound(const std::string& link) override { Hold({{.strUrl = link}, false}); }
+    void Mp3LinkFound(const std::string& link) override {
+        FoundFile file;
+        file.strUrl = link;
+        Hold({std::move(file), false});
+    }
     void Mp3FileFound(const FoundFile& file) override { Hold({file, true}); }
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override {
         OnFrame([&](SearchRun& run) { run.OnPageCrawled(m_nSite, pageUrl, foundMp3); });
