@@ -1,7 +1,7 @@
 // Open music library sites searched through stand-ins on a local server: pages by the service's
-// own count, tracks listed with their sizes, a refusal that ends the crawl, an error in the
-// answer and a malformed answer each failing their page alone, and Jamendo without a client id
-// saying what to do.
+// own count, tracks listed with their sizes, a 429 waited out and asked again, a refusal that
+// ends the crawl, an error in the answer and a malformed answer each failing their page alone,
+// and Jamendo without a client id saying what to do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,11 +22,17 @@ using namespace std::chrono_literals;
 class LibraryCrawlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Five pages counted, the third refused as the service refuses anonymous clients.
+        // Five pages counted, the second asked again after a 429 and the third refused as the
+        // service refuses anonymous clients.
         m_server.Server().Get(
             "/v1/audio/", [this](const httplib::Request& req, httplib::Response& res) {
-                Count(req.target);
                 const std::string page = req.get_param_value("page");
+                if (page == "2" && Count(req.target) == 1) {
+                    res.status = 429;
+                    res.set_header("Retry-After", "0");
+                    return;
+                }
+                if (page != "2") Count(req.target);
                 if (page == "3") {
                     res.status = 401;
                     return;
@@ -61,9 +67,11 @@ protected:
         m_server.Start();
     }
 
-    void Count(const std::string& target) {
+    // How often the target has been asked, this time included.
+    size_t Count(const std::string& target) {
         std::lock_guard lock(m_mutex);
         m_targets.push_back(target);
+        return static_cast<size_t>(std::count(m_targets.begin(), m_targets.end(), target));
     }
 
     size_t Requests(const std::string& prefix) {
@@ -116,9 +124,12 @@ TEST_F(LibraryCrawlTest, EachServicePagesByItsCountAndFailsOnlyWhatFailed) {
     // Openverse stops at the refusal: no fourth page is asked.
     EXPECT_EQ(Requests("/v1/audio/?q=Kevin%20MacLeod&page=3"), 2u);  // asked again after a 401
     EXPECT_EQ(Requests("/v1/audio/?q=Kevin%20MacLeod&page=4"), 0u);
+    // The 429 was waited out and its page asked again, which listed its file.
+    EXPECT_EQ(Requests("/v1/audio/?q=Kevin%20MacLeod&page=2"), 2u);
     EXPECT_EQ(run.EngineRows().At(0).nFiles, 2);
-    EXPECT_NE(run.EngineRows().At(0).strTip.find("refused page 3 (HTTP 401"), std::string::npos)
-        << run.EngineRows().At(0).strTip;
+    const std::string& tip = run.EngineRows().At(0).strTip;
+    EXPECT_NE(tip.find("refused page 3 (HTTP 401"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("asked us to slow down"), std::string::npos) << tip;
     EXPECT_EQ(run.QueryURLs()[0], m_server.Url("/v1/audio/?q=Kevin%20MacLeod&page=1&page_size=20"));
 
     EXPECT_NE(run.EngineRows().At(1).strTip.find("Your credential is not authorized."),

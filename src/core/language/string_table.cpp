@@ -252,6 +252,16 @@ constexpr std::array kStrings = {
           "Jamendo asks for a client id: get one free at https://devportal.jamendo.com/ and enter "
           "it in this site's settings."},
     Entry{61534, "&Client id:"},
+    Entry{61540, "The music library asked us to slow down; %1 is asked again in %2 s."},
+    Entry{61541, "&Kind:"},
+    Entry{61542, "Web pages with MP3 links"},
+    Entry{61543, "Internet Archive"},
+    Entry{61544, "Openverse"},
+    Entry{61545, "Jamendo"},
+    Entry{61546, "ccMixter"},
+    Entry{61547, "Address &root:"},
+    Entry{61548, "Song page: %1"},
+    Entry{61549, "Licence: %1"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),
