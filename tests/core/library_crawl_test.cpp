@@ -60,6 +60,17 @@ protected:
                     R"({"download_url":"http://h/stems.zip"}]}])",
                 "application/json");
         });
+        // Jamendo's download addresses name no file.
+        m_server.Server().Get(
+            "/named/v3.0/tracks/", [this](const httplib::Request& req, httplib::Response& res) {
+                Count(req.target);
+                res.set_content(R"({"headers":{"status":"success","code":0},"results":[)"
+                                R"({"id":"168","name":"Evening Train","artist_name":"Demo Duo",)"
+                                R"("audiodownload":")" +
+                                    m_server.Url("/download/track/168/mp32/") +
+                                    R"(","audiodownload_allowed":true}]})",
+                                "application/json");
+            });
         m_server.Server().Get("/broken/api/query",
                               [](const httplib::Request&, httplib::Response& res) {
                                   res.set_content("[{\"files\":[", "application/json");
@@ -106,20 +117,28 @@ TEST_F(LibraryCrawlTest, EachServicePagesByItsCountAndFailsOnlyWhatFailed) {
     AddSite(sites, SearchSite::Kind::Jamendo, "Jamendo without id", "/");
     AddSite(sites, SearchSite::Kind::Ccmixter, "ccMixter", "/");
     AddSite(sites, SearchSite::Kind::Ccmixter, "Broken", "/broken");
+    AddSite(sites, SearchSite::Kind::Jamendo, "Jamendo named", "/named", "goodid");
     test::CrawlRecorder recorder;
     SearchRun run(m_registry, recorder, m_pack, sites);
     recorder.RunOnFrame([&] { (void)run.Start("Kevin MacLeod", ""); });
-    // Openverse's three pages, Jamendo's one and one of each ccMixter site.
-    ASSERT_TRUE(recorder.WaitFor("ended", 6));
+    // Openverse's three pages, one of each Jamendo site with an id and one of each ccMixter site.
+    ASSERT_TRUE(recorder.WaitFor("ended", 7));
     ASSERT_TRUE(m_registry.JoinAll(60s));
 
     std::vector<std::string> files = recorder.Events("file ");
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"file " + m_server.Url("/cc/song.mp3") + " 42",
-                                               "file " + m_server.Url("/ov/1.mp3") + " 12",
-                                               "file " + m_server.Url("/ov/2.mp3") + " 12"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"file " + m_server.Url("/cc/song.mp3") + " 42",
+                                        "file " + m_server.Url("/download/track/168/mp32/") + " ?",
+                                        "file " + m_server.Url("/ov/1.mp3") + " 12",
+                                        "file " + m_server.Url("/ov/2.mp3") + " 12"}));
     EXPECT_TRUE(recorder.Events("link ").empty());
-    EXPECT_EQ(run.FoundFiles(), 3);
+    EXPECT_EQ(run.FoundFiles(), 4);
+    // The track whose address names no file is named after its artist and title.
+    for (const FoundFile& file : recorder.Files())
+        EXPECT_EQ(file.strFileName,
+                  file.strUrl.ends_with("/mp32/") ? "Demo Duo - Evening Train.mp3" : "");
+    EXPECT_EQ(run.EngineRows().At(5).nFiles, 1);
 
     // Openverse stops at the refusal: no fourth page is asked.
     EXPECT_EQ(Requests("/v1/audio/?q=Kevin%20MacLeod&page=3"), 2u);  // asked again after a 401

@@ -5,6 +5,7 @@
 #include "core/language/string_table.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/either_stop.h"
+#include "core/search/link_rules.h"
 
 namespace vantrel {
 
@@ -53,10 +54,14 @@ std::optional<LibraryPage> ReadPage(LibraryChain& chain, const std::string& url,
     return answer;
 }
 
-// Tells the sink of one track. The song stays with the track until the sink takes found files
-// with what is known of their songs.
+// Tells the sink of one track. A track whose address names no .mp3 file (Jamendo's
+// ".../download/track/168/mp32/") is named after its song, "Artist - Title.mp3".
 void ReportTrack(CrawlSink& sink, const LibraryTrack& track) {
-    sink.Mp3FileFound({.strUrl = track.strUrl, .size = track.size, .song = track.song});
+    FoundFile file{.strUrl = track.strUrl, .size = track.size, .song = track.song};
+    if (!IsMp3Link(track.strUrl) && !track.song.strTitle.empty())
+        file.strFileName = (track.song.strArtist.empty() ? "" : track.song.strArtist + " - ") +
+                           track.song.strTitle + ".mp3";
+    sink.Mp3FileFound(file);
 }
 
 }  // namespace
