@@ -136,7 +136,9 @@ public:
     static constexpr char kLicence[] = "http://creativecommons.org/licenses/by-sa/3.0/";
 
     JamendoSite() {
-        QVERIFY(vantrel::test::WriteTaggedSong(m_dir.Path() / "song.mp3", 2, "Evening Train",
+        // Longer than a probe's first read, which this server would answer with a range past
+        // the file's end.
+        QVERIFY(vantrel::test::WriteTaggedSong(m_dir.Path() / "song.mp3", 30, "Evening Train",
                                                "Demo Duo"));
         std::ifstream in(m_dir.Path() / "song.mp3", std::ios::binary);
         m_song.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
