@@ -71,6 +71,13 @@ protected:
                                     R"(","audiodownload_allowed":true}]})",
                                 "application/json");
             });
+        // A service that asks to slow down however often it is asked.
+        m_server.Server().Get("/slow/v1/audio/",
+                              [this](const httplib::Request& req, httplib::Response& res) {
+                                  Count(req.target);
+                                  res.status = 429;
+                                  res.set_header("Retry-After", "0");
+                              });
         m_server.Server().Get("/broken/api/query",
                               [](const httplib::Request&, httplib::Response& res) {
                                   res.set_content("[{\"files\":[", "application/json");
@@ -118,11 +125,13 @@ TEST_F(LibraryCrawlTest, EachServicePagesByItsCountAndFailsOnlyWhatFailed) {
     AddSite(sites, SearchSite::Kind::Ccmixter, "ccMixter", "/");
     AddSite(sites, SearchSite::Kind::Ccmixter, "Broken", "/broken");
     AddSite(sites, SearchSite::Kind::Jamendo, "Jamendo named", "/named", "goodid");
+    AddSite(sites, SearchSite::Kind::Openverse, "Openverse slowed", "/slow");
     test::CrawlRecorder recorder;
     SearchRun run(m_registry, recorder, m_pack, sites);
     recorder.RunOnFrame([&] { (void)run.Start("Kevin MacLeod", ""); });
-    // Openverse's three pages, one of each Jamendo site with an id and one of each ccMixter site.
-    ASSERT_TRUE(recorder.WaitFor("ended", 7));
+    // Openverse's three pages and one of the slowed one, one of each Jamendo site with an id and
+    // one of each ccMixter site.
+    ASSERT_TRUE(recorder.WaitFor("ended", 8));
     ASSERT_TRUE(m_registry.JoinAll(60s));
 
     std::vector<std::string> files = recorder.Events("file ");
@@ -139,6 +148,10 @@ TEST_F(LibraryCrawlTest, EachServicePagesByItsCountAndFailsOnlyWhatFailed) {
         EXPECT_EQ(file.strFileName,
                   file.strUrl.ends_with("/mp32/") ? "Demo Duo - Evening Train.mp3" : "");
     EXPECT_EQ(run.EngineRows().At(5).nFiles, 1);
+    // A 429 that outlasts the retries is a refusal: asked four times, then the search stops.
+    EXPECT_EQ(Requests("/slow/v1/audio/"), 4u);
+    EXPECT_NE(run.EngineRows().At(6).strTip.find("refused page 1 (HTTP 429"), std::string::npos)
+        << run.EngineRows().At(6).strTip;
 
     // Openverse stops at the refusal: no fourth page is asked.
     EXPECT_EQ(Requests("/v1/audio/?q=Kevin%20MacLeod&page=3"), 2u);  // asked again after a 401
