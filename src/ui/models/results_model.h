@@ -10,6 +10,7 @@
 
 #include "core/language/status_words.h"
 #include "core/transfer/file_checksums.h"
+#include "core/transfer/song_info.h"
 
 namespace vantrel {
 class LanguagePack;
@@ -51,6 +52,10 @@ public:
     [[nodiscard]] QString Text(int row, int column) const;
     // The digests the row's site told; none outside the rows.
     [[nodiscard]] FileChecksums Checksums(int row) const;
+    // What the row's site or probe told of its song; nothing outside the rows.
+    [[nodiscard]] SongInfo Song(int row) const;
+    // The site's name for the row's file; empty when its address names it or outside the rows.
+    [[nodiscard]] std::string SiteFileName(int row) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
