@@ -17,7 +17,7 @@ void CliFrame::Mp3LinkFound(const std::string& link) {
 
 void CliFrame::Mp3FileFound(const FoundFile& file) {
     std::lock_guard lock(m_mutex);
-    auto request = m_rows.Add(file.strUrl);
+    auto request = m_rows.Add(file);
     if (!request) return;
     (void)m_rows.SetFound(*request, file);
     if (!file.size && m_pProbes != nullptr) m_pProbes->Add(std::move(*request));

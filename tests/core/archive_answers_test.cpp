@@ -81,7 +81,9 @@ TEST(ArchiveAnswersTest, SearchAnswersTakeStringsOrListsAndPageByTheCountFound) 
         const auto answer = ParseArchiveSearch(c.json);
         ASSERT_TRUE(answer);
         ASSERT_EQ(answer->docs.size(), c.docs);
-        if (c.docs > 0) EXPECT_EQ(answer->docs[0].strCreator, c.creator);
+        if (c.docs > 0) {
+            EXPECT_EQ(answer->docs[0].strCreator, c.creator);
+        }
         EXPECT_EQ(answer->HasMorePages(), c.more);
     }
 }
@@ -252,6 +254,7 @@ TEST(ArchiveListingTest, AFoundFileCarriesItsSongDigestsLicenceAndPage) {
     EXPECT_EQ(vbr.song.bitrateKbps, 195);  // 15,000,000 bytes over 615 s
     EXPECT_EQ(vbr.song.strFormat, "VBR MP3");
     EXPECT_EQ(vbr.song.strLicenceUrl, "http://creativecommons.org/licenses/by-nc-nd/3.0/");
+    EXPECT_EQ(vbr.song.strLicence, "CC BY-NC-ND 3.0");
     EXPECT_EQ(vbr.song.strPageUrl, "https://a.example/details/gd77-05-08");
 
     // Without its own tags a file takes its name as the title and the item's for the rest.

@@ -191,7 +191,9 @@ TEST(ArchiveCrawlTest, AnswersThatAskToSlowDownAreAskedAgainAtMostThreeTimes) {
         EXPECT_EQ(archive.Asked("/metadata/"), c.fileLists);
         EXPECT_EQ(archive.Recorder().Files().size(), c.files);
         EXPECT_TRUE(archive.Noted("The archive asked us to slow down"));
-        if (c.files == 0) EXPECT_TRUE(archive.Noted("429"));
+        if (c.files == 0) {
+            EXPECT_TRUE(archive.Noted("429"));
+        }
     }
 }
 

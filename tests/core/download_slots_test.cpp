@@ -87,5 +87,27 @@ TEST_F(DownloadSlotsTest, LateNotificationsOfAClearedDownloadAreIgnored) {
     EXPECT_FALSE(m_slots.IsTaken(*slot));
 }
 
+// A download is saved under the name its request brings (a site's name for a file whose address
+// names none), made safe even when it comes from a hand-edited list; else under its address's.
+TEST(DownloadSlotsNameTest, ADownloadIsSavedUnderItsSitesNameMadeSafeElseItsAddresss) {
+    const struct {
+        const char* url;
+        const char* given;
+        const char* saved;
+    } cases[] = {
+        {"http://h/a/My%20Song.mp3", "", "My Song.mp3"},
+        {"http://h/a/My%20Song.mp3", "My Song.mp3", "My Song.mp3"},
+        {"http://h/download/track/168/mp32/", "Duo - Train.mp3", "Duo - Train.mp3"},
+        {"http://h/download/track/168/mp32/", "../../.bashrc", "_.._.bashrc.mp3"},
+        {"http://h/get/x.ogg", "..", "x.ogg"},
+    };
+    for (const auto& c : cases) {
+        TransferRequest request;
+        request.strUrl = c.url;
+        request.strFileName = c.given;
+        EXPECT_EQ(DownloadSlots::SavedFileName(request), c.saved) << c.url << " " << c.given;
+    }
+}
+
 }  // namespace
 }  // namespace vantrel

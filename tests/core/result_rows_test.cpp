@@ -44,6 +44,24 @@ TEST_F(ResultRowsTest, ListsMp3LinksInOrderAndHandsTheirProbesTheRow) {
     EXPECT_EQ(Row(2).strUrl, "http://h/My%20Song%2F1.mp3");
 }
 
+// A file whose address names none is listed under the site's name for it, made safe, which its
+// download is saved under; without a usable name it is dropped as any such link is.
+TEST_F(ResultRowsTest, AFileIsListedUnderTheNameItsSiteGaveWhenItsAddressNamesNone) {
+    const std::string track = "https://h/download/track/168/mp32/";
+    const auto named = m_rows.Add(FoundFile{.strUrl = track, .strFileName = "A/B - Song"});
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->strFileName, "A_B - Song.mp3");
+    EXPECT_EQ(Row(0).strFileName, "A_B - Song.mp3");
+    EXPECT_EQ(Row(0).strSiteFileName, "A_B - Song.mp3");
+    EXPECT_EQ(Row(0).strUrl, track);
+
+    EXPECT_FALSE(m_rows.Add(FoundFile{.strUrl = track}));
+    EXPECT_FALSE(m_rows.Add(FoundFile{.strUrl = track, .strFileName = ".."}));
+    // An address that names its file keeps that name for its download.
+    ASSERT_TRUE(m_rows.Add(FoundFile{.strUrl = "http://h/x.mp3", .strFileName = "x.mp3"}));
+    EXPECT_EQ(Row(1).strSiteFileName, "");
+}
+
 TEST_F(ResultRowsTest, ARowCountsAsAvailableOnceWhateverItsProbeReports) {
     const TransferRequest a = Add("http://h/a.mp3");
     const TransferRequest b = Add("http://h/b.mp3");

@@ -79,7 +79,7 @@ TEST(SongTagCacheTest, IsKeptInAFileForTheNextRun) {
     const fs::path path = SongTagCache::FileBeside(dir.Str() + "/vantrel/Temp/");
     EXPECT_EQ(path, dir.Path() / "vantrel" / "song-tags");
     const std::pair<MusicFile, SongTags> kept[] = {
-        {{"plain.mp3", 1000, 42}, {"Title", "Artist", "Album", 61}},
+        {{"plain.mp3", 1000, 42}, {"Title", "Artist", "Album", 61, "https://h/p", "https://h/l"}},
         {{"tab\there\n\\.mp3", 5, -1}, {"line\nbreak", "back\\slash", "", 0}},
         {{"caf\xE9.mp3", int64_t{5} << 30, 1'700'000'000'123'456'789}, {}},
     };
@@ -87,7 +87,7 @@ TEST(SongTagCacheTest, IsKeptInAFileForTheNextRun) {
     for (const auto& [file, tags] : kept) cache.Store(file, tags);
     ASSERT_TRUE(cache.Save(path));
     std::string text = *ReadTextFile(path);
-    text += "broken\tline\nx.mp3\t1\t2\tthree\ta\tb\tc\n";
+    text += "broken\tline\nx.mp3\t1\t2\tthree\ta\tb\tc\td\te\n";
     ASSERT_TRUE(WriteTextFileAtomically(path, text));
 
     SongTagCache next;

@@ -1,5 +1,6 @@
 // Fuzz target: the Internet Archive's two JSON answers. The input is read as a search answer and
-// as an item's metadata; every file an item lists gets its download address.
+// as an item's metadata; every file an item lists gets its download address and its found file,
+// and the digests of a file are read back from the item.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,8 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (const auto item = vantrel::ParseArchiveItem(input)) {
         Check(!item->bDark || item->files.empty());
-        for (const vantrel::ArchiveFile& file : vantrel::ArchiveQuery::ListedFiles(*item, "a b")) {
+        const vantrel::ArchiveListing listing = vantrel::ArchiveQuery::ListedFiles(*item, "a b");
+        Check(listing.files.size() + listing.nPrivate + listing.nSamples <= item->files.size());
+        for (const vantrel::ArchiveFile& file : listing.files) {
             Check(!file.size || *file.size >= 0);
+            const vantrel::FoundFile found =
+                vantrel::ArchiveQuery::Found("http://h", {"id", "", ""}, *item, file);
+            Check(!found.song.bitrateKbps || *found.song.bitrateKbps >= 0);
+            Check(vantrel::ArchiveQuery::DigestsIn(input, file.strName).has_value());
             for (const char c :
                  vantrel::ArchiveQuery::DownloadUrl("http://h", "id", file.strName)) {
                 const auto byte = static_cast<unsigned char>(c);

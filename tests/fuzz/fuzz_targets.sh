@@ -28,7 +28,8 @@ declare -A fuzz_libs=(
 # The Internet Archive's JSON answers.
 fuzz_targets+=(archive_answers)
 fuzz_sources[archive_answers]="$search/archive_answers.cpp $search/archive_query.cpp
-                               $search/query_url.cpp $search/ascii_text.cpp"
+                               $search/archive_copies.cpp $search/query_url.cpp
+                               $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
 
 # The open music libraries' JSON answers.
 fuzz_targets+=(music_library_answers)

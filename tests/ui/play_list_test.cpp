@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/app/song_source_tags.h"
 #include "core/app/text_file.h"
 #include "support/tagged_song.h"
 #include "support/temp_dir.h"
@@ -138,10 +139,12 @@ private slots:
     }
 
     // The tags come in after the names; a file TagLib cannot make sense of shows its name only.
-    void showsEachSongsTitleArtistAndLength() {
+    void showsEachSongsTitleArtistLengthAndSource() {
         UiFixture fixture;
         const fs::path music = fs::path(fixture.ProgramDir()) / "Music";
         QVERIFY(WriteTaggedSong(music / "track01.mp3", 5, "Café del Mar", "Energy 52"));
+        QVERIFY(vantrel::WriteSongSource((music / "track01.mp3").string(),
+                                         {"https://h/song/1", "https://h/licence"}));
         fixture.WriteProgramFile("Music/garbage.mp3", std::string(3000, '\xFF'));
         fixture.WriteProgramFile("Music/cut.mp3", "\xFF\xFB\x10\xC4ID3\x04");
         QTableView& list = ShowPlayList(fixture, {});
@@ -149,6 +152,10 @@ private slots:
         QTRY_COMPARE(Cell(list, 2, Column::kTitle), QStringLiteral("Café del Mar"));
         QCOMPARE(Cell(list, 2, Column::kArtist), QStringLiteral("Energy 52"));
         QCOMPARE(Cell(list, 2, Column::kLength), QStringLiteral("0:05"));
+        // Where a download came from, as its tag keeps it, in the row's tip.
+        QCOMPARE(Cell(list, 2, Column::kTitle, Qt::ToolTipRole),
+                 QStringLiteral("Song page: https://h/song/1\nLicence: https://h/licence"));
+        QCOMPARE(Cell(list, 0, Column::kTitle, Qt::ToolTipRole), QString());
         for (int row : {0, 1}) {
             for (int column : {Column::kTitle, Column::kArtist, Column::kAlbum, Column::kLength})
                 QCOMPARE(Cell(list, row, column), QString());

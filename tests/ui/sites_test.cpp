@@ -2,17 +2,22 @@
 // keys is saved, searched beside the others with its own engine row, and no longer queried once
 // it is switched off.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
+#include "core/app/song_tags.h"
 #include "core/app/text_file.h"
 #include "core/search/search_sites_file.h"
 #include "core/settings/settings_store.h"
 #include "support/result_site.h"
+#include "support/tagged_song.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "ui/control_id.h"
@@ -123,6 +128,64 @@ private:
     vantrel::test::TestHttpServer m_server;
 };
 
+// A Jamendo stand-in that answers only its client id, with one track whose download address
+// names no file, as the real service's do; the track is a tagged song.
+class JamendoSite {
+public:
+    static constexpr char kClientId[] = "my-client-id";
+    static constexpr char kLicence[] = "http://creativecommons.org/licenses/by-sa/3.0/";
+
+    JamendoSite() {
+        // Longer than a probe's first read, which this server would answer with a range past
+        // the file's end.
+        QVERIFY(vantrel::test::WriteTaggedSong(m_dir.Path() / "song.mp3", 30, "Evening Train",
+                                               "Demo Duo"));
+        std::ifstream in(m_dir.Path() / "song.mp3", std::ios::binary);
+        m_song.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        m_server.Server().Get(
+            "/v3.0/tracks/", [this](const httplib::Request& req, httplib::Response& res) {
+                if (req.get_param_value("client_id") != kClientId) {
+                    res.set_content(R"({"headers":{"status":"failed","code":5},"results":[]})",
+                                    "application/json");
+                    return;
+                }
+                res.set_content(R"({"headers":{"status":"success","code":0},"results":[)"
+                                R"({"id":"168","name":"Evening Train","artist_name":"Demo Duo",)"
+                                R"("audiodownload":")" +
+                                    m_server.Url("/download/track/168/mp32/") +
+                                    R"(","audiodownload_allowed":true,"shareurl":")" + Page() +
+                                    R"(","license_ccurl":")" + kLicence + R"("}]})",
+                                "application/json");
+            });
+        m_server.Server().Get("/download/track/168/mp32/",
+                              [this](const httplib::Request&, httplib::Response& res) {
+                                  res.set_content(m_song, "audio/mpeg");
+                              });
+        m_server.Start();
+    }
+    [[nodiscard]] std::string Root() const { return m_server.Url("/"); }
+    [[nodiscard]] std::string Page() const { return m_server.Url("/track/168"); }
+
+private:
+    vantrel::test::TempDir m_dir;
+    std::string m_song;
+    vantrel::test::TestHttpServer m_server;
+};
+
+// Opens the Search Engine list's context menu on its first row and chooses its first command.
+void ChooseAddSite(CListCtrlEx& engines) {
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint point(20, engines.rowViewportPosition(0) + 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                            engines.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(engines.viewport(), &event);
+}
+
 // Types into a field as a person does, replacing what it holds.
 void TypeInto(QLineEdit& edit, const QString& text) {
     edit.selectAll();
@@ -165,16 +228,7 @@ private slots:
             auto* box = dialog.findChild<QDialogButtonBox*>();
             QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
-        QTimer::singleShot(0, [] {
-            QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        const QPoint point(20, engines.rowViewportPosition(0) + 5);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
-                                engines.viewport()->mapToGlobal(point));
-        QApplication::sendEvent(engines.viewport(), &event);
+        ChooseAddSite(engines);
 
         QTRY_COMPARE_WITH_TIMEOUT(engines.rowCount(), 4, kWait);
         QCOMPARE(engines.ItemText(3, kNameColumn), QStringLiteral("Albums"));
@@ -275,6 +329,80 @@ private slots:
             kWait);
         QVERIFY(!std::filesystem::exists(music.Path() / "Scarlet Reprise.mp3"));
         QVERIFY(archive.downloads.load() >= 3);
+    }
+
+    // A Jamendo site added through the dialog, its kind chosen with the keyboard, keeps its client
+    // id in the site list; its track, whose address names no file, is listed and downloaded
+    // under its artist and title, and the file's tag then holds its page and licence.
+    void jamendoSiteWithItsClientIdFindsATrackThatKeepsItsLicence() {
+        JamendoSite jamendo;
+        vantrel::test::TempDir music;
+        UiFixture fixture;
+        vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
+        const std::vector<vantrel::SearchSite> defaults = sites.All();
+        for (const vantrel::SearchSite& site : defaults)
+            (void)sites.SetEnabled(site.strName, false);
+        fixture.Services().sites = sites;
+        vantrel::Settings settings = vantrel::Settings::Defaults(fixture.Services().folder);
+        settings.m_bPlaySound = false;
+        settings.m_strMusicDir = music.Str() + "/";
+        vantrel::SettingsStore(fixture.Services().registry).SaveSettings(settings);
+        CPagesWnd& pages = fixture.StartFrame().Pages();
+        CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
+        const int count = engines.rowCount();
+
+        bool htmlFieldsHidden = false;
+        bool clientIdShown = false;
+        WhenModal<CSiteDlg>([&](CSiteDlg& dialog) {
+            auto* kind = dialog.findChild<QComboBox*>(QStringLiteral("siteKind"));
+            auto* clientId = dialog.findChild<QLineEdit*>(QStringLiteral("siteClientId"));
+            const bool hiddenAtFirst = clientId->isHidden();
+            kind->setFocus();
+            for (int step = 0; step < 3; ++step) QTest::keyClick(kind, Qt::Key_Down);
+            htmlFieldsHidden =
+                hiddenAtFirst &&
+                dialog.findChild<QLineEdit*>(QStringLiteral("siteTemplate"))->isHidden();
+            clientIdShown = !clientId->isHidden();
+            TypeInto(*dialog.findChild<QLineEdit*>(QStringLiteral("siteName")),
+                     QStringLiteral("My Jamendo"));
+            TypeInto(*dialog.findChild<QLineEdit*>(QStringLiteral("siteRoot")),
+                     QString::fromStdString(jamendo.Root()));
+            TypeInto(*clientId, QString::fromLatin1(JamendoSite::kClientId));
+            auto* box = dialog.findChild<QDialogButtonBox*>();
+            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        ChooseAddSite(engines);
+        QTRY_COMPARE_WITH_TIMEOUT(engines.rowCount(), count + 1, kWait);
+        QVERIFY(htmlFieldsHidden);
+        QVERIFY(clientIdShown);
+        const auto saved = vantrel::SearchSitesFile::Parse(
+            vantrel::ReadTextFile(fixture.ConfigDir() / "search-sites.ini").value_or(""));
+        QVERIFY(saved && saved->Count() == static_cast<size_t>(count + 1));
+        const vantrel::SearchSite& added = saved->At(static_cast<size_t>(count));
+        QCOMPARE(added.kind, vantrel::SearchSite::Kind::Jamendo);
+        QCOMPARE(added.strName, std::string("My Jamendo"));
+        QCOMPARE(added.strClientId, std::string(JamendoSite::kClientId));
+        QVERIFY(added.bEnabled);
+
+        pages.ShowSearchPage();
+        QTest::keyClicks(pages.ArtistBox().lineEdit(), QStringLiteral("Demo Duo"));
+        QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_Return);
+        ResultsTable& results = pages.Results();
+        QTRY_COMPARE_WITH_TIMEOUT(results.rowCount(), 1, kWait);
+        QCOMPARE(results.ItemText(0, 2), QStringLiteral("Demo Duo - Evening Train.mp3"));
+        QTRY_COMPARE_WITH_TIMEOUT(results.ItemText(0, 1), QStringLiteral("Avaliable"), kWait);
+
+        const QPoint cell = results.visualRect(results.model()->index(0, 2)).center();
+        QTest::mouseClick(results.viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(results.viewport(), Qt::LeftButton, {}, cell);
+        const auto file = music.Path() / "Demo Duo - Evening Train.mp3";
+        QTRY_VERIFY_WITH_TIMEOUT(
+            vantrel::ReadSongTags(file.string()).value_or(vantrel::SongTags{}).strLicenceUrl ==
+                JamendoSite::kLicence,
+            kWait);
+        const auto tags = vantrel::ReadSongTags(file.string());
+        QCOMPARE(tags->strPageUrl, jamendo.Page());
+        QCOMPARE(tags->strTitle, std::string("Evening Train"));
     }
 
     // A name another site has keeps the dialog open with a warning.

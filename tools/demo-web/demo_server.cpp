@@ -159,7 +159,7 @@ void DemoServer::Handle(const httplib::Request& request, httplib::Response& resp
                                             target.strDirectOrigin, m_options.nFileSize)
                        : std::nullopt) {
         response.set_content(*library, "application/json");
-    } else if (EndsWithMp3(target.strPath)) {
+    } else if (EndsWithMp3(target.strPath) || IsLibraryDownload(target.strPath)) {
         SendMp3(request, response);
     } else if (target.strPath == "/index.asp" && IsQueriedHost(target.strHost, sites)) {
         SendResults(request, target, response);

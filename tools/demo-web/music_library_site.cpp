@@ -31,7 +31,7 @@ std::string JamendoAnswer(std::string_view clientId, const std::string& origin) 
            R"({"id":"1001","name":"Evening Train","duration":212,"artist_name":"Demo Duo",)"
            R"("album_name":"Stations","audiodownload":")" +
            origin +
-           R"(/library/jamendo/Evening_Train.mp3","audiodownload_allowed":true,)"
+           R"(/library/jamendo/download/track/1001/mp32/","audiodownload_allowed":true,)"
            R"("shareurl":")" +
            origin +
            R"(/library/jamendo/track/1001",)"
@@ -56,6 +56,11 @@ std::string CcmixterAnswer(const std::string& origin, const std::string& size) {
 }
 
 }  // namespace
+
+bool IsLibraryDownload(std::string_view path) {
+    constexpr std::string_view kPrefix = "/library/jamendo/download/track/";
+    return path.starts_with(kPrefix) && path.ends_with("/mp32/");
+}
 
 std::optional<std::string> MusicLibraryAnswer(std::string_view path, std::string_view clientId,
                                               const std::string& origin, int64_t fileSize) {

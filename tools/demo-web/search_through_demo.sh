@@ -83,7 +83,8 @@ downloaded=$(no_proxy='*' "$cli" download --dir "$config/music" \
 libraries=$(no_proxy='*' "$cli" search "Demo" "" 2>"$config/notes")
 [[ $(wc -l <<<"$libraries") -eq 4 ]] || fail "4 library rows expected: $libraries"
 all_available "$libraries" || fail "every library row available: $libraries"
-for name in Morning_Light Open_Field Evening_Train Remix_of_the_Demo; do
+# Jamendo's download address names no file: its track is listed under its artist and title.
+for name in Morning_Light Open_Field "Demo Duo - Evening Train" Remix_of_the_Demo; do
     grep -qF $'\t'"$name.mp3"$'\t' <<<"$libraries" || fail "$name missing: $libraries"
 done
 grep -q "Jamendo asks for a client id" "$config/notes" || fail "no note of the missing id: $(cat "$config/notes")"

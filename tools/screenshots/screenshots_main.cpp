@@ -1,7 +1,8 @@
 // vantrel-screenshots PROGRAM_FOLDER OUTPUT_FOLDER [ARCHIVE_ROOT]: builds the window program's
 // frame off screen over the given program folder. Given an archive root, it first searches that
-// archive alone and saves the Search page as archive-english.png. Then it runs a real search and
-// five real downloads, two at a time (through whatever HTTP proxy the environment names, the
+// archive alone and saves the Search page as archive-english.png, then the open music libraries
+// alone (Jamendo with the demo's client id) as libraries-english.png. Then it runs a real search
+// and five real downloads, two at a time (through whatever HTTP proxy the environment names, the
 // demo web in scripts/screenshots.sh), and saves each of the four pages, in English, Arabic and
 // French, as <page>-<language>.png, then the Options and About dialogs and the search site
 // dialog in English and the Setting dialog in Arabic as options-english.png, about-english.png,
@@ -143,27 +144,44 @@ bool SavePages(vantrel::ui::CMainFrame& frame, const QString& language, const QD
     return true;
 }
 
-// Switches every site but the archive on or off by its check box on the Search Engine page, as
-// a person does.
-void SwitchOtherSites(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services, bool on) {
+// Switches the sites on or off by their check boxes on the Search Engine page, as a person does:
+// those `chosen` takes as given, the others the other way.
+void SwitchSites(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services,
+                 bool (*chosen)(const vantrel::SearchSite&), bool on) {
     constexpr int kNameColumn = 1;
     CListCtrlEx& engines = frame.Pages().List(CPagesWnd::kSearchEnginePage);
-    for (int row = 0; row < engines.rowCount(); ++row)
-        if (services.sites.At(static_cast<size_t>(row)).strName !=
-            vantrel::SearchSites::kArchiveName)
-            engines.item(row, kNameColumn)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    for (int row = 0; row < engines.rowCount(); ++row) {
+        const bool state = chosen(services.sites.At(static_cast<size_t>(row))) == on;
+        engines.item(row, kNameColumn)->setCheckState(state ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+bool IsArchive(const vantrel::SearchSite& site) {
+    return site.kind == vantrel::SearchSite::Kind::Archive;
+}
+
+bool IsLibrary(const vantrel::SearchSite& site) {
+    return vantrel::HasRoot(site.kind) && !IsArchive(site);
+}
+
+bool Everything(const vantrel::SearchSite&) {
+    return true;
 }
 
 // The Search page after a search through the archive alone, which lists an item's matching
 // files with the sizes its file list gives; the other sites are switched on again after.
 bool SaveArchiveSearch(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services,
                        const QDir& output) {
-    SwitchOtherSites(frame, services, false);
+    SwitchSites(frame, services, IsArchive, true);
     const bool saved =
         Search(frame, services, QStringLiteral("Grateful Dead"), QStringLiteral("Scarlet")) &&
         SavePage(frame, CPagesWnd::kSearchPage, QStringLiteral("archive-english"), output);
-    SwitchOtherSites(frame, services, true);
-    return saved;
+    SwitchSites(frame, services, IsLibrary, true);
+    const bool savedLibraries =
+        saved && Search(frame, services, QStringLiteral("Demo")) &&
+        SavePage(frame, CPagesWnd::kSearchPage, QStringLiteral("libraries-english"), output);
+    SwitchSites(frame, services, Everything, true);
+    return savedLibraries;
 }
 
 bool SaveDialog(QDialog& dialog, const QString& name, const QDir& output) {
@@ -233,6 +251,13 @@ int main(int argc, char** argv) {
     // never reach the real services. The seed sites are on, as in the demo's own settings.
     if (argc == 4) {
         (void)services.sites.SetServiceRoots(argv[3]);
+        for (size_t i = 0; i < services.sites.Count(); ++i) {
+            vantrel::SearchSite jamendo = services.sites.At(i);
+            if (jamendo.kind != vantrel::SearchSite::Kind::Jamendo) continue;
+            jamendo.strClientId = "demo";
+            jamendo.bEnabled = true;
+            (void)services.sites.Replace(i, jamendo);
+        }
     } else {
         const std::vector<vantrel::SearchSite> all = services.sites.All();
         for (const vantrel::SearchSite& site : all)

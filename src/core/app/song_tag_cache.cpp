@@ -9,9 +9,10 @@
 namespace vantrel {
 namespace {
 
-constexpr std::string_view kFirstLine = "vantrel song tags 1";
+// A cache of an earlier form is read as none: its songs' page and licence were never read.
+constexpr std::string_view kFirstLine = "vantrel song tags 2";
 constexpr size_t kLargestFile = 16 << 20;
-constexpr size_t kFieldCount = 7;
+constexpr size_t kFieldCount = 9;
 
 // Tabs, line ends and backslashes inside a field are written as "\t", "\n", "\r" and "\\".
 std::string Escaped(std::string_view text) {
@@ -110,6 +111,8 @@ void SongTagCache::Load(const std::filesystem::path& path) {
         tags.strTitle = Unescaped(fields[4]);
         tags.strArtist = Unescaped(fields[5]);
         tags.strAlbum = Unescaped(fields[6]);
+        tags.strPageUrl = Unescaped(fields[7]);
+        tags.strLicenceUrl = Unescaped(fields[8]);
         Store(file, std::move(tags));
     }
     m_bChanged = false;
@@ -122,7 +125,8 @@ bool SongTagCache::Save(const std::filesystem::path& path) const {
         text += Escaped(name) + '\t' + std::to_string(entry.nSize) + '\t' +
                 std::to_string(entry.nModified) + '\t' + std::to_string(entry.tags.nSeconds) +
                 '\t' + Escaped(entry.tags.strTitle) + '\t' + Escaped(entry.tags.strArtist) + '\t' +
-                Escaped(entry.tags.strAlbum) + '\n';
+                Escaped(entry.tags.strAlbum) + '\t' + Escaped(entry.tags.strPageUrl) + '\t' +
+                Escaped(entry.tags.strLicenceUrl) + '\n';
     }
     return ReplaceTextFile(path, text);
 }

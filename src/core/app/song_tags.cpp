@@ -2,6 +2,8 @@
 
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
 #include <taglib/tag.h>
 #include <taglib/tfilestream.h>
 #include <taglib/tstring.h>
@@ -43,6 +45,12 @@ std::string Utf8(const TagLib::String& text) {
     return text.to8Bit(true);
 }
 
+// The address of the ID3v2 tag's first frame `id`; empty without one.
+std::string UrlFrame(const TagLib::ID3v2::Tag& tag, const char* id) {
+    const TagLib::ID3v2::FrameList& frames = tag.frameList(id);
+    return frames.isEmpty() ? std::string() : Utf8(frames.front()->toString());
+}
+
 std::optional<SongTags> Read(const std::string& path, std::stop_token stop) {
     BoundedFileStream stream(path, std::move(stop));
     if (!stream.isOpen()) return std::nullopt;
@@ -55,6 +63,10 @@ std::optional<SongTags> Read(const std::string& path, std::stop_token stop) {
         tags.strTitle = Utf8(tag->title());
         tags.strArtist = Utf8(tag->artist());
         tags.strAlbum = Utf8(tag->album());
+    }
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file()); mpeg && mpeg->hasID3v2Tag()) {
+        tags.strPageUrl = UrlFrame(*mpeg->ID3v2Tag(), "WOAS");
+        tags.strLicenceUrl = UrlFrame(*mpeg->ID3v2Tag(), "WCOP");
     }
     if (const TagLib::AudioProperties* audio = file.audioProperties())
         tags.nSeconds = std::max(0, audio->lengthInSeconds());

@@ -6,13 +6,16 @@
 
 namespace vantrel {
 
-// What the play list shows of a song beside its file name: the tag texts in UTF-8 and the
-// playing time.
+// What the play list shows of a song beside its file name: the tag texts in UTF-8, the playing
+// time, and the song's page and licence address that a download kept in its tag (see
+// WriteSongSource).
 struct SongTags {
     std::string strTitle;
     std::string strArtist;
     std::string strAlbum;
     int nSeconds = 0;  // 0 when unknown
+    std::string strPageUrl;
+    std::string strLicenceUrl;
 
     bool operator==(const SongTags&) const = default;
 };

@@ -261,6 +261,16 @@ constexpr std::array kStrings = {
     Entry{61556, "Open Licence"},
     Entry{61557, "Licence: %1"},
     Entry{61558, "Song page: %1"},
+    Entry{61580, "The music library asked us to slow down; %1 is asked again in %2 s."},
+    Entry{61581, "&Kind:"},
+    Entry{61582, "Web pages with MP3 links"},
+    Entry{61583, "Internet Archive"},
+    Entry{61584, "Openverse"},
+    Entry{61585, "Jamendo"},
+    Entry{61586, "ccMixter"},
+    Entry{61587, "Address &root:"},
+    Entry{61588, "Song page: %1"},
+    Entry{61589, "Licence: %1"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -220,6 +220,16 @@ inline constexpr int kMenuOpenSongPage = 61555;
 inline constexpr int kMenuOpenLicence = 61556;
 inline constexpr int kTipLicence = 61557;
 inline constexpr int kTipSongPage = 61558;
+inline constexpr int kLibrarySlowDown = 61580;
+inline constexpr int kSiteKindLabel = 61581;
+inline constexpr int kSiteKindHtml = 61582;
+inline constexpr int kSiteKindArchive = 61583;
+inline constexpr int kSiteKindOpenverse = 61584;
+inline constexpr int kSiteKindJamendo = 61585;
+inline constexpr int kSiteKindCcmixter = 61586;
+inline constexpr int kSiteRootLabel = 61587;
+inline constexpr int kSongPageTip = 61588;
+inline constexpr int kSongLicenceTip = 61589;
 }  // namespace ids
 
 }  // namespace vantrel

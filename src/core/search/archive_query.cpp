@@ -5,6 +5,7 @@
 #include "core/app/file_name_escapes.h"
 #include "core/search/archive_copies.h"
 #include "core/search/ascii_text.h"
+#include "core/search/licence_name.h"
 #include "core/search/query_url.h"
 
 namespace vantrel {
@@ -95,6 +96,7 @@ SongInfo SongOf(const ArchiveDoc& doc, const ArchiveItem& item, const ArchiveFil
         song.bitrateKbps = static_cast<int>(
             static_cast<double>(*file.size) * 8 / *file.lengthSeconds / 1000 + 0.5);
     song.strLicenceUrl = item.strLicenseUrl;
+    song.strLicence = LicenceName::FromUrl(item.strLicenseUrl);
     return song;
 }
 

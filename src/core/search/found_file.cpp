@@ -1,11 +1,18 @@
 #include "core/search/found_file.h"
 
+#include "core/app/safe_mp3_file_name.h"
 #include "core/search/link_rules.h"
 
 namespace vantrel {
 
 std::optional<std::string> FoundFileName(std::string_view link) {
     return Mp3FileName(link);
+}
+
+std::optional<std::string> FoundFileName(const FoundFile& file) {
+    if (!file.strFileName.empty())
+        if (auto name = SafeMp3FileName(file.strFileName)) return name;
+    return Mp3FileName(file.strUrl);
 }
 
 }  // namespace vantrel

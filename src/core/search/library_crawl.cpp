@@ -5,22 +5,21 @@
 #include "core/language/string_table.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/either_stop.h"
-#include "core/search/http_con.h"
+#include "core/search/link_rules.h"
 
 namespace vantrel {
 
 namespace {
 
-constexpr size_t kPieceSize = 64 * 1024;
-
-bool StartPageWorker(const std::shared_ptr<const LibraryChain>& chain, int page) {
+bool StartPageWorker(const std::shared_ptr<LibraryChain>& chain, int page) {
     return chain->registry
         .Start([chain, page](std::stop_token stop) { LibraryPageProc(chain, page, stop); })
         .has_value();
 }
 
-void Note(const LibraryChain& chain, int id, std::initializer_list<std::string_view> args) {
-    chain.sink->CrawlNote(FormatText(chain.pack.LoadLangString(id), args));
+// Tells why a page failed or the crawl stopped, with the slow-down the service asked for.
+void Note(LibraryChain& chain, int id, std::initializer_list<std::string_view> args) {
+    chain.sink->CrawlNote(chain.tip.Ended(FormatText(chain.pack.LoadLangString(id), args)));
 }
 
 // Statuses by which a service refuses more pages to a client without a key.
@@ -29,21 +28,22 @@ bool IsRefusal(long status) {
 }
 
 // Reads and parses the page's answer; a failure is told as a note and fails the page.
-std::optional<LibraryPage> ReadPage(const LibraryChain& chain, const std::string& url, int page,
+std::optional<LibraryPage> ReadPage(LibraryChain& chain, const std::string& url, int page,
                                     const std::stop_token& stop) {
-    std::string failure;
-    long status = 0;
-    const auto body = LibraryCrawl::FetchAnswer(chain, url, stop, failure, status);
+    const PoliteFetch::Answer fetched = chain.fetch.Fetch(url, stop);
     if (stop.stop_requested()) return std::nullopt;
-    if (!body) {
-        if (IsRefusal(status))
-            Note(chain, ids::kLibraryRefused, {std::to_string(page), failure});
+    if (!fetched.body) {
+        if (IsRefusal(fetched.status))
+            Note(chain, ids::kLibraryRefused, {std::to_string(page), fetched.failure});
         else
-            Note(chain, ids::kPageFailed, {url, failure});
+            Note(chain, ids::kPageFailed, {url, fetched.failure});
         chain.sink->PageFailed(url);
         return std::nullopt;
     }
-    auto answer = chain.service->ReadPage(*body, page);
+    // An answer past the cap is not read: its end, and so its JSON, was cut off.
+    auto answer = fetched.body->size() <= chain.limits.bodyCap
+                      ? chain.service->ReadPage(*fetched.body, page)
+                      : std::nullopt;
     if (!answer) {
         Note(chain, ids::kLibraryMalformed, {url});
     } else if (!answer->strError.empty()) {
@@ -54,19 +54,39 @@ std::optional<LibraryPage> ReadPage(const LibraryChain& chain, const std::string
     return answer;
 }
 
-// Tells the sink of one track. The song stays with the track until the sink takes found files
-// with what is known of their songs.
+// Tells the sink of one track. A track whose address names no .mp3 file (Jamendo's
+// ".../download/track/168/mp32/") is named after its song, "Artist - Title.mp3".
 void ReportTrack(CrawlSink& sink, const LibraryTrack& track) {
-    sink.Mp3FileFound({.strUrl = track.strUrl, .size = track.size, .song = track.song});
+    FoundFile file;
+    file.strUrl = track.strUrl;
+    file.size = track.size;
+    file.song = track.song;
+    if (!IsMp3Link(track.strUrl) && !track.song.strTitle.empty())
+        file.strFileName = (track.song.strArtist.empty() ? "" : track.song.strArtist + " - ") +
+                           track.song.strTitle + ".mp3";
+    sink.Mp3FileFound(file);
 }
 
 }  // namespace
+
+LibraryChain::LibraryChain(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
+                           const LanguagePack& pack, std::unique_ptr<const LibraryService> service,
+                           const FetchLimits& limits)
+    : registry(registry),
+      sink(std::move(sink)),
+      pack(pack),
+      service(std::move(service)),
+      limits(limits),
+      tip(pack),
+      fetch(*this->sink, pack, gate, this->limits, [this](const std::string& url, int64_t seconds) {
+          this->sink->CrawlNote(tip.SlowedDown(url, seconds));
+      }) {}
 
 LibraryCrawl::LibraryCrawl(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
                            const LanguagePack& pack, std::unique_ptr<const LibraryService> service,
                            const FetchLimits& limits)
     : m_pChain(std::make_shared<LibraryChain>(registry, std::move(sink), pack, std::move(service),
-                                              std::string(), std::string(), limits)) {}
+                                              limits)) {}
 
 LibraryCrawl::~LibraryCrawl() {
     m_pChain->stop.request_stop();
@@ -78,32 +98,7 @@ bool LibraryCrawl::StartCrawl(const std::string& artist, const std::string& song
     return StartPageWorker(m_pChain, 1);
 }
 
-std::optional<std::string> LibraryCrawl::FetchAnswer(const LibraryChain& chain,
-                                                     const std::string& url, std::stop_token stop,
-                                                     std::string& failure, long& status) {
-    CHTTPCon connection(*chain.sink, chain.pack, stop, chain.limits.timeouts);
-    const bool opened = connection.OpenURL(url);
-    status = connection.Status();
-    if (!opened) {
-        failure = connection.FailureText();
-        return std::nullopt;
-    }
-    std::string body;
-    std::string piece(kPieceSize, '\0');
-    // One byte past the cap tells a whole answer from one cut off, which then fails to parse.
-    while (body.size() <= chain.limits.bodyCap && !stop.stop_requested()) {
-        const size_t read = connection.Read(piece.data(), piece.size());
-        if (read == 0) break;
-        body.append(piece, 0, read);
-    }
-    if (connection.Failed() || stop.stop_requested()) {
-        failure = connection.FailureText();
-        return std::nullopt;
-    }
-    return body;
-}
-
-void LibraryPageProc(const std::shared_ptr<const LibraryChain>& chain, int page,
+void LibraryPageProc(const std::shared_ptr<LibraryChain>& chain, int page,
                      const std::stop_token& workerStop) {
     const EitherStop stop(workerStop, chain->stop.get_token());
     const std::string url = chain->service->SearchUrl(chain->strArtist, chain->strSong, page);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <stop_token>
 #include <string>
 
 #include "core/search/fetch_limits.h"
 #include "core/search/library_service.h"
+#include "core/search/library_tip.h"
+#include "core/search/polite_fetch.h"
+#include "core/search/request_gate.h"
 #include "core/search/site_crawl.h"
 
 namespace vantrel {
@@ -16,8 +18,15 @@ class LanguagePack;
 class WorkerRegistry;
 
 // What the workers of one music library site's crawl share, as ArchiveChain does for the
-// archive.
+// archive: the site's turns (at most kRequestsAtOnce requests at once), its tip and its polite
+// fetcher.
 struct LibraryChain {
+    static constexpr size_t kRequestsAtOnce = 4;
+
+    LibraryChain(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
+                 const LanguagePack& pack, std::unique_ptr<const LibraryService> service,
+                 const FetchLimits& limits);
+
     WorkerRegistry& registry;
     std::shared_ptr<CrawlSink> sink;
     const LanguagePack& pack;
@@ -26,14 +35,19 @@ struct LibraryChain {
     std::string strSong;
     FetchLimits limits;
     std::stop_source stop;
+    RequestGate gate{kRequestsAtOnce};
+    LibraryTip tip;
+    PoliteFetch fetch;
 };
 
 // The crawl of an open music library (Openverse, Jamendo, ccMixter): one worker per page of the
 // search answer, one after the other, each reporting the page's tracks as found files with
 // their sizes. A page's successor starts while the service's own count says more follow and the
-// page cap is not reached. A page that failed, whose answer is malformed or that the service
-// answered with an error fails alone with a tip; a refusal (401, 403, 429) ends the crawl with
-// a tip that says the service holds searches without a key to a few pages.
+// page cap is not reached. Every request waits for one of the site's turns and is asked again
+// when the service asks to slow down (429, 503). A page that failed, whose answer is malformed or
+// that the service answered with an error fails alone with a tip; a refusal (401, 403, or a 429
+// that outlasts the retries) ends the crawl with a tip that says the service holds searches
+// without a key to a few pages.
 class LibraryCrawl final : public SiteCrawl {
 public:
     LibraryCrawl(WorkerRegistry& registry, std::shared_ptr<CrawlSink> sink,
@@ -44,20 +58,12 @@ public:
     // False when no worker could start.
     bool StartCrawl(const std::string& artist, const std::string& song);
 
-    // The body of a JSON answer, read up to the body cap; null when it did not load, with the
-    // reason in `failure` (empty when stopped) and the answer's status in `status` (0 when none
-    // arrived).
-    [[nodiscard]] static std::optional<std::string> FetchAnswer(const LibraryChain& chain,
-                                                                const std::string& url,
-                                                                std::stop_token stop,
-                                                                std::string& failure, long& status);
-
 private:
     std::shared_ptr<LibraryChain> m_pChain;
 };
 
 // The work of one page's worker.
-void LibraryPageProc(const std::shared_ptr<const LibraryChain>& chain, int page,
+void LibraryPageProc(const std::shared_ptr<LibraryChain>& chain, int page,
                      const std::stop_token& workerStop);
 
 }  // namespace vantrel

@@ -64,6 +64,7 @@ PoliteFetch::Attempt PoliteFetch::FetchOnce(const std::string& url,
     Attempt attempt;
     const bool opened = connection.OpenURL(url);
     attempt.status = connection.Status();
+    attempt.answer.status = attempt.status;
     attempt.retryAfter = connection.Header("Retry-After");
     if (!opened) {
         attempt.answer.failure = stop.stop_requested() ? std::string() : connection.FailureText();

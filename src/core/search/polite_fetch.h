@@ -27,6 +27,7 @@ public:
     struct Answer {
         std::optional<std::string> body;  // null when it did not load
         std::string failure;              // why, in words; empty when stopped
+        long status = 0;                  // the last answer's status; 0 when none arrived
     };
     // Told before each wait: the address asked again and the wait in whole seconds.
     using SlowDownNote = std::function<void(const std::string& url, int64_t seconds)>;

@@ -7,20 +7,28 @@
 #include "core/language/string_table.h"
 #include "core/search/found_file.h"
 #include "core/search/licence_name.h"
+#include "core/search/link_rules.h"
 
 namespace vantrel {
 
 std::optional<TransferRequest> ResultRows::Add(const std::string& link) {
-    auto name = FoundFileName(link);
+    return Add(FoundFile{.strUrl = link});
+}
+
+std::optional<TransferRequest> ResultRows::Add(const FoundFile& file) {
+    auto name = FoundFileName(file);
     if (!name) return std::nullopt;
     TransferRequest request;
     request.nListItem = static_cast<int32_t>(m_rows.size());
-    request.strUrl = link;
+    request.strUrl = file.strUrl;
     request.strFileName = *name;
-    m_rows.push_back({.strStatus = "Not Connected",
-                      .strFileName = std::move(*name),
-                      .strSize = "0",
-                      .strUrl = link});
+    Row row;
+    row.strStatus = "Not Connected";
+    row.strFileName = *name;
+    row.strSize = "0";
+    row.strUrl = file.strUrl;
+    if (name != Mp3FileName(file.strUrl)) row.strSiteFileName = std::move(*name);
+    m_rows.push_back(std::move(row));
     return request;
 }
 

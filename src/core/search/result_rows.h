@@ -29,6 +29,9 @@ public:
         // What the site or the probe told of the song, and the digests the site gave.
         SongInfo song;
         FileChecksums checksums;
+        // The site's name for the file, made safe, which its download is saved under; empty when
+        // the file's address names it.
+        std::string strSiteFileName;
     };
 
     explicit ResultRows(const LanguagePack& texts) : m_texts(texts) {}
@@ -36,6 +39,8 @@ public:
     // Appends the row of a reported link, "Not Connected" with size "0", and returns the request
     // its probe runs with; null when the link names no .mp3 file and is dropped.
     [[nodiscard]] std::optional<TransferRequest> Add(const std::string& link);
+    // The same for a found file, listed under the site's name for it when it gave one.
+    [[nodiscard]] std::optional<TransferRequest> Add(const FoundFile& file);
     // A new search empties the list.
     void Clear();
 

@@ -9,35 +9,13 @@
 #include "core/language/string_table.h"
 #include "core/search/archive_crawl.h"
 #include "core/search/archive_query.h"
-#include "core/search/ccmixter_library.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/found_file.h"
-#include "core/search/jamendo_library.h"
 #include "core/search/library_crawl.h"
-#include "core/search/openverse_library.h"
 #include "core/search/query_url.h"
+#include "core/search/site_library.h"
 
 namespace vantrel {
-
-namespace {
-
-// The interface of a music library site; null for a site of another kind.
-std::unique_ptr<const LibraryService> LibraryOf(const SearchSite& site) {
-    switch (site.kind) {
-        case SearchSite::Kind::Openverse:
-            return std::make_unique<OpenverseLibrary>(site.strRoot);
-        case SearchSite::Kind::Jamendo:
-            return std::make_unique<JamendoLibrary>(site.strRoot, site.strClientId);
-        case SearchSite::Kind::Ccmixter:
-            return std::make_unique<CcmixterLibrary>(site.strRoot);
-        case SearchSite::Kind::Html:
-        case SearchSite::Kind::Archive:
-            break;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 // Which search a site's reports belong to. The run clears it on the frame's thread when the
 // search stops; reports are checked on that thread too, so none slips past a stop.
@@ -55,7 +33,11 @@ public:
     SiteReports(FrameEvents& frame, std::shared_ptr<Current> current, size_t site)
         : m_frame(frame), m_pCurrent(std::move(current)), m_nSite(site) {}
 
-    void Mp3LinkFound(const std::string& link) override { Hold({{.strUrl = link}, false}); }
+    void Mp3LinkFound(const std::string& link) override {
+        FoundFile file;
+        file.strUrl = link;
+        Hold({std::move(file), false});
+    }
     void Mp3FileFound(const FoundFile& file) override { Hold({file, true}); }
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override {
         OnFrame([&](SearchRun& run) { run.OnPageCrawled(m_nSite, pageUrl, foundMp3); });
@@ -235,19 +217,19 @@ bool SearchRun::Stop() {
     return stopped;
 }
 
-void SearchRun::CountFile(size_t site, const std::string& link) {
-    if (!FoundFileName(link)) return;
+void SearchRun::CountFile(size_t site, const std::optional<std::string>& name) {
+    if (!name) return;
     ++m_nFoundFiles;
     m_rows.FileListed(site);
 }
 
 void SearchRun::OnMp3LinkFound(size_t site, const std::string& link) {
-    CountFile(site, link);
+    CountFile(site, FoundFileName(link));
     m_frame.Mp3LinkFound(link);
 }
 
 void SearchRun::OnMp3FileFound(size_t site, const FoundFile& file) {
-    CountFile(site, file.strUrl);
+    CountFile(site, FoundFileName(file));
     m_frame.Mp3FileFound(file);
 }
 

@@ -66,7 +66,8 @@ private:
 
     // Starts the crawl of the site at `index`; false when no worker could start.
     bool StartSite(size_t index, const std::string& artist, const std::string& song);
-    void CountFile(size_t site, const std::string& link);
+    // Counts a listed file: one with a name (see FoundFileName).
+    void CountFile(size_t site, const std::optional<std::string>& name);
     void OnMp3LinkFound(size_t site, const std::string& link);
     void OnMp3FileFound(size_t site, const FoundFile& file);
     void OnPageCrawled(size_t site, const std::string& pageUrl, bool foundMp3);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/app/file_name_escapes.h"
+#include "core/app/safe_mp3_file_name.h"
 #include "core/language/string_table.h"
 #include "core/transfer/http_download.h"
 #include "core/transfer/part_validators.h"
@@ -24,7 +25,7 @@ std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::
     }
     request.nSlot = *slot;
     request.nProgressColumn = 3;
-    request.strFileName = FileNameFromUrl(request.strUrl);
+    request.strFileName = SavedFileName(request);
     request.nTransferId = m_nNextTransferId++;
     auto gate = std::make_shared<PauseGate>();
     if (paused) gate->Pause();
@@ -172,6 +173,12 @@ bool DownloadSlots::IsPaused(int32_t slot) const {
 bool DownloadSlots::IsHeld(int32_t slot) const {
     const DownloadSlot* entry = Taken(slot);
     return entry && entry->gate->Holding();
+}
+
+std::string DownloadSlots::SavedFileName(const TransferRequest& request) {
+    std::string fromUrl = FileNameFromUrl(request.strUrl);
+    if (request.strFileName.empty() || request.strFileName == fromUrl) return fromUrl;
+    return SafeMp3FileName(request.strFileName).value_or(std::move(fromUrl));
 }
 
 std::string DownloadSlots::FileNameFromUrl(const std::string& url) {

@@ -29,7 +29,7 @@ public:
     DownloadSlots& operator=(const DownloadSlots&) = delete;
 
     // Takes the next free slot after the last one used, fills in the request's slot, file name
-    // and transfer id, and starts its download into `musicDir`. When
+    // (see SavedFileName) and transfer id, and starts its download into `musicDir`. When
     // every slot is taken, shows the refusal and returns nothing; nothing either once the
     // program closes.
     // With `paused`, the worker waits for Resume before it does anything.
@@ -82,6 +82,9 @@ public:
     // The file name the download of `url` is saved under: the text after its last '/', its
     // percent-escapes decoded as DecodeFileNameEscapes does.
     [[nodiscard]] static std::string FileNameFromUrl(const std::string& url);
+    // The name the request's download is saved under: the name it brings (a site's name for a
+    // file whose address names none) made safe, else the one its address names.
+    [[nodiscard]] static std::string SavedFileName(const TransferRequest& request);
     // True for an absolute http or https address with a host and a file name after its last
     // '/': something a download can fetch and name.
     [[nodiscard]] static bool IsDownloadAddress(const std::string& text);

@@ -81,7 +81,10 @@ bool FileDigest::HashFile(const std::string& path, int64_t bytes) {
 }
 
 FileChecksums FileDigest::Result() const {
-    return {DigestOf(m_md5.get()), DigestOf(m_sha1.get())};
+    FileChecksums result;
+    result.strMd5 = DigestOf(m_md5.get());
+    result.strSha1 = DigestOf(m_sha1.get());
+    return result;
 }
 
 bool FileDigest::Matches(const FileChecksums& expected) const {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/app/error_reason.h"
+#include "core/app/song_source_tags.h"
 #include "core/language/string_table.h"
 #include "core/transfer/existing_file_check.h"
 #include "core/transfer/retry_policy.h"
@@ -304,7 +305,17 @@ CHttpDownload::Attempt CHttpDownload::Outcome(const HttpAnswer& answer) {
     }
     PartValidators::Remove(part);
     m_bComplete = true;
+    KeepSource();
     return {};
+}
+
+// The song's page and licence go into the finished file's tag only after its digests were
+// checked, since the tag changes its bytes, and once it has its name: the tagged copy takes the
+// name in one rename, so the name never holds a half-tagged file, whereas a part tagged in place
+// could be left cut short for the next run to go on with. A tag that cannot be written leaves
+// the download done.
+void CHttpDownload::KeepSource() const {
+    (void)WriteSongSource(m_file.Path(), {m_request.strPageUrl, m_request.strLicenceUrl});
 }
 
 // Answers that cannot hold the whole file (or its rest, when the rest was asked for) end the

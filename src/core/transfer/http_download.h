@@ -82,6 +82,7 @@ private:
     [[nodiscard]] Attempt Outcome(const HttpAnswer& answer);
     [[nodiscard]] Attempt Stalled(StallWatch::Verdict stall) const;
     [[nodiscard]] Attempt WriteFailed(int error);
+    void KeepSource() const;
     [[nodiscard]] bool OnHeaders(const HttpHead& head);
     [[nodiscard]] bool OnWholeFile(const HttpHead& head);
     [[nodiscard]] bool OnRest(const HttpHead& head);

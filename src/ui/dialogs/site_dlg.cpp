@@ -1,15 +1,19 @@
 #include "ui/dialogs/site_dlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/search/archive_query.h"
 #include "core/search/query_url.h"
+#include "core/search/site_library.h"
 #include "ui/dialogs/dialog_controls.h"
 
 namespace vantrel::ui {
@@ -20,6 +24,15 @@ QString Plain(QString label) {
     return label.remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
 }
 
+// The kinds in the order the choice lists them, with the texts that name them.
+constexpr std::pair<SearchSite::Kind, int> kKinds[] = {
+    {SearchSite::Kind::Html, ids::kSiteKindHtml},
+    {SearchSite::Kind::Archive, ids::kSiteKindArchive},
+    {SearchSite::Kind::Openverse, ids::kSiteKindOpenverse},
+    {SearchSite::Kind::Jamendo, ids::kSiteKindJamendo},
+    {SearchSite::Kind::Ccmixter, ids::kSiteKindCcmixter},
+};
+
 }  // namespace
 
 CSiteDlg::CSiteDlg(const LanguagePack& texts, const SearchSites& sites,
@@ -29,15 +42,20 @@ CSiteDlg::CSiteDlg(const LanguagePack& texts, const SearchSites& sites,
     setWindowTitle(text(editing ? ids::kSiteDialogEditTitle : ids::kSiteDialogAddTitle));
     const SearchSite site = editing ? sites.At(*editing) : SearchSite{};
     auto* form = new QFormLayout;
+    m_pForm = form;
+    AddKindChoice(*form, site.kind);
     m_pName = AddField(*form, ids::kSiteNameLabel, "siteName", site.strName);
     m_pHome = AddField(*form, ids::kSiteHomeLabel, "siteHome", site.strHomePage);
     m_pTemplate = AddField(*form, ids::kSiteTemplateLabel, "siteTemplate", site.strQueryTemplate);
     m_pTemplate->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
-    auto* help = new QLabel(text(ids::kSiteTemplateHelp));
-    help->setWordWrap(true);
-    form->addRow(QString(), help);
+    m_pTemplateHelp = new QLabel(text(ids::kSiteTemplateHelp));
+    m_pTemplateHelp->setWordWrap(true);
+    form->addRow(QString(), m_pTemplateHelp);
     m_pPageParam = AddField(*form, ids::kSitePageParamLabel, "sitePageParam", site.strPageParam);
     m_pFollow = AddField(*form, ids::kSiteFollowLabel, "siteFollow", site.strFollowText);
+    m_pRoot = AddField(*form, ids::kSiteRootLabel, "siteRoot", site.strRoot);
+    m_pRoot->setMinimumWidth(m_pTemplate->minimumWidth());
+    m_pClientId = AddField(*form, ids::kSiteClientIdLabel, "siteClientId", site.strClientId);
     m_pEnabled = new QCheckBox(text(ids::kSiteEnabledLabel));
     m_pEnabled->setObjectName(QStringLiteral("siteEnabled"));
     m_pEnabled->setAccessibleName(Plain(m_pEnabled->text()));
@@ -52,7 +70,13 @@ CSiteDlg::CSiteDlg(const LanguagePack& texts, const SearchSites& sites,
     m_pTestAddress->setReadOnly(true);
     m_pTestAddress->setAccessibleName(Plain(testLabel->text()));
     testLabel->setBuddy(m_pTestAddress);
-    connect(m_pTemplate, &QLineEdit::textChanged, this, &CSiteDlg::ShowTestAddress);
+    for (QLineEdit* edit : {m_pTemplate, m_pRoot, m_pClientId})
+        connect(edit, &QLineEdit::textChanged, this, &CSiteDlg::ShowTestAddress);
+    connect(m_pKind, &QComboBox::currentIndexChanged, this, [this] {
+        ShowKindFields();
+        ShowTestAddress();
+    });
+    ShowKindFields();
     ShowTestAddress();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -76,14 +100,54 @@ QLineEdit* CSiteDlg::AddField(QFormLayout& form, int labelId, const char* name,
     return edit;
 }
 
-void CSiteDlg::ShowTestAddress() {
-    m_pTestAddress->setText(QString::fromStdString(
-        ExpandQueryTemplate(m_pTemplate->text().toStdString(), kTestArtist, kTestSong)));
+void CSiteDlg::AddKindChoice(QFormLayout& form, SearchSite::Kind kind) {
+    m_pKind = new QComboBox;
+    m_pKind->setObjectName(QStringLiteral("siteKind"));
+    for (const auto& [each, textId] : kKinds) {
+        m_pKind->addItem(QString::fromStdString(m_texts.LoadLangString(textId)),
+                         static_cast<int>(each));
+        if (each == kind) m_pKind->setCurrentIndex(m_pKind->count() - 1);
+    }
+    auto* label = new QLabel(QString::fromStdString(m_texts.LoadLangString(ids::kSiteKindLabel)));
+    label->setBuddy(m_pKind);
+    m_pKind->setAccessibleName(Plain(label->text()));
+    form.addRow(label, m_pKind);
 }
 
-// An archive site keeps its kind and root; the dialog edits what both kinds share.
+SearchSite::Kind CSiteDlg::Kind() const {
+    return static_cast<SearchSite::Kind>(m_pKind->currentData().toInt());
+}
+
+void CSiteDlg::ShowKindFields() {
+    const bool rooted = HasRoot(Kind());
+    for (QWidget* field :
+         {static_cast<QWidget*>(m_pTemplate), static_cast<QWidget*>(m_pTemplateHelp),
+          static_cast<QWidget*>(m_pPageParam), static_cast<QWidget*>(m_pFollow)})
+        m_pForm->setRowVisible(field, !rooted);
+    m_pForm->setRowVisible(m_pRoot, rooted);
+    m_pForm->setRowVisible(m_pClientId, Kind() == SearchSite::Kind::Jamendo);
+    adjustSize();
+}
+
+// The first address a search of the site as it stands would ask.
+void CSiteDlg::ShowTestAddress() {
+    const SearchSite site = Site();
+    std::string address;
+    if (site.kind == SearchSite::Kind::Html)
+        address = ExpandQueryTemplate(site.strQueryTemplate, kTestArtist, kTestSong);
+    else if (site.kind == SearchSite::Kind::Archive)
+        address = ArchiveQuery::SearchUrl(site.strRoot, kTestArtist, kTestSong, 1);
+    else if (const auto library = LibraryOf(site))
+        address = library->SearchUrl(kTestArtist, kTestSong, 1);
+    m_pTestAddress->setText(QString::fromStdString(address));
+}
+
+// What the dialog does not show (an archive site's item count) stays as the edited site had it.
 SearchSite CSiteDlg::Site() const {
     SearchSite site = m_editing ? m_sites.At(*m_editing) : SearchSite{};
+    site.kind = Kind();
+    site.strRoot = m_pRoot->text().trimmed().toStdString();
+    site.strClientId = m_pClientId->text().trimmed().toStdString();
     site.strName = m_pName->text().trimmed().toStdString();
     site.strHomePage = m_pHome->text().trimmed().toStdString();
     site.strQueryTemplate = m_pTemplate->text().trimmed().toStdString();

@@ -201,6 +201,16 @@ FileChecksums ResultsModel::Checksums(int row) const {
     return m_rows.Rows()[static_cast<size_t>(row)].checksums;
 }
 
+SongInfo ResultsModel::Song(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.Rows().size()) return {};
+    return m_rows.Rows()[static_cast<size_t>(row)].song;
+}
+
+std::string ResultsModel::SiteFileName(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.Rows().size()) return {};
+    return m_rows.Rows()[static_cast<size_t>(row)].strSiteFileName;
+}
+
 QString ResultsModel::Text(int row, int column) const {
     if (row < 0 || static_cast<size_t>(row) >= m_shown.size()) return {};
     const Shown& shown = m_shown[static_cast<size_t>(row)];

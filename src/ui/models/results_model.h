@@ -11,6 +11,7 @@
 #include "core/language/status_words.h"
 #include "core/search/result_rows.h"
 #include "core/transfer/file_checksums.h"
+#include "core/transfer/song_info.h"
 
 namespace vantrel {
 class LanguagePack;
@@ -78,6 +79,10 @@ public:
     [[nodiscard]] QString LicenceUrl(int row) const;
     // Whether the first row's file is a better copy of its song than the second's.
     [[nodiscard]] bool BetterCopy(int row, int than) const;
+    // What the row's site or probe told of its song; nothing outside the rows.
+    [[nodiscard]] SongInfo Song(int row) const;
+    // The site's name for the row's file; empty when its address names it or outside the rows.
+    [[nodiscard]] std::string SiteFileName(int row) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;

@@ -61,6 +61,18 @@ void SongListModel::Fill(Row& row, const SongTags& tags) {
     row.strArtist = ToQt(tags.strArtist);
     row.strAlbum = ToQt(tags.strAlbum);
     row.nSeconds = tags.nSeconds;
+    row.strPageUrl = tags.strPageUrl;
+    row.strLicenceUrl = tags.strLicenceUrl;
+}
+
+QString SongListModel::SourceTip(const Row& row) const {
+    std::string tip;
+    for (const auto& [id, url] : {std::pair{ids::kSongPageTip, &row.strPageUrl},
+                                  std::pair{ids::kSongLicenceTip, &row.strLicenceUrl}}) {
+        if (url->empty()) continue;
+        tip += (tip.empty() ? "" : "\n") + FormatText(m_language.LoadLangString(id), {*url});
+    }
+    return ToQt(tip);
 }
 
 void SongListModel::OnLanguageApplied() {
@@ -92,7 +104,7 @@ QVariant SongListModel::data(const QModelIndex& index, int role) const {
             if (index.column() == kSize)
                 return ToQt(FormatText(m_language.LoadLangString(ids::kBytes),
                                        {std::to_string(row.file.nSize)}));
-            return {};
+            return SourceTip(row);
         default:
             return {};
     }

@@ -59,9 +59,14 @@ private:
         QString strArtist;
         QString strAlbum;
         int nSeconds = 0;
+        // Where a download came from, as its tag keeps it.
+        std::string strPageUrl;
+        std::string strLicenceUrl;
     };
 
     static void Fill(Row& row, const SongTags& tags);
+    // The song's page and licence address, one a line; empty when its tag keeps neither.
+    [[nodiscard]] QString SourceTip(const Row& row) const;
     [[nodiscard]] QVariant Display(const Row& row, int column) const;
     [[nodiscard]] QVariant SortKey(const Row& row, int column) const;
 

@@ -92,12 +92,14 @@ void DownloadPage::Restore() {
 bool DownloadPage::RestoreRow(const KeptDownload& download, bool found) {
     TransferRequest request;
     request.strUrl = download.url;
+    request.strFileName = download.fileName;
     const std::optional<int32_t> slot = m_slots.Start(request, download.musicDir, true);
     if (!slot) return false;
     if (found) m_foundSlots.insert(*slot);
     Download restored;
     restored.state = RowState::kActive;
     restored.url = download.url;
+    restored.told.strFileName = download.fileName;
     restored.musicDir = download.musicDir;
     restored.slot = slot;
     restored.received = download.bytes;
@@ -161,7 +163,9 @@ void DownloadPage::SaveListNow() {
         if (download.slot || download.state == RowState::kDone) continue;
         KeptDownload waiting;
         waiting.url = download.url;
-        waiting.fileName = DownloadSlots::FileNameFromUrl(download.url);
+        TransferRequest named = download.told;
+        named.strUrl = download.url;
+        waiting.fileName = DownloadSlots::SavedFileName(named);
         waiting.musicDir = download.musicDir;
         waiting.partPath = TargetFile::PartPath(download.musicDir, waiting.fileName, download.url);
         kept.push_back(std::move(waiting));
@@ -220,16 +224,22 @@ void DownloadPage::CopyToClipboard(const QString& text) const {
 // A new row with the results row's name and size and zero figures, waiting in the queue; the
 // slot it gets is its hidden ID.
 void DownloadPage::StartDownload(int resultRow) {
+    TransferRequest told;
+    told.strFileName = m_results.SiteFileName(resultRow);
+    told.checksums = m_results.Checksums(resultRow);
+    const SongInfo song = m_results.Song(resultRow);
+    told.strPageUrl = song.strPageUrl;
+    told.strLicenceUrl = song.strLicenceUrl;
     StartUrl(m_results.ItemText(resultRow, kResultUrl).toStdString(), resultRow,
              m_results.ItemText(resultRow, kResultName), m_results.ItemText(resultRow, kResultSize),
-             m_results.Checksums(resultRow));
+             told);
 }
 
 void DownloadPage::StartUrl(const std::string& url, int resultRow, const QString& name,
-                            const QString& size, const FileChecksums& checksums) {
+                            const QString& size, const TransferRequest& told) {
     Download download;
     download.url = url;
-    download.checksums = checksums;
+    download.told = told;
     download.resultRow = resultRow;
     download.musicDir = MusicDir();
     const Ticket ticket = m_nNextTicket++;

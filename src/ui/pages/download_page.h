@@ -117,7 +117,9 @@ private:
         std::optional<int32_t> slot;
         int64_t received = 0;
         int64_t size = -1;
-        FileChecksums checksums;  // what the found file's site told its bytes must give
+        // What the found file's site told: its name for the file, the digests its bytes must
+        // give, the song's page and licence.
+        TransferRequest told;
         std::chrono::steady_clock::time_point started{};
         // Once finished: where the file is, its average rate in bytes a millisecond and when.
         std::string path;
@@ -127,7 +129,7 @@ private:
 
     void StartDownload(int resultRow);
     void StartUrl(const std::string& url, int resultRow, const QString& name, const QString& size,
-                  const FileChecksums& checksums = {});
+                  const TransferRequest& told = {});
     // The downloads the last run left unfinished, as paused rows; part files of downloads no
     // longer listed go, unless a running program holds them.
     void Restore();

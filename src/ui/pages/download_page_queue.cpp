@@ -39,10 +39,9 @@ bool DownloadPage::StartQueued(Ticket ticket) {
         if (resumed) StartRateTimer();
         return resumed;
     }
-    TransferRequest request;
+    TransferRequest request = download->told;
     request.nListItem = download->resultRow;
     request.strUrl = download->url;
-    request.checksums = download->checksums;
     const std::optional<int32_t> slot = m_slots.Start(request, download->musicDir);
     // The slot table has said why it could not start; the row goes, as it never ran.
     const int current = FindRowByTicket(ticket);

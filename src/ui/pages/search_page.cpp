@@ -119,20 +119,20 @@ void SearchPage::ShowProgress() {
 }
 
 void SearchPage::Mp3LinkFound(const std::string& link) {
-    if (const auto request = AddRow(link)) m_probes.Add(*request);
+    if (const auto request = AddRow(FoundFile{.strUrl = link})) m_probes.Add(*request);
 }
 
 void SearchPage::Mp3FileFound(const FoundFile& file) {
-    const auto request = AddRow(file.strUrl);
+    const auto request = AddRow(file);
     if (!request) return;
     (void)m_rows.SetFound(*request, file);
     ShowRow(*request);
     if (!file.size) m_probes.Add(*request);
 }
 
-std::optional<TransferRequest> SearchPage::AddRow(const std::string& link) {
+std::optional<TransferRequest> SearchPage::AddRow(const FoundFile& file) {
     m_repaints.Touch();
-    const auto request = m_rows.Add(link);
+    const auto request = m_rows.Add(file);
     if (!request) return request;
     m_model.Append();
     m_progress.Step();

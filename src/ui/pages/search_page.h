@@ -88,7 +88,7 @@ public:
 private:
     void OnStarted();
     // Lists a reported link as a new row; null when it is dropped.
-    std::optional<TransferRequest> AddRow(const std::string& link);
+    std::optional<TransferRequest> AddRow(const FoundFile& file);
     void ShowCaption();
     // After a stop: the caption, the rows' end states and the status line say so.
     void ShowStopped();

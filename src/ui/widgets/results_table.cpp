@@ -85,6 +85,14 @@ FileChecksums ResultsTable::Checksums(int row) const {
     return m_pRows != nullptr ? m_pRows->Checksums(row) : FileChecksums();
 }
 
+SongInfo ResultsTable::Song(int row) const {
+    return m_pRows != nullptr ? m_pRows->Song(row) : SongInfo();
+}
+
+std::string ResultsTable::SiteFileName(int row) const {
+    return m_pRows != nullptr ? m_pRows->SiteFileName(row) : std::string();
+}
+
 int ResultsTable::FoundRow(const QModelIndex& shown) const {
     const QModelIndex found = m_pFilter->mapToSource(shown);
     return found.isValid() ? found.row() : -1;

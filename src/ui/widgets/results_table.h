@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QTableView>
+#include <string>
 #include <vector>
 
 #include "core/transfer/file_checksums.h"
+#include "core/transfer/song_info.h"
 
 namespace vantrel {
 class LanguagePack;
@@ -47,6 +49,11 @@ public:
     [[nodiscard]] QString ItemText(int row, int column) const;
     // The digests the row's site told its file must have.
     [[nodiscard]] FileChecksums Checksums(int row) const;
+    // What the row's site or probe told of its song (its page and licence among it).
+    [[nodiscard]] SongInfo Song(int row) const;
+    // The site's name for the row's file, which its download is saved under; empty when the
+    // file's address names it.
+    [[nodiscard]] std::string SiteFileName(int row) const;
     // The first selected row from the top of the list, or -1.
     [[nodiscard]] int SelectedRow() const;
     // Selects the row and makes it current; a row the filter hides is not selected.
