@@ -252,6 +252,9 @@ constexpr std::array kStrings = {
           "Jamendo asks for a client id: get one free at https://devportal.jamendo.com/ and enter "
           "it in this site's settings."},
     Entry{61534, "&Client id:"},
+    Entry{61535, "%1 MB/Sec"},
+    Entry{61536, "."},
+    Entry{61537, "Paused"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

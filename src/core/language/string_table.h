@@ -210,6 +210,10 @@ inline constexpr int kLibraryError = 61531;
 inline constexpr int kLibraryRefused = 61532;
 inline constexpr int kJamendoNoClientId = 61533;
 inline constexpr int kSiteClientIdLabel = 61534;
+// Figures of the download rows.
+inline constexpr int kMegaBytesPerSecond = 61535;
+inline constexpr int kDecimalSeparator = 61536;
+inline constexpr int kPaused = 61537;
 }  // namespace ids
 
 }  // namespace vantrel
