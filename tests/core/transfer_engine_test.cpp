@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -204,6 +205,41 @@ TEST(TransferEngineTest, ASlowWriterHoldsUpNoOtherTransfer) {
     disk.Open();
     slow.join();
     EXPECT_EQ(slowReceived, kLength);
+}
+
+// The connection texts ("Connecting to ...") are put into words off the engine thread: a language
+// file being read again, here one whose lookups wait, holds up no transfer on the engine.
+TEST(TransferEngineTest, ASlowLanguageLookupHoldsUpNoTransfer) {
+    test::TestHttpServer server;
+    server.Server().Get("/song.mp3", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(Pattern(0, 1000), "audio/mpeg");
+    });
+    server.Start();
+    test::TempDir languages;
+    test::Gate lookups;
+    std::atomic<bool> lookupWaiting = false;
+    LanguagePack texts(languages.Str() + "/", "English", [&] {
+        lookupWaiting = true;
+        (void)lookups.Wait();
+        return std::chrono::steady_clock::now();
+    });
+    std::vector<std::string> statuses;
+    std::thread slow([&] {
+        HttpSession session(texts, TransferOptions{}, {});
+        HttpSession::Handlers handlers;
+        handlers.status = [&](const std::string& text) { statuses.push_back(text); };
+        handlers.headers = [](const HttpHead&) { return true; };
+        handlers.body = [](const char*, size_t) { return 0; };
+        (void)test::SyncWait(session.Get(server.Url("/song.mp3"), handlers));
+    });
+    while (!lookupWaiting) std::this_thread::yield();
+    Transfers others(TransferEngine::Shared());
+    others.Add(server.Url("/song.mp3"), 1);
+    EXPECT_EQ(others.WaitEnded(1, 10s), std::vector<CURLcode>{CURLE_OK});
+    lookups.Open();
+    slow.join();
+    EXPECT_TRUE(std::ranges::any_of(
+        statuses, [](const std::string& text) { return text.starts_with("Connecting to "); }));
 }
 
 }  // namespace

@@ -402,7 +402,7 @@ void HttpSession::WaitForLimit(std::chrono::steady_clock::time_point until) {
 bool HttpSession::Handle(Delivery& delivery) {
     switch (delivery.kind) {
         case Delivery::Kind::Status:
-            if (m_handlers.status) m_handlers.status(delivery.bytes);
+            if (m_handlers.status) m_handlers.status(StatusText(delivery.statusId, delivery.bytes));
             return true;
         case Delivery::Kind::Headers: {
             const bool want = m_handlers.headers && m_handlers.headers(delivery.head);
@@ -471,7 +471,7 @@ std::string HttpSession::StatusText(int id, const std::string& detail) const {
 
 void HttpSession::PostStatus(int id, const std::string& detail) {
     EngineScope scope(*this);
-    Post({Delivery::Kind::Status, StatusText(id, detail), {}});
+    Post({.kind = Delivery::Kind::Status, .bytes = detail, .statusId = id});
 }
 
 // The callbacks below run on the engine thread.

@@ -101,9 +101,10 @@ private:
     // What the engine thread hands to the delivery run.
     struct Delivery {
         enum class Kind { Status, Headers, Body } kind;
-        std::string bytes;  // the status text or the piece of the body
+        std::string bytes;  // the status text's detail or the piece of the body
         HttpHead head;
         bool paced = false;  // a body piece that has had its wait for the speed limit
+        int statusId = 0;    // the status text, put into words by the delivery run
     };
     enum class Decision { None, Pending, Want, Refuse };
 
@@ -129,7 +130,8 @@ private:
     [[nodiscard]] std::string RedirectTarget(const std::string& url) const;
     void ApplyServerCredentials(const std::string& origin);
     [[nodiscard]] std::string StatusText(int id, const std::string& detail) const;
-    // Queues a connection text for the delivery run.
+    // Queues a connection text for the delivery run, as its id and detail: the language pack
+    // may read its file, which the engine thread never waits for.
     void PostStatus(int id, const std::string& detail);
 
     size_t OnHeader(const char* line, size_t size);
