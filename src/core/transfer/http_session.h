@@ -23,6 +23,7 @@
 #include "core/transfer/stall_watch.h"
 #include "core/transfer/transfer_engine.h"
 #include "core/transfer/transfer_options.h"
+#include "core/transfer/writer_backlog.h"
 
 namespace vantrel {
 
@@ -52,7 +53,8 @@ struct HttpAnswer {
 //
 // The engine thread only queues what arrives; the handlers run on the writer pool, one piece
 // after another, and may wait on the disk without holding up any other transfer. While they
-// fall behind, the engine holds the transfer (its bytes wait in the kernel). The GET is awaited:
+// fall behind, or the writers of all transfers together do (the backlog), the engine holds the
+// transfer (its bytes wait in the kernel). The GET is awaited:
 // the job that awaits it holds no thread meanwhile. The stop token ends a GET at once; a closed
 // pause gate, when given, ends it where it is (it holds no connection while paused) with
 // `paused` set; the speed limit, when given, paces the body; the stall watch, started once the
@@ -75,7 +77,8 @@ public:
     HttpSession(const LanguagePack& texts, const TransferOptions& options, std::stop_token stop,
                 PauseGate* gate = nullptr, SpeedLimit* speedLimit = nullptr,
                 WriterPool& pool = WriterPool::Shared(),
-                TransferEngine& engine = TransferEngine::Shared());
+                TransferEngine& engine = TransferEngine::Shared(),
+                WriterBacklog& backlog = WriterBacklog::Shared());
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
@@ -125,6 +128,8 @@ private:
     void Post(Delivery delivery);
     void Schedule();
     void Release(size_t bytes);
+    // Under the lock: forgets the body bytes not handled, which are dropped.
+    void DropPending();
     void EndTransfer();
     void OnEnded(CURLcode code);
     [[nodiscard]] std::string RedirectTarget(const std::string& url) const;
@@ -156,6 +161,7 @@ private:
     SpeedLimit* m_pSpeedLimit;
     WriterPool& m_pool;
     TransferEngine& m_engine;
+    WriterBacklog& m_backlog;
     CurlEasy m_curl;
     CURLcode m_setup = CURLE_OK;
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> m_requestHeaders{nullptr,
