@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/search/archive_query.h"
+#include "core/search/ascii_text.h"
 
 namespace vantrel::cli {
 
@@ -14,21 +15,14 @@ bool IsHex(std::string_view text, size_t digits) {
            std::ranges::all_of(text, [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
-std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    std::ranges::transform(lowered, lowered.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
-}
-
 }  // namespace
 
 std::optional<FileChecksums> CliChecksums::Parse(std::string_view text) {
     FileChecksums checksums;
     if (text.starts_with("md5=") && IsHex(text.substr(4), 32))
-        checksums.strMd5 = Lowered(text.substr(4));
+        checksums.strMd5 = LowerAscii(text.substr(4));
     else if (text.starts_with("sha1=") && IsHex(text.substr(5), 40))
-        checksums.strSha1 = Lowered(text.substr(5));
+        checksums.strSha1 = LowerAscii(text.substr(5));
     else
         return std::nullopt;
     return checksums;

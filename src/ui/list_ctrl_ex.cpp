@@ -135,9 +135,14 @@ int64_t CListCtrlEx::GetProgressValue(int row, int column) const {
     return ParseLeadingInt64(text.toStdString());
 }
 
+// The cell holds the bytes received, against the row's range, for the bar; a screen reader
+// reads the share of the range instead ("20%").
 int64_t CListCtrlEx::SetProgress(int row, int64_t value) {
     const int64_t previous = GetProgressValue(row, kProgressColumn);
     SetItemText(row, kProgressColumn, QStringLiteral("%1 %").arg(value));
+    const int64_t range = ProgressRange(GetRowId(row));
+    const int64_t percent = range > 0 ? std::clamp<int64_t>(value * 100 / range, 0, 100) : 0;
+    Cell(row, kProgressColumn)->setData(Qt::AccessibleTextRole, QStringLiteral("%1%").arg(percent));
     return previous;
 }
 

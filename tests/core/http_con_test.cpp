@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "core/app/user_agent.h"
 #include "core/language/language_pack.h"
@@ -10,6 +13,7 @@
 #include "support/closed_port.h"
 #include "support/crawl_recorder.h"
 #include "support/gate.h"
+#include "support/paced_file.h"
 #include "support/scripted_http_server.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
@@ -72,13 +76,19 @@ protected:
             m_release.Wait();
             res.set_content("late", "text/html");
         });
+        s.Get("/paced", [this](const httplib::Request&, httplib::Response& res) {
+            test::ServePaced(res, m_valve, 64 << 20);
+        });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("not here", "text/html");
         });
         m_server.Start();
     }
-    void TearDown() override { m_release.Open(); }
+    void TearDown() override {
+        m_release.Open();
+        m_valve.Open();
+    }
 
     struct Fetched {
         bool opened = false;
@@ -104,6 +114,7 @@ protected:
     // Declared before the server, whose handler threads use them until it has stopped.
     test::Gate m_arrived;
     test::Gate m_release;
+    test::Valve m_valve;
     std::atomic<int> m_nAuthRequests = 0;
     test::TestHttpServer m_server;
 };
@@ -219,6 +230,29 @@ TEST_F(HttpConTest, ATrickledHeadEndsAtTheConnectionTimeOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_EQ(connection.FailureText(),
               FormatText(m_pack.LoadLangString(ids::kHeadersTooSlow), {"1"}));
+}
+
+// Six long pages being read hold all the connections the engine gives one host. A search page of
+// that host waits for one of them; its header deadline runs from when its request is sent, so
+// the wait is no "headers too slow".
+TEST_F(HttpConTest, TheHeaderDeadlineStartsWhenAConnectionIsFree) {
+    m_valve.Allow(1 << 20);
+    std::vector<std::unique_ptr<CHTTPCon>> holders;
+    for (int i = 0; i < 6; ++i) {
+        holders.push_back(std::make_unique<CHTTPCon>(m_recorder, m_pack, std::stop_token{}));
+        ASSERT_TRUE(holders.back()->OpenURL(m_server.Url("/paced")));
+    }
+    const CurlTimeouts quick{.connect = 300ms, .stall = 30s};
+    std::packaged_task<Fetched()> search([&] { return Fetch(m_server.Url("/page"), quick); });
+    std::future<Fetched> fetched = search.get_future();
+    std::jthread searcher(std::move(search));
+    // Long past the header deadline, the page still waits for a connection.
+    EXPECT_EQ(fetched.wait_for(quick.connect * 5), std::future_status::timeout);
+    holders.pop_back();
+    ASSERT_EQ(fetched.wait_for(20s), std::future_status::ready);
+    const Fetched page = fetched.get();
+    EXPECT_TRUE(page.opened);
+    EXPECT_TRUE(page.body.starts_with("page body"));
 }
 
 TEST_F(HttpConTest, StopAbortsAFetchInFlight) {

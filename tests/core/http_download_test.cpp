@@ -891,6 +891,26 @@ TEST_F(DownloadTest, DownloadsWaitingForAnAnswerHoldUpNoOther) {
     EXPECT_EQ(Content("ask0.mp3"), "old");
 }
 
+// Clearing a download that waits for "replace?" ends it at once; the answer that comes after is
+// ignored and the file there stays.
+TEST_F(DownloadTest, ClearEndsTheWaitForAnAnswer) {
+    UnansweredQuestions events;
+    const TransferContext context{events, m_texts, m_options};
+    DownloadSlots slots(m_registry, context);
+    m_music.Write("ask.mp3", "old");
+    TransferRequest request;
+    request.nListItem = 4;
+    request.strUrl = m_server.Url("/ask.mp3");
+    const auto slot = slots.Start(request, MusicDir());
+    ASSERT_TRUE(slot);
+    ASSERT_TRUE(events.WaitAsked(1));
+    ASSERT_TRUE(slots.Clear(*slot));
+    EXPECT_TRUE(m_registry.JoinAll(10s));
+    events.AnswerAll(true);
+    EXPECT_TRUE(m_registry.JoinAll(10s));
+    EXPECT_EQ(Content("ask.mp3"), "old");
+}
+
 TEST_F(DownloadTest, ClearAllAndCloseEndEveryWorkerAndNeverLeaveATruncatedSong) {
     for (const bool clearAll : {true, false}) {
         SCOPED_TRACE(clearAll);

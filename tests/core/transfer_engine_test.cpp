@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include "core/app/worker_registry.h"
 #include "core/transfer/http_session.h"
 #include "core/transfer/probe_pool.h"
+#include "core/transfer/writer_backlog.h"
 #include "support/connection_counter.h"
 #include "support/gate.h"
 #include "support/mp3_fixture.h"
@@ -204,6 +206,87 @@ TEST(TransferEngineTest, ASlowWriterHoldsUpNoOtherTransfer) {
     disk.Open();
     slow.join();
     EXPECT_EQ(slowReceived, kLength);
+}
+
+// The connection texts ("Connecting to ...") are put into words off the engine thread: a language
+// file being read again, here one whose lookups wait, holds up no transfer on the engine.
+TEST(TransferEngineTest, ASlowLanguageLookupHoldsUpNoTransfer) {
+    test::TestHttpServer server;
+    server.Server().Get("/song.mp3", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(Pattern(0, 1000), "audio/mpeg");
+    });
+    server.Start();
+    test::TempDir languages;
+    test::Gate lookups;
+    std::atomic<bool> lookupWaiting = false;
+    LanguagePack texts(languages.Str() + "/", "English", [&] {
+        lookupWaiting = true;
+        (void)lookups.Wait();
+        return std::chrono::steady_clock::now();
+    });
+    std::vector<std::string> statuses;
+    std::thread slow([&] {
+        HttpSession session(texts, TransferOptions{}, {});
+        HttpSession::Handlers handlers;
+        handlers.status = [&](const std::string& text) { statuses.push_back(text); };
+        handlers.headers = [](const HttpHead&) { return true; };
+        handlers.body = [](const char*, size_t) { return 0; };
+        (void)test::SyncWait(session.Get(server.Url("/song.mp3"), handlers));
+    });
+    while (!lookupWaiting) std::this_thread::yield();
+    Transfers others(TransferEngine::Shared());
+    others.Add(server.Url("/song.mp3"), 1);
+    EXPECT_EQ(others.WaitEnded(1, 10s), std::vector<CURLcode>{CURLE_OK});
+    lookups.Open();
+    slow.join();
+    EXPECT_TRUE(std::ranges::any_of(
+        statuses, [](const std::string& text) { return text.starts_with("Connecting to "); }));
+}
+
+// Many downloads on a slow disk: once the pieces waiting for the writers of all of them reach the
+// cap, their transfers are held; all go on, whole, once the writers catch up.
+TEST(TransferEngineTest, PiecesWaitingForAllWritersStayUnderTheCap) {
+    constexpr size_t kLength = 4 << 20;
+    constexpr size_t kCap = 1 << 20;
+    constexpr size_t kPiece = 64 << 10;
+    constexpr size_t kDownloads = 8;
+    test::TestHttpServer server;
+    server.Server().Get("/song.mp3", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(Pattern(0, kLength), "audio/mpeg");
+    });
+    server.Start();
+    test::TempDir languages;
+    LanguagePack texts(languages.Str() + "/");
+    WriterBacklog backlog(kCap);
+    test::Gate disk;
+    std::atomic<size_t> whole = 0;
+    std::vector<std::thread> downloads;
+    for (size_t i = 0; i < kDownloads; ++i) {
+        downloads.emplace_back([&] {
+            HttpSession session(texts, TransferOptions{}, {}, nullptr, nullptr,
+                                WriterPool::Shared(), TransferEngine::Shared(), backlog);
+            size_t received = 0;
+            HttpSession::Handlers handlers;
+            handlers.headers = [](const HttpHead&) { return true; };
+            handlers.body = [&](const char*, size_t size) {
+                (void)disk.Wait();
+                received += size;
+                return 0;
+            };
+            const HttpAnswer answer =
+                test::SyncWait(session.Get(server.Url("/song.mp3"), handlers));
+            if (answer.code == CURLE_OK && received == kLength) ++whole;
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (backlog.Holds() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_GT(backlog.Holds(), 0u);
+    EXPECT_LE(backlog.Queued(), kCap + kPiece);
+    disk.Open();
+    for (std::thread& download : downloads) download.join();
+    EXPECT_EQ(whole, kDownloads);
+    EXPECT_EQ(backlog.Queued(), 0u);
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ TEST_F(TransferFiguresTest, SizeRateAndTimeTexts) {
         {FormatRate(m_texts, 1.0), "1.00 KB/Sec"},
         {FormatRate(m_texts, 9.994), "9.99 KB/Sec"},
         {FormatRate(m_texts, 10.0), "10 KB/Sec"},
-        {FormatRate(m_texts, 1234.6), "1235 KB/Sec"},
+        {FormatRate(m_texts, 999.6), "1000 KB/Sec"},
+        {FormatRate(m_texts, 1234.6), "1.21 MB/Sec"},
+        {FormatRate(m_texts, 262144.0), "256 MB/Sec"},
         {FormatDuration(m_texts, 125), "2 min 5 sec"},
         {FormatTimeLeft(m_texts, 0, 0, 100), "0 sec (0 Bytes of 100 Bytes copied)"},
         {FormatTimeLeft(m_texts, 59, 1024, 2048), "59 sec (1.0 KB of 2.0 KB copied)"},
@@ -72,6 +74,26 @@ TEST_F(TransferFiguresTest, TextsComeFromTheLanguageFile) {
     m_dir.Write("English.ini", "[Vantrel]\n121=%1 octets\n32770=%1 Ko/s\n");
     EXPECT_EQ(FormatSize(m_texts, 12), "12 octets");
     EXPECT_EQ(FormatRate(m_texts, 20.0), "20 Ko/s");
+}
+
+// The language's decimal separator in every figure with decimals, whatever its unit.
+TEST_F(TransferFiguresTest, FiguresUseTheLanguagesDecimalSeparator) {
+    m_dir.Write("Francais.ini", "[Vantrel]\n125=%1 Mo\n61536=,\n");
+    const LanguagePack french(m_dir.Str() + "/", "Francais");
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {FormatSize(french, 12), "12 Bytes"},
+        {FormatSize(french, 1536), "1,5 KB"},
+        {FormatSize(french, kMB), "1,00 Mo"},
+        {FormatRate(french, 2.5), "2,50 KB/Sec"},
+        {FormatRate(french, 20.0), "20 KB/Sec"},
+        {FormatRate(french, 2048.0), "2,00 MB/Sec"},
+        {FormatTimeLeft(french, 1, kMB * 3 / 2, 2 * kMB), "1 sec (1,50 Mo of 2,00 Mo copied)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
 TEST_F(TransferFiguresTest, ProgressOncePerWholePercentAndRateOncePerSecond) {

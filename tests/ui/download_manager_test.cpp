@@ -364,7 +364,7 @@ private slots:
         QCOMPARE(list.ItemText(0, 1), QStringLiteral("293.0 KB"));
         QCOMPARE(list.ItemText(0, 2), QStringLiteral("293.0 KB"));
         QCOMPARE(list.ItemText(0, 3), QStringLiteral("100 %"));
-        QVERIFY(list.ItemText(0, 5).endsWith(QStringLiteral("KB/Sec")));
+        QVERIFY(list.ItemText(0, 5).endsWith(QStringLiteral("B/Sec")));
         const QString path = QString::fromStdString((window.MusicDir() / "song.mp3").string());
         const QString file = QUrl::fromLocalFile(path).toString();
         const QString folder = QString::fromStdString(window.MusicDir().string());

@@ -43,6 +43,7 @@ using Page = CPagesWnd::Page;
 constexpr int kWait = 20000;
 constexpr int64_t kSmall = 300'000;
 constexpr int64_t kPaced = 4 * 1024 * 1024;
+constexpr int64_t kBig = 64 * 1024 * 1024;
 
 // The file host: /files/ answers at once, /paced/ as the valve allows, /private/ only with the
 // user "user" and the password "secret", and /broken/ breaks off after its first bytes.
@@ -52,6 +53,14 @@ public:
         auto& server = m_server.Server();
         server.Get("/files/.*", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Pattern(0, kSmall), "audio/mpeg");
+        });
+        server.Get("/big/.*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(kBig, "audio/mpeg",
+                                     [](size_t offset, size_t left, httplib::DataSink& sink) {
+                                         const std::string piece(std::min<size_t>(left, 1 << 20),
+                                                                 static_cast<char>(offset));
+                                         return sink.write(piece.data(), piece.size());
+                                     });
         });
         server.Get("/paced/.*", [this](const httplib::Request&, httplib::Response& res) {
             vantrel::test::ServePaced(res, valve, kPaced);
@@ -106,13 +115,13 @@ public:
 // A frame with its music folder in a temporary folder and found files listed in its results.
 class DownloadWindow {
 public:
-    DownloadWindow() {
+    explicit DownloadWindow(int maxDownloads = vantrel::Settings::kMaxDownloads) {
         fs::create_directories(MusicDir());
         vantrel::Settings settings = vantrel::Settings::Defaults(m_fixture.Services().folder);
         settings.m_strMusicDir = MusicDir().string() + "/";
         settings.m_bPlaySound = false;
-        // Every download of these tests runs at once; the queue has tests of its own.
-        settings.m_nMaxDownloads = vantrel::Settings::kMaxDownloads;
+        // Every download of these tests runs at once, unless a test wants a queue.
+        settings.m_nMaxDownloads = maxDownloads;
         vantrel::SettingsStore(m_fixture.Services().registry).SaveSettings(settings);
         m_fixture.StartFrame();
     }
@@ -238,8 +247,8 @@ private slots:
         QCOMPARE(window.Downloads().rowCount(), 1);
         host.valve.Allow(kPaced / 2);
         CListCtrlEx& list = window.Downloads();
-        QTRY_COMPARE_WITH_TIMEOUT(list.ItemText(0, 2), QString::number(kPaced / 2), kWait);
-        QCOMPARE(list.ItemText(0, 1), QString::number(kPaced));
+        QTRY_COMPARE_WITH_TIMEOUT(list.ItemText(0, 2), QStringLiteral("2.00 MB"), kWait);
+        QCOMPARE(list.ItemText(0, 1), QStringLiteral("4.00 MB"));
         QCOMPARE(list.ItemText(0, 3), QStringLiteral("%1 %").arg(kPaced / 2));
         QCOMPARE(list.ProgressRange(list.GetRowId(0)), kPaced);
 
@@ -252,12 +261,57 @@ private slots:
         host.valve.Open();
         const int64_t sent = host.valve.sent;
         QTest::qWait(300);  // an interval in which a running download would have grown
-        QCOMPARE(list.ItemText(0, 2), QString::number(kPaced / 2));
+        QCOMPARE(list.ItemText(0, 2), QStringLiteral("2.00 MB"));
         QVERIFY(host.valve.sent - sent <= 4 * 1024 * 1024);
 
         window.RightClickRow(list, 0, cmd::kRowResume);
         QTRY_VERIFY_WITH_TIMEOUT(window.AllDone(), kWait);
         QVERIFY(window.Content("long.mp3") == Pattern(0, kPaced));
+    }
+
+    // Every row reads in units: a running row its size and bytes received in one unit scale, a
+    // queued row no figures, a paused row "Paused" without a rate, a fast finished row its rate
+    // in MB/Sec; the progress bar tells a screen reader the percentage.
+    void rowsReadInUnitsAndSayWhereTheyStand() {
+        FileHost host;
+        DownloadWindow window(1);
+        const int first = window.List({host.Url("/paced/slow.mp3"), host.Url("/big/fast.mp3")});
+        window.DownloadRow(first);
+        window.DownloadRow(first + 1);
+        CListCtrlEx& list = window.Downloads();
+        QCOMPARE(list.rowCount(), 2);
+        const auto text = [&list](int row, int column) { return list.ItemText(row, column); };
+        const auto spoken = [&list](int row) {
+            return list.item(row, 3)->data(Qt::AccessibleTextRole).toString();
+        };
+
+        host.valve.Allow(kPaced / 2);
+        QTRY_COMPARE_WITH_TIMEOUT(text(0, 2), QStringLiteral("2.00 MB"), kWait);
+        QCOMPARE(text(0, 1), QStringLiteral("4.00 MB"));
+        QCOMPARE(spoken(0), QStringLiteral("50%"));
+        QCOMPARE(text(1, 4), QStringLiteral("Queued"));
+        QCOMPARE(text(1, 2), QString());
+        QCOMPARE(text(1, 5), QString());
+
+        window.Pages().ShowDownloadPage();
+        window.ClickRow(list, 0);
+        window.Frame().OnCommand(cmd::kCancelDownload);
+        QCOMPARE(text(0, 4), QStringLiteral("Paused"));
+        QCOMPARE(text(0, 5), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(text(1, 4).startsWith(QStringLiteral("Done ")), kWait);
+        QCOMPARE(text(1, 1), QStringLiteral("64.00 MB"));
+        QCOMPARE(text(1, 2), QStringLiteral("64.00 MB"));
+        QVERIFY2(text(1, 5).endsWith(QStringLiteral(" MB/Sec")), qPrintable(text(1, 5)));
+        QCOMPARE(spoken(1), QStringLiteral("100%"));
+        QCOMPARE(text(0, 4), QStringLiteral("Paused"));
+        QCOMPARE(text(0, 2), QStringLiteral("2.00 MB"));
+
+        host.valve.Open();
+        window.RightClickRow(list, 0, cmd::kRowResume);
+        QTRY_VERIFY_WITH_TIMEOUT(window.AllDone(), kWait);
+        QCOMPARE(text(0, 1), QStringLiteral("4.00 MB"));
+        QCOMPARE(text(0, 2), QStringLiteral("4.00 MB"));
+        QCOMPARE(spoken(0), QStringLiteral("100%"));
     }
 
     // Clear and Clear all stop the workers, delete their part files and free their slots.
@@ -509,10 +563,10 @@ private slots:
             QVERIFY(window.Slots().IsPaused(list.GetRowId(i)));
             // A row that had received bytes reads as before the restart: the file's size and
             // its share received.
-            const qint64 received = list.ItemText(i, 2).toLongLong();
+            const qint64 received = list.GetProgressValue(i, 3);
             if (received == 0) continue;
             ++withBytes;
-            QCOMPARE(list.ItemText(i, 1), QString::number(kPaced));
+            QCOMPARE(list.ItemText(i, 1), QStringLiteral("4.00 MB"));
             QCOMPARE(list.ItemText(i, 3), QStringLiteral("%1 %").arg(received));
             QCOMPARE(list.ProgressRange(list.GetRowId(i)), kPaced);
         }

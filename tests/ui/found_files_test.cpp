@@ -101,7 +101,7 @@ private slots:
         CListCtrlEx& downloads = frame.Pages().List(CPagesWnd::kDownloadPage);
         QCOMPARE(downloads.rowCount(), 1);
         QCOMPARE(downloads.ItemText(0, 0), QStringLiteral("killed.mp3"));
-        QCOMPARE(downloads.ItemText(0, 2), QStringLiteral("14"));
+        QCOMPARE(downloads.ItemText(0, 2), QStringLiteral("14 Bytes"));
         QVERIFY(frame.Pages().Downloads().Slots().IsPaused(downloads.GetRowId(0)));
         QVERIFY(downloads.item(0, 0)->toolTip().startsWith(QStringLiteral("Found unfinished")));
 

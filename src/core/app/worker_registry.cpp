@@ -35,11 +35,11 @@ std::optional<WorkerId> WorkerRegistry::Start(Work work) {
     ReapLocked(reaped);
     const WorkerId id = m_nextId++;
     try {
-        m_workers.emplace(
-            id, std::jthread([this, id, work = std::move(work)](std::stop_token stop) {
-                work(stop);
-                Finished(id);
-            }));
+        m_workers.emplace(id,
+                          std::jthread([this, id, work = std::move(work)](std::stop_token stop) {
+                              work(stop);
+                              Finished(id);
+                          }));
     } catch (const std::system_error&) {
         return std::nullopt;  // the system has no thread to spare: the work is refused
     }
@@ -75,16 +75,27 @@ void WorkerRegistry::Finished(WorkerId id) {
     m_changed.notify_all();
 }
 
+// The stops are asked outside the lock: a stop callback may end its job at once, which then
+// reports its end to the registry.
 void WorkerRegistry::RequestStop(WorkerId id) {
-    std::lock_guard lock(m_mutex);
-    if (auto it = m_workers.find(id); it != m_workers.end()) it->second.request_stop();
-    if (auto it = m_jobs.find(id); it != m_jobs.end()) it->second.request_stop();
+    std::vector<std::stop_source> stops;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_workers.find(id); it != m_workers.end())
+            stops.push_back(it->second.get_stop_source());
+        if (auto it = m_jobs.find(id); it != m_jobs.end()) stops.push_back(it->second);
+    }
+    for (std::stop_source& stop : stops) stop.request_stop();
 }
 
 void WorkerRegistry::RequestStopAll() {
-    std::lock_guard lock(m_mutex);
-    for (auto& [id, worker] : m_workers) worker.request_stop();
-    for (auto& [id, job] : m_jobs) job.request_stop();
+    std::vector<std::stop_source> stops;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [id, worker] : m_workers) stops.push_back(worker.get_stop_source());
+        for (auto& [id, job] : m_jobs) stops.push_back(job);
+    }
+    for (std::stop_source& stop : stops) stop.request_stop();
 }
 
 void WorkerRegistry::Close() {

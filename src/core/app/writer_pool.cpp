@@ -1,5 +1,6 @@
 #include "core/app/writer_pool.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace vantrel {
@@ -9,7 +10,7 @@ WriterPool::WriterPool(size_t threads) {
         for (size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { Run(); });
     } catch (const std::system_error&) {
         // Fewer threads serve as well, only slower; none would run nothing, so the calling
-        // thread is never left waiting for work that cannot run: see Post.
+        // thread is never left waiting for work that cannot run: see Post and At.
     }
 }
 
@@ -35,11 +36,17 @@ void WriterPool::Post(Work work) {
 }
 
 WriterPool::TimerId WriterPool::At(Clock::time_point when, Work work) {
-    std::lock_guard lock(m_mutex);
-    const TimerId id = m_nextTimer++;
-    if (m_bClosed) return id;
-    m_timers.emplace(when, std::make_pair(id, std::move(work)));
-    m_changed.notify_one();
+    TimerId id = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        id = m_nextTimer++;
+        if (!m_bClosed && !m_threads.empty()) {
+            m_timers.emplace(when, std::make_pair(id, std::move(work)));
+            m_changed.notify_one();
+            return id;
+        }
+    }
+    work();
     return id;
 }
 
@@ -56,17 +63,23 @@ void WriterPool::Cancel(TimerId id) {
 
 void WriterPool::Close() {
     std::vector<std::thread> threads;
+    std::multimap<Clock::time_point, std::pair<TimerId, Work>> timers;
     {
         std::lock_guard lock(m_mutex);
         m_bClosed = true;
-        threads.swap(m_threads);
+        timers.swap(m_timers);
+        if (!OwnThread()) threads.swap(m_threads);
         m_changed.notify_all();
     }
-    for (std::thread& thread : threads) {
-        if (thread.get_id() != std::this_thread::get_id()) thread.join();
-    }
-    std::lock_guard lock(m_mutex);
-    m_timers.clear();
+    for (auto& [when, timer] : timers) timer.second();
+    for (std::thread& thread : threads) thread.join();
+}
+
+// Under the lock.
+bool WriterPool::OwnThread() const {
+    return std::any_of(m_threads.begin(), m_threads.end(), [](const std::thread& thread) {
+        return thread.get_id() == std::this_thread::get_id();
+    });
 }
 
 void WriterPool::Run() {

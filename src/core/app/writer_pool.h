@@ -37,12 +37,16 @@ public:
     // The program's pool, started at its first use; each main closes it after the engine.
     [[nodiscard]] static WriterPool& Shared();
 
+    // Without a thread to run it (none could be made, or the pool is closed), the work runs on
+    // the caller's thread rather than never.
     void Post(Work work);
-    // Runs `work` once `when` has come, unless cancelled before.
+    // Runs `work` once `when` has come, unless cancelled before; without a thread, at once on the
+    // caller's thread, as nothing could wait for its time.
     TimerId At(Clock::time_point when, Work work);
     void Cancel(TimerId id);
-    // Runs the work queued and due, refuses new work, then joins the threads. Timers still
-    // waiting are dropped.
+    // Refuses new work, runs the work queued and the timers still waiting (early: no sleep on
+    // the pool is left waiting for ever), then joins the threads. From one of the pool's own
+    // threads it joins none: its owner's later Close, or the destructor, does.
     void Close();
 
     // Resumes the awaiting coroutine on the pool after `span`, or at once on a stop: true when
@@ -52,6 +56,7 @@ public:
 
 private:
     void Run();
+    [[nodiscard]] bool OwnThread() const;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -271,6 +271,9 @@ constexpr std::array kStrings = {
     Entry{61587, "Address &root:"},
     Entry{61588, "Song page: %1"},
     Entry{61589, "Licence: %1"},
+    Entry{61535, "%1 MB/Sec"},
+    Entry{61536, "."},
+    Entry{61537, "Paused"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

@@ -230,6 +230,10 @@ inline constexpr int kSiteKindCcmixter = 61586;
 inline constexpr int kSiteRootLabel = 61587;
 inline constexpr int kSongPageTip = 61588;
 inline constexpr int kSongLicenceTip = 61589;
+// Figures of the download rows.
+inline constexpr int kMegaBytesPerSecond = 61535;
+inline constexpr int kDecimalSeparator = 61536;
+inline constexpr int kPaused = 61537;
 }  // namespace ids
 
 }  // namespace vantrel

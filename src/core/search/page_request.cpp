@@ -49,6 +49,7 @@ bool PageRequest::Send(const std::string& url, const std::vector<std::string>& h
     {
         std::lock_guard lock(m_transfer.Mutex());
         m_bHeadComplete = m_bHeld = false;
+        m_sentAt.reset();
         m_nHeadStatus = 0;
         m_receivedLines.clear();
         m_pending.clear();
@@ -65,20 +66,40 @@ bool PageRequest::Send(const std::string& url, const std::vector<std::string>& h
     if (code == CURLE_OK) code = curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
     if (code == CURLE_OK) code = curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
     if (code == CURLE_OK) code = curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    if (code == CURLE_OK) code = curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &OnRequestSent);
+    if (code == CURLE_OK) code = curl_easy_setopt(h, CURLOPT_PREREQDATA, this);
     if (code != CURLE_OK || !m_transfer.Start(h)) return false;
     m_bStarted = true;
-    const bool head = WaitFor([this] { return m_bHeadComplete; }, Clock::now() + m_headTimeout);
-    if (head) {
+    if (WaitForHead()) {
         std::lock_guard lock(m_transfer.Mutex());
         m_nStatus = m_nHeadStatus;
         m_headerLines = m_receivedLines;
         return true;
     }
-    if (!m_stop.stop_requested() && !m_transfer.Ended()) {
+    bool ended = false;
+    {
+        std::lock_guard lock(m_transfer.Mutex());
+        ended = m_transfer.Ended();
+    }
+    if (!m_stop.stop_requested() && !ended) {
         m_bHeadTimedOut = true;
         EndWith(CURLE_OPERATION_TIMEDOUT);
     }
     return false;
+}
+
+// The request first waits for a connection to the host, for as long as the engine's other
+// transfers hold them; the header deadline starts once the request is sent.
+bool PageRequest::WaitForHead() {
+    if (!WaitFor([this] { return m_bHeadComplete || m_sentAt.has_value(); }, std::nullopt))
+        return false;
+    std::optional<Clock::time_point> deadline;
+    {
+        std::lock_guard lock(m_transfer.Mutex());
+        if (m_bHeadComplete) return true;
+        deadline = *m_sentAt + m_headTimeout;
+    }
+    return WaitFor([this] { return m_bHeadComplete; }, deadline);
 }
 
 bool PageRequest::WaitFor(const std::function<bool()>& ready,
@@ -144,6 +165,15 @@ size_t PageRequest::OnHeader(char* data, size_t size, size_t count, void* self) 
         request->m_receivedLines.emplace_back(line);
     }
     return size * count;
+}
+
+// Called each time the request goes out on a connection, new or kept.
+int PageRequest::OnRequestSent(void* self, char*, char*, int, int) {
+    auto* request = static_cast<PageRequest*>(self);
+    std::lock_guard lock(request->m_transfer.Mutex());
+    request->m_sentAt = Clock::now();
+    request->m_transfer.Notify();
+    return CURL_PREREQFUNC_OK;
 }
 
 // Holds at most about kMaxPending bytes; beyond that libcurl keeps the piece and stops reading

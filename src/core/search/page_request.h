@@ -30,7 +30,8 @@ public:
     // Sends a GET for `url` with the extra header lines and waits for the response's head,
     // dropping any earlier request. False when no head arrived: no connection, a time-out, a
     // stop, or an address libcurl refuses. The whole head must arrive within the connection
-    // time-out, so a server that trickles its header lines cannot hold the crawl for ever.
+    // time-out of the request being sent, so a server that trickles its header lines cannot
+    // hold the crawl for ever; waiting for a free connection to the host is not counted.
     [[nodiscard]] bool Send(const std::string& url, const std::vector<std::string>& headers);
     [[nodiscard]] long Status() const { return m_nStatus; }
     // The value of the response's first header of that name (any case), blanks trimmed.
@@ -50,11 +51,14 @@ private:
 
     // Waits until `ready` holds or the transfer has ended; true when `ready` holds.
     bool WaitFor(const std::function<bool()>& ready, std::optional<Clock::time_point> deadline);
+    // Waits for the response's head; true when it arrived.
+    bool WaitForHead();
     // Ends the transfer with `result` unless it ended on its own.
     void EndWith(CURLcode result);
     void Detach();
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
+    static int OnRequestSent(void* self, char*, char*, int, int);
 
     CurlEasy m_easy;
     std::chrono::milliseconds m_headTimeout;
@@ -67,6 +71,7 @@ private:
     CURLcode m_result = CURLE_OK;
     std::vector<std::string> m_headerLines;
     // Shared with the engine thread under the transfer's lock.
+    std::optional<Clock::time_point> m_sentAt;  // when the request went out on a connection
     bool m_bHeadComplete = false;
     bool m_bHeld = false;
     long m_nHeadStatus = 0;

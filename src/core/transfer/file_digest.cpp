@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <fstream>
+
+#include "core/search/ascii_text.h"
 
 namespace vantrel {
 
@@ -35,10 +36,7 @@ std::string DigestOf(EVP_MD_CTX* context) {
 
 // An expected digest matches when it is not given or equals the computed one in any case.
 bool SameDigest(const std::string& expected, const std::string& actual) {
-    return expected.empty() ||
-           std::ranges::equal(expected, actual, [](unsigned char a, unsigned char b) {
-               return std::tolower(a) == std::tolower(b);
-           });
+    return expected.empty() || SameAsciiNoCase(expected, actual);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ std::string ResolveUrl(const std::string& base, const std::string& reference) {
 
 HttpSession::HttpSession(const LanguagePack& texts, const TransferOptions& options,
                          std::stop_token stop, PauseGate* gate, SpeedLimit* speedLimit,
-                         WriterPool& pool, TransferEngine& engine)
+                         WriterPool& pool, TransferEngine& engine, WriterBacklog& backlog)
     : m_texts(texts),
       m_options(options),
       m_stop(stop),
@@ -105,6 +105,7 @@ HttpSession::HttpSession(const LanguagePack& texts, const TransferOptions& optio
       m_pSpeedLimit(speedLimit),
       m_pool(pool),
       m_engine(engine),
+      m_backlog(backlog),
       m_curl(stop, CurlTimeouts{options.connectTimeout, options.stallTimeout}) {
     m_setup = m_curl.Valid() ? Setup() : CURLE_FAILED_INIT;
 }
@@ -327,7 +328,7 @@ void HttpSession::ResetGet() {
     m_head.Reset();
     m_bResolving = m_bDraining = false;
     m_deliveries.clear();
-    m_nPending = 0;
+    DropPending();
     m_decision = Decision::None;
     m_bDelivering = m_bRunNeeded = m_bDropping = false;
     m_bHeld = m_bWasHeld = m_bConnected = false;
@@ -349,7 +350,7 @@ void HttpSession::Deliver() {
         std::unique_lock lock(m_mutex);
         if (m_bDropping || m_stop.stop_requested()) {
             m_deliveries.clear();
-            m_nPending = 0;
+            DropPending();
         }
         if (m_deliveries.empty()) {
             m_bDelivering = false;
@@ -402,7 +403,7 @@ void HttpSession::WaitForLimit(std::chrono::steady_clock::time_point until) {
 bool HttpSession::Handle(Delivery& delivery) {
     switch (delivery.kind) {
         case Delivery::Kind::Status:
-            if (m_handlers.status) m_handlers.status(delivery.bytes);
+            if (m_handlers.status) m_handlers.status(StatusText(delivery.statusId, delivery.bytes));
             return true;
         case Delivery::Kind::Headers: {
             const bool want = m_handlers.headers && m_handlers.headers(delivery.head);
@@ -437,18 +438,25 @@ bool HttpSession::TakeBody(const std::string& bytes) {
 // Under the lock: the handlers took these bytes; a held transfer goes on as soon as there is
 // room again, so the engine refills the queue before the handlers have emptied it.
 void HttpSession::Release(size_t bytes) {
-    m_nPending -= std::min(bytes, m_nPending);
+    bytes = std::min(bytes, m_nPending);
+    m_backlog.Release(bytes);
+    m_nPending -= bytes;
     if (m_bHeld && m_nPending < kMaxPending) {
         m_bHeld = false;
         m_engine.Unpause(m_id);
     }
 }
 
+void HttpSession::DropPending() {
+    m_backlog.Release(m_nPending);
+    m_nPending = 0;
+}
+
 void HttpSession::EndTransfer() {
     std::lock_guard lock(m_mutex);
     m_bDropping = true;
     m_deliveries.clear();
-    m_nPending = 0;
+    DropPending();
     if (!m_bEnded && m_id != 0) m_engine.Cancel(m_id);
 }
 
@@ -471,13 +479,14 @@ std::string HttpSession::StatusText(int id, const std::string& detail) const {
 
 void HttpSession::PostStatus(int id, const std::string& detail) {
     EngineScope scope(*this);
-    Post({Delivery::Kind::Status, StatusText(id, detail), {}});
+    Post({.kind = Delivery::Kind::Status, .bytes = detail, .statusId = id});
 }
 
 // The callbacks below run on the engine thread.
 
 void HttpSession::OnEnded(CURLcode code) {
     EngineScope scope(*this);
+    m_backlog.Forget(m_engine, m_id);
     m_bEnded = true;
     m_result = code;
     if (!std::exchange(m_bDelivering, true)) m_bRunNeeded = true;
@@ -543,10 +552,11 @@ size_t HttpSession::OnBody(const char* data, size_t size) {
             break;
     }
     if (m_bStoppedAtEnd || m_bPaused || m_nWriteError != 0) return 0;
-    if (m_nPending >= kMaxPending) {
+    if (m_nPending >= kMaxPending || !m_backlog.Take(size, m_engine, m_id)) {
         m_bHeld = m_bWasHeld = true;
         return CURL_WRITEFUNC_PAUSE;
     }
+    m_bHeld = false;
     m_nPending += size;
     Post({Delivery::Kind::Body, std::string(data, size), {}});
     return size;

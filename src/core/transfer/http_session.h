@@ -23,6 +23,7 @@
 #include "core/transfer/stall_watch.h"
 #include "core/transfer/transfer_engine.h"
 #include "core/transfer/transfer_options.h"
+#include "core/transfer/writer_backlog.h"
 
 namespace vantrel {
 
@@ -52,7 +53,8 @@ struct HttpAnswer {
 //
 // The engine thread only queues what arrives; the handlers run on the writer pool, one piece
 // after another, and may wait on the disk without holding up any other transfer. While they
-// fall behind, the engine holds the transfer (its bytes wait in the kernel). The GET is awaited:
+// fall behind, or the writers of all transfers together do (the backlog), the engine holds the
+// transfer (its bytes wait in the kernel). The GET is awaited:
 // the job that awaits it holds no thread meanwhile. The stop token ends a GET at once; a closed
 // pause gate, when given, ends it where it is (it holds no connection while paused) with
 // `paused` set; the speed limit, when given, paces the body; the stall watch, started once the
@@ -75,7 +77,8 @@ public:
     HttpSession(const LanguagePack& texts, const TransferOptions& options, std::stop_token stop,
                 PauseGate* gate = nullptr, SpeedLimit* speedLimit = nullptr,
                 WriterPool& pool = WriterPool::Shared(),
-                TransferEngine& engine = TransferEngine::Shared());
+                TransferEngine& engine = TransferEngine::Shared(),
+                WriterBacklog& backlog = WriterBacklog::Shared());
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
@@ -101,9 +104,10 @@ private:
     // What the engine thread hands to the delivery run.
     struct Delivery {
         enum class Kind { Status, Headers, Body } kind;
-        std::string bytes;  // the status text or the piece of the body
+        std::string bytes;  // the status text's detail or the piece of the body
         HttpHead head;
         bool paced = false;  // a body piece that has had its wait for the speed limit
+        int statusId = 0;    // the status text, put into words by the delivery run
     };
     enum class Decision { None, Pending, Want, Refuse };
 
@@ -124,12 +128,15 @@ private:
     void Post(Delivery delivery);
     void Schedule();
     void Release(size_t bytes);
+    // Under the lock: forgets the body bytes not handled, which are dropped.
+    void DropPending();
     void EndTransfer();
     void OnEnded(CURLcode code);
     [[nodiscard]] std::string RedirectTarget(const std::string& url) const;
     void ApplyServerCredentials(const std::string& origin);
     [[nodiscard]] std::string StatusText(int id, const std::string& detail) const;
-    // Queues a connection text for the delivery run.
+    // Queues a connection text for the delivery run, as its id and detail: the language pack
+    // may read its file, which the engine thread never waits for.
     void PostStatus(int id, const std::string& detail);
 
     size_t OnHeader(const char* line, size_t size);
@@ -154,6 +161,7 @@ private:
     SpeedLimit* m_pSpeedLimit;
     WriterPool& m_pool;
     TransferEngine& m_engine;
+    WriterBacklog& m_backlog;
     CurlEasy m_curl;
     CURLcode m_setup = CURLE_OK;
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> m_requestHeaders{nullptr,

@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/search/ascii_text.h"
+
 namespace vantrel {
 namespace {
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
     return text.size() >= lowerPrefix.size() &&
-           std::equal(lowerPrefix.begin(), lowerPrefix.end(), text.begin(),
-                      [](char lower, char c) { return LowerAscii(c) == lower; });
+           SameAsciiNoCase(text.substr(0, lowerPrefix.size()), lowerPrefix);
 }
 
 std::string_view Trim(std::string_view text) {
@@ -64,8 +61,7 @@ ResponseHead::Line ResponseHead::Add(std::string_view line) {
     } else if (StartsWithNoCase(line, "retry-after:")) {
         m_head.retryAfter = Printable(Trim(line.substr(12)));
     } else if (StartsWithNoCase(line, "content-encoding:")) {
-        std::string encoding(Trim(line.substr(17)));
-        std::transform(encoding.begin(), encoding.end(), encoding.begin(), LowerAscii);
+        const std::string encoding = LowerAscii(Trim(line.substr(17)));
         m_head.contentEncoding = encoding == "identity" ? std::string() : encoding;
     }
     return Line::Field;

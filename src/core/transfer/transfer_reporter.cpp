@@ -64,9 +64,12 @@ void TransferReporter::ShowMessage(const std::string& text) {
 
 Task<bool> TransferReporter::AskYesNo(std::string text) {
     if (Stopped()) co_return false;
-    const bool yes = co_await Reply<bool>(m_pool, [this, &text](Reply<bool>::Answer answer) {
-        m_events.AskYesNoThen(text, std::move(answer));
-    });
+    const bool yes = co_await Reply<bool>(
+        m_pool,
+        [this, &text](Reply<bool>::Answer answer) {
+            m_events.AskYesNoThen(text, std::move(answer));
+        },
+        m_stop);
     co_return yes && !Stopped();
 }
 
@@ -77,14 +80,17 @@ Task<bool> TransferReporter::AskCredentials(std::string& user, std::string& pass
         std::string password;
     };
     if (Stopped()) co_return false;
-    Given reply = co_await Reply<Given>(m_pool, [&](Reply<Given>::Answer answer) {
-        m_events.AskCredentialsThen(
-            m_request, user, password,
-            [answer = std::move(answer)](bool given, const std::string& name,
-                                         const std::string& secret) {
-                answer(Given{given, name, secret});
-            });
-    });
+    Given reply = co_await Reply<Given>(
+        m_pool,
+        [&](Reply<Given>::Answer answer) {
+            m_events.AskCredentialsThen(
+                m_request, user, password,
+                [answer = std::move(answer)](bool given, const std::string& name,
+                                             const std::string& secret) {
+                    answer(Given{given, name, secret});
+                });
+        },
+        m_stop);
     if (!reply.given || Stopped()) co_return false;
     user = std::move(reply.user);
     password = std::move(reply.password);

@@ -13,6 +13,7 @@
 #include "core/app/music_folder.h"
 #include "core/language/string_table.h"
 #include "core/transfer/target_file.h"
+#include "core/transfer/transfer_figures.h"
 #include "core/transfer/unfinished_parts.h"
 #include "ui/dialogs/options_dlg.h"
 #include "ui/image_list.h"
@@ -104,9 +105,8 @@ bool DownloadPage::RestoreRow(const KeptDownload& download, bool found) {
     restored.slot = slot;
     restored.received = download.bytes;
     restored.size = download.size;
-    const int row = AddRow(m_nNextTicket++, std::move(restored), ToQt(download.fileName),
-                           QStringLiteral("0"), download.bytes);
-    if (found) m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(FoundText()));
+    const int row =
+        AddRow(m_nNextTicket++, std::move(restored), ToQt(download.fileName), QString());
     ShowKeptFigures(row, download);
     return true;
 }
@@ -121,20 +121,48 @@ void DownloadPage::ShowKeptFigures(int row, const KeptDownload& kept) {
     if (kept.size >= 0) {
         m_slots.SetSize(m_downloads.GetRowId(row), kept.size);
         m_downloads.SetProgressRange(m_downloads.GetRowId(row), kept.size);
-        m_downloads.SetItemText(row, kSizeColumn, QString::number(kept.size));
     }
     (void)m_downloads.SetProgress(row, kept.bytes);
+    ShowSizes(row);
+    ShowPaused(row);
     ShowState(row);
 }
 
-int DownloadPage::AddRow(Ticket ticket, Download download, const QString& name, const QString& size,
-                         int64_t received) {
+// The size and the bytes received in the size's unit ("0.81 MB", "1.91 MB"); an unknown size
+// leaves its cell as it is (the results row's, or empty).
+void DownloadPage::ShowSizes(int row) {
+    const Download* download = DownloadOf(row);
+    if (download == nullptr) return;
+    const LanguagePack& texts = m_services.language;
+    const auto received = static_cast<uint64_t>(std::max<int64_t>(0, download->received));
+    if (download->size >= 0) {
+        const auto size = static_cast<uint64_t>(download->size);
+        m_downloads.SetItemText(row, kSizeColumn, ToQt(FormatSize(texts, size)));
+        m_downloads.SetItemText(row, kReceivedColumn,
+                                ToQt(FormatSizeIn(texts, received, std::max(size, received))));
+    } else {
+        m_downloads.SetItemText(row, kReceivedColumn, ToQt(FormatSize(texts, received)));
+    }
+}
+
+// A paused row says so where a running one shows its time left, and shows no rate.
+void DownloadPage::ShowPaused(int row) {
+    const Download* download = DownloadOf(row);
+    if (download == nullptr || !download->slot || !m_slots.IsPaused(*download->slot)) return;
+    m_downloads.SetItemText(row, kTimeLeftColumn,
+                            ToQt(m_foundSlots.contains(*download->slot)
+                                     ? FoundText()
+                                     : m_services.language.LoadLangString(ids::kPaused)));
+    m_downloads.SetItemText(row, kRateColumn, QString());
+}
+
+int DownloadPage::AddRow(Ticket ticket, Download download, const QString& name,
+                         const QString& size) {
     const int32_t slot = download.slot.value_or(-1);
     m_downloads.SetProgressRange(slot, CListCtrlEx::kDefaultRange);
-    const int row =
-        m_downloads.InsertRow(m_downloads.rowCount(), ImageList::kBusy,
-                              {name, size, QString::number(received), QStringLiteral("0%"),
-                               QStringLiteral("0"), QStringLiteral("0"), QString::number(slot)});
+    const int row = m_downloads.InsertRow(
+        m_downloads.rowCount(), ImageList::kBusy,
+        {name, size, QString(), QStringLiteral("0%"), QString(), QString(), QString::number(slot)});
     m_downloads.item(row, 0)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(ticket));
     m_rows.emplace(ticket, std::move(download));
     return row;
@@ -243,7 +271,7 @@ void DownloadPage::StartUrl(const std::string& url, int resultRow, const QString
     download.resultRow = resultRow;
     download.musicDir = MusicDir();
     const Ticket ticket = m_nNextTicket++;
-    ShowStateText(AddRow(ticket, std::move(download), name, size, 0));
+    ShowStateText(AddRow(ticket, std::move(download), name, size));
     m_queue.Add(ticket);
     if (const int row = FindRowByTicket(ticket); row >= 0) ShowState(row);
     SaveList();
@@ -343,6 +371,7 @@ void DownloadPage::OnCancelSelected() {
     if (download->state == RowState::kWaiting) {
         Hold(row);
     } else if (download->slot && m_slots.Cancel(*download->slot)) {
+        ShowPaused(row);
         ShowState(row);
         m_queue.Ended(TicketOf(row));
     }
@@ -379,6 +408,7 @@ void DownloadPage::OnCancelAll() {
             Hold(row);
     m_slots.CancelAll();
     for (int row = 0; row < m_downloads.rowCount(); ++row) {
+        ShowPaused(row);
         ShowState(row);
         m_queue.Ended(TicketOf(row));
     }
@@ -419,9 +449,9 @@ void DownloadPage::DownloadSize(const TransferRequest& request, int64_t size) {
     const int row = RowOf(request);
     if (row < 0) return;
     m_downloads.SetProgressRange(request.nSlot, size);
-    m_downloads.SetItemText(row, kSizeColumn, QString::number(size));
     m_slots.SetSize(request.nSlot, size);
     if (Download* download = DownloadOf(row)) download->size = size;
+    ShowSizes(row);
     SaveList();
 }
 
@@ -430,20 +460,20 @@ void DownloadPage::DownloadProgress(const TransferRequest& request, int64_t rece
     const int row = RowOf(request);
     if (row < 0) return;
     (void)m_downloads.SetProgress(row, received);
-    m_downloads.SetItemText(row, kReceivedColumn, QString::number(received));
     if (Download* download = DownloadOf(row)) download->received = received;
+    ShowSizes(row);
     m_totalRate.Received(TicketOf(row), received, std::chrono::steady_clock::now());
 }
 
 void DownloadPage::DownloadRate(const TransferRequest& request, const std::string& text) {
     m_repaints.Touch();
-    if (const int row = RowOf(request); row >= 0)
+    if (const int row = RowOf(request); row >= 0 && !m_slots.IsPaused(request.nSlot))
         m_downloads.SetItemText(row, kRateColumn, ToQt(text));
 }
 
 void DownloadPage::DownloadTimeLeft(const TransferRequest& request, const std::string& text) {
     m_repaints.Touch();
-    if (const int row = RowOf(request); row >= 0)
+    if (const int row = RowOf(request); row >= 0 && !m_slots.IsPaused(request.nSlot))
         m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(text));
 }
 
@@ -513,8 +543,8 @@ void DownloadPage::OnLanguageApplied() {
             ShowDone(row, *download);
         else if (download->state != RowState::kActive)
             ShowStateText(row);
-        else if (m_slots.IsPaused(slot) && m_foundSlots.contains(slot))
-            m_downloads.SetItemText(row, kTimeLeftColumn, ToQt(FoundText()));
+        else if (m_slots.IsPaused(slot))
+            ShowPaused(row);
         else if (QTableWidgetItem* cell = m_downloads.item(row, kTimeLeftColumn);
                  cell != nullptr && !m_slots.IsPaused(slot) && !m_slots.IsRunning(slot))
             TranslateStatusCell(*cell, m_services.language);

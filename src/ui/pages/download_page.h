@@ -137,9 +137,11 @@ private:
     bool RestoreRow(const KeptDownload& download, bool found);
     [[nodiscard]] std::string FoundText() const;
     void ShowKeptFigures(int row, const KeptDownload& kept);
+    void ShowSizes(int row);
+    void ShowPaused(int row);
     // A row and its download; the slot's number goes in the ID column, -1 without one.
     [[nodiscard]] int AddRow(Ticket ticket, Download download, const QString& name,
-                             const QString& size, int64_t received);
+                             const QString& size);
     // The queue's start of a waiting download: a new slot, or its paused one resumed.
     bool StartQueued(Ticket ticket);
     [[nodiscard]] Ticket TicketOf(int row) const;

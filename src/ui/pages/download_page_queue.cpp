@@ -58,7 +58,7 @@ bool DownloadPage::StartQueued(Ticket ticket) {
     m_foundSlots.erase(*slot);
     m_downloads.SetProgressRange(*slot, CListCtrlEx::kDefaultRange);
     m_downloads.SetItemText(current, CListCtrlEx::kIdColumn, QString::number(*slot));
-    m_downloads.SetItemText(current, kTimeLeftColumn, QStringLiteral("0"));
+    m_downloads.SetItemText(current, kTimeLeftColumn, QString());
     ShowState(current);
     StartRateTimer();
     SaveList();
@@ -105,15 +105,18 @@ void DownloadPage::Hold(int row) {
     if (download == nullptr || !m_queue.Remove(TicketOf(row))) return;
     download->state = download->slot ? RowState::kActive : RowState::kHeld;
     if (download->slot)
-        m_downloads.SetItemText(row, kTimeLeftColumn, QString());
+        ShowPaused(row);
     else
         ShowStateText(row);
     ShowState(row);
 }
 
+// A row in the queue or held before it started says so and shows no rate.
 void DownloadPage::ShowStateText(int row) {
     const Download* download = DownloadOf(row);
     if (download == nullptr) return;
+    if (download->state == RowState::kWaiting || download->state == RowState::kHeld)
+        m_downloads.SetItemText(row, kRateColumn, QString());
     if (download->state == RowState::kWaiting)
         m_downloads.SetItemText(row, kTimeLeftColumn,
                                 ToQt(m_services.language.LoadLangString(ids::kQueued)));
@@ -145,12 +148,13 @@ void DownloadPage::ShowDone(int row, const Download& download) {
     const QString when = QLocale().toString(download.finishedAt, QLocale::ShortFormat);
     m_downloads.SetItemText(row, kSizeColumn, size);
     m_downloads.SetItemText(row, kReceivedColumn, size);
+    // No slot now: the bar is full against the default range.
+    m_downloads.SetItemText(row, CListCtrlEx::kIdColumn, QStringLiteral("-1"));
     (void)m_downloads.SetProgress(row, CListCtrlEx::kDefaultRange);
     m_downloads.SetItemText(
         row, kTimeLeftColumn,
         ToQt(FormatText(texts.LoadLangString(ids::kDoneAt), {when.toStdString()})));
     m_downloads.SetItemText(row, kRateColumn, ToQt(FormatRate(texts, download.averageRate)));
-    m_downloads.SetItemText(row, CListCtrlEx::kIdColumn, QStringLiteral("-1"));
     ShowState(row);
 }
 
