@@ -73,8 +73,13 @@ void CListCtrlEx::SetTypicalText(int column, const QString& text) {
         m_typicalTexts[static_cast<size_t>(column)] = text;
 }
 
+// A few rows only (sites, downloads): a column also grows to what its rows hold, with the
+// check box or picture beside a cell's text, so no row is cut at the window's first size.
 void CListCtrlEx::FitColumns() {
     FitListColumns(*this, m_typicalTexts, 0);
+    for (int column = 0; column < columnCount(); ++column)
+        if (!isColumnHidden(column) && columnWidth(column) < sizeHintForColumn(column))
+            setColumnWidth(column, sizeHintForColumn(column));
 }
 
 QSize CListCtrlEx::sizeHint() const {

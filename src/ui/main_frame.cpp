@@ -181,6 +181,7 @@ void CMainFrame::DownloadRetrying(const TransferRequest& request, const std::str
     m_pPages->Downloads().DownloadRetrying(request, text);
 }
 void CMainFrame::DownloadDone(const TransferRequest& request) {
+    m_pPages->Search().DownloadDone(request);
     m_pPages->Downloads().DownloadDone(request);
 }
 void CMainFrame::DownloadDeclined(const TransferRequest& request) {

@@ -254,7 +254,6 @@ void CPagesWnd::ApplyLanguage() {
     if (m_pMenuBar != nullptr) TranslateMenu(*m_pMenuBar, pack);
     m_pTabStrip->ApplyLanguage(pack);
     TranslateHeadings();
-    TranslateEngineStates();
     NameControls();
     m_pSearch->OnLanguageApplied();
     m_pDownloads->OnLanguageApplied();
@@ -282,13 +281,6 @@ void CPagesWnd::TranslateHeadings() {
         }
         list.FitColumns();
     }
-}
-
-// The engine rows' status words are shown in the current language.
-void CPagesWnd::TranslateEngineStates() {
-    const QString notConnected = ToQt(m_services.language.LoadLangString(ids::kNotConnected));
-    for (int row = 0; row < m_wndEngineList->rowCount(); ++row)
-        m_wndEngineList->SetItemText(row, 0, notConnected);
 }
 
 void CPagesWnd::SaveListStates() {

@@ -107,7 +107,6 @@ private:
     void OnListRightClick(CListCtrlEx& list, int row, const QPoint& point);
     void CreateResultsList();
     void TranslateHeadings();
-    void TranslateEngineStates();
     void AddCommands();
 
     AppServices& m_services;

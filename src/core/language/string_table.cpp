@@ -252,6 +252,20 @@ constexpr std::array kStrings = {
           "Jamendo asks for a client id: get one free at https://devportal.jamendo.com/ and enter "
           "it in this site's settings."},
     Entry{61534, "&Client id:"},
+    Entry{61540, "Searching"},
+    Entry{61541, "Done: %1 files"},
+    Entry{61542, "Failed: %1"},
+    Entry{61543, "Off"},
+    Entry{61544, "Downloaded"},
+    Entry{61545, "&Listen"},
+    Entry{61546, "Stop"},
+    Entry{61547, "No sound device: Listen cannot play %1."},
+    Entry{61548, "Listening to %1"},
+    Entry{61549, "%1 cannot be played: %2"},
+    Entry{61550, "Play bar"},
+    Entry{61551, "Position in the song"},
+    Entry{61552, "Volume"},
+    Entry{61553, "Play"},
 };
 
 static_assert(std::is_sorted(kStrings.begin(), kStrings.end(),

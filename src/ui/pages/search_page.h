@@ -74,6 +74,8 @@ public:
     // A probe's or a download's status text for its results row.
     void TransferStatus(const TransferRequest& request, const std::string& text);
     void ProbeSize(const TransferRequest& request, int64_t size);
+    // The file of a results row is downloaded: its row says so instead of its last step.
+    void DownloadDone(const TransferRequest& request);
 
     [[nodiscard]] const ResultRows& Rows() const { return m_rows; }
     // The rows as the results list shows them.
@@ -96,6 +98,8 @@ private:
     // Shows a row again after a report changed it; the available count with it.
     void ShowRow(const TransferRequest& request, bool availableGrew);
     [[nodiscard]] QString EngineState(int row) const;
+    [[nodiscard]] QString EngineWord(int row, const SearchEngineRows::Row& state,
+                                     bool current) const;
     [[nodiscard]] QString Text(int id) const;
 
     AppServices& m_services;
