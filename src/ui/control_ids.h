@@ -118,6 +118,8 @@ inline constexpr int kMoveDown = 32971;
 inline constexpr int kClearFinished = 32972;
 inline constexpr int kOpenFile = 32973;
 inline constexpr int kOpenFolder = 32974;
+// Plays the selected found file from the network (the results menu, the tool bar, Space).
+inline constexpr int kListen = 32980;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 }  // namespace cmd

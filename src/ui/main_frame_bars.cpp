@@ -26,6 +26,7 @@ namespace {
 constexpr int kToolBarEntries[] = {
     cmd::kFindItButton,
     cmd::kCopyUrl,
+    cmd::kListen,
     0,
     cmd::kOptions,
     0,

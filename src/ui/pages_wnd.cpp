@@ -22,6 +22,7 @@
 #include "ui/models/results_model.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages/engine_list_page.h"
+#include "ui/pages/listen_player.h"
 #include "ui/pages/play_list_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/qt_text.h"
@@ -29,6 +30,7 @@
 #include "ui/tab_strip.h"
 #include "ui/translate_window.h"
 #include "ui/web_site.h"
+#include "ui/widgets/play_bar.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
 #include "ui/widgets/song_list_view.h"
@@ -104,6 +106,7 @@ void CPagesWnd::AddCommands() {
     add({cmd::kPopupCopyUrl}, [this] { m_pDownloads->OnPopupCopyUrl(); });
     add({cmd::kDownloadFile}, [this] { m_pDownloads->OnDownloadFile(); });
     add({cmd::kCopyUrl}, [this] { m_pDownloads->OnCopyUrl(); });
+    add({cmd::kListen}, [this] { OnListen(); });
     add({cmd::kCancelDownload, cmd::kRowCancel}, [this] { m_pDownloads->OnCancelSelected(); });
     add({cmd::kRowResume}, [this] { m_pDownloads->OnResumeSelected(); });
     add({cmd::kResumeAll}, [this] { m_pDownloads->OnResumeAll(); });
@@ -171,8 +174,16 @@ void CPagesWnd::ShowButtons(std::initializer_list<int> commands, bool show) {
             action->setVisible(show);
 }
 
+void CPagesWnd::OnListen() {
+    ShowSearchPage();
+    const int row = Results().SelectedRow();
+    if (row < 0) return;
+    m_pListen->Listen(Results().ItemText(row, ResultsModel::kUrl),
+                      Results().ItemText(row, ResultsModel::kName));
+}
+
 void CPagesWnd::ShowSearchButtons(bool show) {
-    ShowButtons({cmd::kDownloadFile, cmd::kCopyUrl}, show);
+    ShowButtons({cmd::kDownloadFile, cmd::kCopyUrl, cmd::kListen}, show);
 }
 
 void CPagesWnd::ShowDownloadButtons(bool show) {
@@ -258,6 +269,7 @@ void CPagesWnd::ApplyLanguage() {
     m_pSearch->OnLanguageApplied();
     m_pDownloads->OnLanguageApplied();
     m_pPlayListPage->OnLanguageApplied();
+    m_pPlayBar->ApplyLanguage();
 }
 
 void CPagesWnd::TranslateHeadings() {

@@ -65,6 +65,7 @@ constexpr std::array kStrings = {
     Entry{32844, "Choose the language\nSettings"},
     Entry{32851, "Stop the search and every crawl of it\nStop Search"},
     Entry{32861, "Download the file at an address from the clipboard\nDownload a Link"},
+    Entry{32980, "Play the selected found file while it arrives\nListen"},
     Entry{57344, "Vantrel"},
     Entry{57345, "Ready"},
     Entry{57664, "Show the program's version\nAbout"},

@@ -97,7 +97,8 @@ int ResultsTable::RowAt(int y) const {
 void ResultsTable::ShowContextMenu(const QPoint& point) {
     QMenu menu(this);
     for (const auto& [command, text] : {std::pair{cmd::kPopupDownload, ids::kMenuDownload},
-                                        std::pair{cmd::kPopupCopyUrl, ids::kMenuCopyUrl}}) {
+                                        std::pair{cmd::kPopupCopyUrl, ids::kMenuCopyUrl},
+                                        std::pair{cmd::kListen, ids::kMenuListen}}) {
         QAction* action = menu.addAction(ToQt(m_language.LoadLangString(text)));
         action->setData(command);
         connect(action, &QAction::triggered, this,
