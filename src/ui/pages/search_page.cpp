@@ -229,14 +229,15 @@ QStringList SearchPage::ShowEngineStates() {
     return states;
 }
 
-// The row's state in words, as its picture shows it: a site switched off says so whatever the
-// last search did; one that yielded nothing and has a reason failed for that reason.
+// The row's state in words, as its picture shows it: before a search every site is not
+// connected; after one, a site switched off says so, and one that yielded nothing and has a
+// reason failed for that reason.
 QString SearchPage::EngineWord(int row, const SearchEngineRows::Row& state, bool current) const {
     const auto index = static_cast<size_t>(row);
     const LanguagePack& language = m_services.language;
+    if (!current || m_run.EngineRows().Count() == 0) return Text(ids::kNotConnected);
     if (index < m_services.sites.Count() && !m_services.sites.At(index).bEnabled)
         return Text(ids::kEngineOff);
-    if (!current) return Text(ids::kNotConnected);
     switch (state.nStateImage) {
         case SearchEngineRows::kSearching:
             return Text(ids::kEngineBusy);
