@@ -211,20 +211,20 @@ inline constexpr int kLibraryRefused = 61532;
 inline constexpr int kJamendoNoClientId = 61533;
 inline constexpr int kSiteClientIdLabel = 61534;
 // The Search Engine page's status words, a downloaded found file, and Listen.
-inline constexpr int kEngineBusy = 61540;
-inline constexpr int kEngineDone = 61541;
-inline constexpr int kEngineFailed = 61542;
-inline constexpr int kEngineOff = 61543;
-inline constexpr int kDownloaded = 61544;
-inline constexpr int kMenuListen = 61545;
-inline constexpr int kListenStop = 61546;
-inline constexpr int kNoSoundDevice = 61547;
-inline constexpr int kListening = 61548;
-inline constexpr int kListenFailed = 61549;
-inline constexpr int kNamePlayBar = 61550;
-inline constexpr int kNameListenPosition = 61551;
-inline constexpr int kNameListenVolume = 61552;
-inline constexpr int kListenPlay = 61553;
+inline constexpr int kEngineBusy = 61600;
+inline constexpr int kEngineDone = 61601;
+inline constexpr int kEngineFailed = 61602;
+inline constexpr int kEngineOff = 61603;
+inline constexpr int kDownloaded = 61604;
+inline constexpr int kMenuListen = 61605;
+inline constexpr int kListenStop = 61606;
+inline constexpr int kNoSoundDevice = 61607;
+inline constexpr int kListening = 61608;
+inline constexpr int kListenFailed = 61609;
+inline constexpr int kNamePlayBar = 61610;
+inline constexpr int kNameListenPosition = 61611;
+inline constexpr int kNameListenVolume = 61612;
+inline constexpr int kListenPlay = 61613;
 }  // namespace ids
 
 }  // namespace vantrel
