@@ -15,6 +15,7 @@
 #include "core/transfer/kept_downloads_writer.h"
 #include "core/transfer/speed_limit.h"
 #include "core/transfer/transfer_context.h"
+#include "ui/desktop/audio_sink_output.h"
 #include "ui/desktop/file_manager.h"
 #include "ui/desktop_notifier.h"
 #include "ui/event_sounds.h"
@@ -28,7 +29,7 @@ namespace vantrel::ui {
 // what transfers report with and the speed limit they share, the search sites and the
 // workers. The workers are declared last, so they are stopped and joined before anything they
 // use goes away. Built on the UI thread; tests replace the sites, the transfer limits, the
-// sounds and the file manager before the frame is created.
+// sounds, the sound output and the file manager before the frame is created.
 struct AppServices {
     AppServices(ProgramFolder programFolder, const std::filesystem::path& configDir)
         : folder(std::move(programFolder)),
@@ -46,6 +47,8 @@ struct AppServices {
     LanguagePack language;
     std::unique_ptr<EventSounds> sounds = std::make_unique<SoundPlayer>();
     std::unique_ptr<Notifier> notifier = std::make_unique<DesktopNotifier>();
+    // Where Listen's sound goes.
+    std::unique_ptr<ListenOutput> listenOutput = std::make_unique<AudioSinkOutput>();
     // Opens downloaded files and their folder.
     FileManager files;
     FrameEventsBridge events;

@@ -121,6 +121,8 @@ inline constexpr int kOpenFolder = 32974;
 // The results list's context menu: the found song's page and its licence, in the browser.
 inline constexpr int kPopupOpenSongPage = 32990;
 inline constexpr int kPopupOpenLicence = 32991;
+// Plays the selected found file from the network (the results menu, the tool bar, Space).
+inline constexpr int kListen = 32980;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 }  // namespace cmd

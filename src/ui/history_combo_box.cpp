@@ -2,6 +2,8 @@
 
 #include <QSignalBlocker>
 
+#include "ui/widgets/named_combo_accessible.h"
+
 namespace vantrel::ui {
 
 CHistoryComboBox::CHistoryComboBox(Profile& profile, QWidget* parent)
@@ -10,6 +12,7 @@ CHistoryComboBox::CHistoryComboBox(Profile& profile, QWidget* parent)
     // The list keeps the history's order; typing Enter starts a search instead of adding.
     setInsertPolicy(QComboBox::NoInsert);
     setDuplicatesEnabled(true);
+    NamedComboAccessible::InstallFor(staticMetaObject.className());
 }
 
 std::string CHistoryComboBox::LoadHistory(std::string_view section, std::string_view keyPrefix) {

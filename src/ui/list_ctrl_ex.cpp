@@ -18,6 +18,9 @@
 namespace vantrel::ui {
 namespace {
 
+// The most characters a column grows to for what its rows hold.
+constexpr int kWidestFit = 32;
+
 constexpr int kProgressRowHeight = 16;
 
 struct MenuEntry {
@@ -73,8 +76,18 @@ void CListCtrlEx::SetTypicalText(int column, const QString& text) {
         m_typicalTexts[static_cast<size_t>(column)] = text;
 }
 
+// A few rows only (sites, downloads): a column also grows to what its rows hold, with the
+// check box or picture beside a cell's text, so no row is cut at the window's first size. A
+// long reason (a failed site's page address) is cut instead of pushing the other columns out
+// of sight; its tip holds it whole.
 void CListCtrlEx::FitColumns() {
     FitListColumns(*this, m_typicalTexts, 0);
+    const int widest = fontMetrics().averageCharWidth() * kWidestFit;
+    for (int column = 0; column < columnCount(); ++column) {
+        const int content = std::min(sizeHintForColumn(column), widest);
+        if (!isColumnHidden(column) && columnWidth(column) < content)
+            setColumnWidth(column, content);
+    }
 }
 
 QSize CListCtrlEx::sizeHint() const {

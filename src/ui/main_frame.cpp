@@ -17,6 +17,7 @@
 #include "ui/control_ids.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/pages/download_page.h"
+#include "ui/pages/listen_player.h"
 #include "ui/pages/play_list_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
@@ -87,6 +88,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::CloseSequence() {
     if (m_bClosed) return;
     m_bClosed = true;
+    m_pPages->Listen().Stop();
     // Every unfinished download is paused and kept, with its file, for the next start.
     m_pPages->Downloads().PauseAllForClose();
     // From here on a notification returns at once, and workers waiting for the UI are let go.
@@ -185,6 +187,7 @@ void CMainFrame::DownloadRetrying(const TransferRequest& request, const std::str
     m_pPages->Downloads().DownloadRetrying(request, text);
 }
 void CMainFrame::DownloadDone(const TransferRequest& request) {
+    m_pPages->Search().DownloadDone(request);
     m_pPages->Downloads().DownloadDone(request);
 }
 void CMainFrame::DownloadDeclined(const TransferRequest& request) {

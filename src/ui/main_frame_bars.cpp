@@ -1,5 +1,6 @@
 // The frame's menu, tool bar and status bar, with the tool tips and status prompts that the
 // language file gives each command.
+#include <QAccessible>
 #include <QAction>
 #include <QEvent>
 #include <QHelpEvent>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kToolBarEntries[] = {
     cmd::kFindItButton,
     cmd::kCopyUrl,
+    cmd::kListen,
     0,
     cmd::kOptions,
     0,
@@ -142,6 +144,10 @@ void CMainFrame::NameBars() {
     };
     m_pToolBar->setAccessibleName(text(ids::kNameToolBar));
     m_pToolBar->setWindowTitle(text(ids::kNameToolBar));
+    // Qt's interface for a tool bar keeps the title it had when first asked for; the next one
+    // made takes the title of the language now shown.
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(m_pToolBar))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
     statusBar()->setAccessibleName(text(ids::kNameStatusLine));
     m_pMessagePane->setAccessibleName(text(ids::kNameStatusLine));
     m_pRatePane->setAccessibleName(text(ids::kNameDownloadList));

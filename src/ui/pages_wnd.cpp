@@ -22,6 +22,7 @@
 #include "ui/models/results_model.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages/engine_list_page.h"
+#include "ui/pages/listen_player.h"
 #include "ui/pages/play_list_page.h"
 #include "ui/pages/search_page.h"
 #include "ui/qt_text.h"
@@ -29,6 +30,7 @@
 #include "ui/tab_strip.h"
 #include "ui/translate_window.h"
 #include "ui/web_site.h"
+#include "ui/widgets/play_bar.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
 #include "ui/widgets/song_list_view.h"
@@ -106,6 +108,7 @@ void CPagesWnd::AddCommands() {
     add({cmd::kPopupOpenLicence}, [this] { m_pSearch->OnOpenLicence(); });
     add({cmd::kDownloadFile}, [this] { m_pDownloads->OnDownloadFile(); });
     add({cmd::kCopyUrl}, [this] { m_pDownloads->OnCopyUrl(); });
+    add({cmd::kListen}, [this] { OnListen(); });
     add({cmd::kCancelDownload, cmd::kRowCancel}, [this] { m_pDownloads->OnCancelSelected(); });
     add({cmd::kRowResume}, [this] { m_pDownloads->OnResumeSelected(); });
     add({cmd::kResumeAll}, [this] { m_pDownloads->OnResumeAll(); });
@@ -173,8 +176,16 @@ void CPagesWnd::ShowButtons(std::initializer_list<int> commands, bool show) {
             action->setVisible(show);
 }
 
+void CPagesWnd::OnListen() {
+    ShowSearchPage();
+    const int row = Results().SelectedRow();
+    if (row < 0) return;
+    m_pListen->Listen(Results().ItemText(row, ResultsModel::kUrl),
+                      Results().ItemText(row, ResultsModel::kName));
+}
+
 void CPagesWnd::ShowSearchButtons(bool show) {
-    ShowButtons({cmd::kDownloadFile, cmd::kCopyUrl}, show);
+    ShowButtons({cmd::kDownloadFile, cmd::kCopyUrl, cmd::kListen}, show);
 }
 
 void CPagesWnd::ShowDownloadButtons(bool show) {
@@ -256,11 +267,11 @@ void CPagesWnd::ApplyLanguage() {
     if (m_pMenuBar != nullptr) TranslateMenu(*m_pMenuBar, pack);
     m_pTabStrip->ApplyLanguage(pack);
     TranslateHeadings();
-    TranslateEngineStates();
     NameControls();
     m_pSearch->OnLanguageApplied();
     m_pDownloads->OnLanguageApplied();
     m_pPlayListPage->OnLanguageApplied();
+    m_pPlayBar->ApplyLanguage();
 }
 
 void CPagesWnd::TranslateHeadings() {
@@ -288,13 +299,6 @@ void CPagesWnd::TranslateHeadings() {
         }
         list.FitColumns();
     }
-}
-
-// The engine rows' status words are shown in the current language.
-void CPagesWnd::TranslateEngineStates() {
-    const QString notConnected = ToQt(m_services.language.LoadLangString(ids::kNotConnected));
-    for (int row = 0; row < m_wndEngineList->rowCount(); ++row)
-        m_wndEngineList->SetItemText(row, 0, notConnected);
 }
 
 void CPagesWnd::SaveListStates() {

@@ -25,6 +25,8 @@ class CListCtrlEx;
 class CTabStrip;
 class DownloadPage;
 class EngineListPage;
+class ListenPlayer;
+class PlayBar;
 class SearchPage;
 class UpdateThrottle;
 class PlayListPage;
@@ -88,6 +90,8 @@ public:
     [[nodiscard]] EngineListPage& Engines() const { return *m_pEngines; }
     [[nodiscard]] DownloadPage& Downloads() const { return *m_pDownloads; }
     [[nodiscard]] PlayListPage& PlayList() const { return *m_pPlayListPage; }
+    [[nodiscard]] ListenPlayer& Listen() const { return *m_pListen; }
+    [[nodiscard]] PlayBar& ListenBar() const { return *m_pPlayBar; }
 
 signals:
     // A text for the frame's status line.
@@ -106,8 +110,11 @@ private:
     void ShowButtons(std::initializer_list<int> commands, bool show);
     void OnListRightClick(CListCtrlEx& list, int row, const QPoint& point);
     void CreateResultsList();
+    // The play bar under the results, and Space on a results row.
+    void CreateListen(QBoxLayout& layout);
+    // Listen to the selected found file.
+    void OnListen();
     void TranslateHeadings();
-    void TranslateEngineStates();
     void AddCommands();
 
     AppServices& m_services;
@@ -138,6 +145,8 @@ private:
     QToolBar* m_pToolBar = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
     PlayListPage* m_pPlayListPage = nullptr;
+    PlayBar* m_pPlayBar = nullptr;
+    std::unique_ptr<ListenPlayer> m_pListen;
 
     const FrameStart m_start;
     Page m_nPage = kSearchEnginePage;

@@ -20,11 +20,13 @@
 #include "ui/models/results_model.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages/engine_list_page.h"
+#include "ui/pages/listen_player.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/qt_text.h"
 #include "ui/tab_strip.h"
 #include "ui/update_throttle.h"
+#include "ui/widgets/play_bar.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
 #include "ui/widgets/song_list_view.h"
@@ -170,12 +172,35 @@ void CPagesWnd::CreateResultsList() {
     connect(&table, &ResultsTable::ContextCommand, this,
             [this](int command) { (void)OnCommand(command); });
     connect(&table, &ResultsTable::RowActivated, this, [this] { m_pDownloads->OnDownloadFile(); });
-    m_pListStack->addWidget(m_pResults);
+    auto* page = new QWidget(this);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins({});
+    m_pResults->setParent(page);
+    pageLayout->addWidget(m_pResults, 1);
+    CreateListen(*pageLayout);
+    m_pListStack->addWidget(page);
     // Ctrl+F filters the found files from any page: it shows the search page and its filter.
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
         ShowSearchPage();
         m_pResults->FocusFilter();
     });
+}
+
+void CPagesWnd::CreateListen(QBoxLayout& layout) {
+    m_pPlayBar = new PlayBar(m_services.language, layout.parentWidget());
+    layout.addWidget(m_pPlayBar);
+    m_pListen = std::make_unique<ListenPlayer>(
+        m_services, *m_pPlayBar, [this](const QString& text) { emit StatusText(text); });
+    connect(m_pPlayBar, &PlayBar::PlayStopPressed, this, [this] {
+        if (m_pListen->Playing())
+            m_pListen->Stop();
+        else
+            OnListen();
+    });
+    ResultsTable& table = m_pResults->Table();
+    connect(
+        new QShortcut(QKeySequence(Qt::Key_Space), &table, nullptr, nullptr, Qt::WidgetShortcut),
+        &QShortcut::activated, this, [this] { OnListen(); });
 }
 
 void CPagesWnd::CreatePageControllers() {

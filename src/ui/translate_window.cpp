@@ -91,6 +91,19 @@ void WriteBack(QMenuBar& menuBar, const MenuTexts& live) {
     }
 }
 
+// A caption spelled out letter by letter ("S e t t i n g") as one word, so that a screen
+// reader says the word instead of spelling it.
+QString SpokenCaption(const QString& caption) {
+    if (caption.size() < 3 || caption.size() % 2 == 0) return caption;
+    QString word;
+    for (qsizetype i = 0; i < caption.size(); i += 2) {
+        if (caption[i].isSpace() || (i + 1 < caption.size() && caption[i + 1] != QLatin1Char(' ')))
+            return caption;
+        word += caption[i];
+    }
+    return word;
+}
+
 }  // namespace
 
 void TranslateWindow(QWidget& window, int templateId, const LanguagePack& pack,
@@ -98,6 +111,7 @@ void TranslateWindow(QWidget& window, int templateId, const LanguagePack& pack,
     if (templateId != 0) {
         const QString caption = Translated(pack, templateId, window.windowTitle());
         if (!caption.isEmpty()) window.setWindowTitle(caption);
+        window.setAccessibleName(SpokenCaption(window.windowTitle()));
     }
     for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const int id = ControlId(*child);

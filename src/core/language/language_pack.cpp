@@ -37,4 +37,9 @@ std::string LanguagePack::LoadLangString(int id) const {
     return builtIn ? Lookup(id, *builtIn) : std::string();
 }
 
+std::string LanguagePack::DisplayString(int id) const {
+    std::string shown = m_fileCache.Entry(LanguageFile(), kDisplaySection, std::to_string(id));
+    return shown.empty() ? LoadLangString(id) : shown;
+}
+
 }  // namespace vantrel

@@ -16,6 +16,9 @@ namespace vantrel {
 class LanguagePack {
 public:
     static constexpr std::string_view kSection = "Vantrel";
+    // Texts the window shows in place of a [Vantrel] message whose words stay as they are for
+    // the command line, the stored lists and the comparisons made with them.
+    static constexpr std::string_view kDisplaySection = "Display";
 
     explicit LanguagePack(
         std::string languageDir, std::string language = "English",
@@ -36,6 +39,8 @@ public:
     // A message text: the built-in string with that ID, replaced by the file's entry when it
     // has one; empty when the program has no such string, whatever the file holds.
     [[nodiscard]] std::string LoadLangString(int id) const;
+    // The message as the window shows it: the file's [Display] entry, or LoadLangString.
+    [[nodiscard]] std::string DisplayString(int id) const;
 
 private:
     const std::string m_strLanguageDir;

@@ -12,6 +12,7 @@ namespace {
 constexpr std::array kStatusIds = {ids::kAvailable,
                                    ids::kNotConnected,
                                    ids::kNotAnMp3,
+                                   ids::kDownloaded,
                                    103,
                                    104,
                                    105,
@@ -55,7 +56,7 @@ std::optional<StatusWords> StatusWords::Parse(const LanguagePack& pack, std::str
 }
 
 std::string StatusWords::Text(const LanguagePack& pack) const {
-    const std::string pattern = pack.LoadLangString(m_nId);
+    const std::string pattern = pack.DisplayString(m_nId);
     if (m_args.empty()) return pattern;
     return FormatText(pattern, {m_args.front()});
 }

@@ -19,7 +19,7 @@ public:
     [[nodiscard]] static std::optional<StatusWords> Parse(const LanguagePack& pack,
                                                           std::string_view text);
 
-    // The status in the pack's current language.
+    // The status in the pack's current language, as the window shows it.
     [[nodiscard]] std::string Text(const LanguagePack& pack) const;
 
     [[nodiscard]] int Id() const { return m_nId; }

@@ -234,6 +234,21 @@ inline constexpr int kSongLicenceTip = 61589;
 inline constexpr int kMegaBytesPerSecond = 61535;
 inline constexpr int kDecimalSeparator = 61536;
 inline constexpr int kPaused = 61537;
+// The Search Engine page's status words, a downloaded found file, and Listen.
+inline constexpr int kEngineBusy = 61600;
+inline constexpr int kEngineDone = 61601;
+inline constexpr int kEngineFailed = 61602;
+inline constexpr int kEngineOff = 61603;
+inline constexpr int kDownloaded = 61604;
+inline constexpr int kMenuListen = 61605;
+inline constexpr int kListenStop = 61606;
+inline constexpr int kNoSoundDevice = 61607;
+inline constexpr int kListening = 61608;
+inline constexpr int kListenFailed = 61609;
+inline constexpr int kNamePlayBar = 61610;
+inline constexpr int kNameListenPosition = 61611;
+inline constexpr int kNameListenVolume = 61612;
+inline constexpr int kListenPlay = 61613;
 }  // namespace ids
 
 }  // namespace vantrel

@@ -20,6 +20,7 @@
 namespace vantrel::ui {
 namespace {
 
+constexpr int kEngineStatusColumn = 0;
 constexpr int kEngineFilesColumn = 2;
 constexpr std::chrono::milliseconds kShowFoundEvery{50};
 
@@ -189,6 +190,10 @@ void SearchPage::TransferStatus(const TransferRequest& request, const std::strin
     ShowRow(request);
 }
 
+void SearchPage::DownloadDone(const TransferRequest& request) {
+    TransferStatus(request, m_services.language.LoadLangString(ids::kDownloaded));
+}
+
 void SearchPage::ProbeSize(const TransferRequest& request, int64_t size) {
     m_repaints.Touch();
     m_rows.SetSize(request, size);
@@ -246,6 +251,7 @@ QStringList SearchPage::ShowEngineStates() {
             current ? m_run.EngineRows().At(static_cast<size_t>(row)) : SearchEngineRows::Row{};
         CListCtrlEx& engines = m_controls.engines;
         engines.SetItemImage(row, state.nStateImage);
+        engines.SetItemText(row, kEngineStatusColumn, EngineWord(row, state, current));
         engines.SetItemText(row, kEngineFilesColumn, QString::number(state.nFiles));
         const QString tip = current ? EngineState(row) : QString();
         for (int column = 0; column < engines.columnCount(); ++column)
@@ -253,7 +259,33 @@ QStringList SearchPage::ShowEngineStates() {
         if (!tip.isEmpty())
             states << QString(tip).replace(QLatin1Char('\n'), QStringLiteral(" – "));
     }
+    m_controls.engines.FitColumns();
     return states;
+}
+
+// The row's state in words, as its picture shows it: before a search every site is not
+// connected; after one, a site switched off says so, and one that yielded nothing and has a
+// reason failed for that reason.
+QString SearchPage::EngineWord(int row, const SearchEngineRows::Row& state, bool current) const {
+    const auto index = static_cast<size_t>(row);
+    const LanguagePack& language = m_services.language;
+    if (!current || m_run.EngineRows().Count() == 0) return Text(ids::kNotConnected);
+    if (index < m_services.sites.Count() && !m_services.sites.At(index).bEnabled)
+        return Text(ids::kEngineOff);
+    switch (state.nStateImage) {
+        case SearchEngineRows::kSearching:
+            return Text(ids::kEngineBusy);
+        case SearchEngineRows::kFilesFound:
+            return ToQt(FormatText(language.LoadLangString(ids::kEngineDone),
+                                   {std::to_string(state.nFiles)}));
+        case SearchEngineRows::kNothingFound:
+            return state.strTip.empty()
+                       ? ToQt(FormatText(language.LoadLangString(ids::kEngineDone), {"0"}))
+                       : ToQt(FormatText(language.LoadLangString(ids::kEngineFailed),
+                                         {state.strTip}));
+        default:
+            return Text(ids::kNotConnected);
+    }
 }
 
 QString SearchPage::EngineState(int row) const {

@@ -79,6 +79,8 @@ public:
     // The results context menu: the selected row's song page or licence in the browser.
     void OnOpenSongPage();
     void OnOpenLicence();
+    // The file of a results row is downloaded: its row says so instead of its last step.
+    void DownloadDone(const TransferRequest& request);
 
     [[nodiscard]] const ResultRows& Rows() const { return m_rows; }
     // The rows as the results list shows them.
@@ -103,6 +105,8 @@ private:
     void ShowCopies();
     [[nodiscard]] QString EngineState(int row) const;
     void OpenAddress(const QString& address);
+    [[nodiscard]] QString EngineWord(int row, const SearchEngineRows::Row& state,
+                                     bool current) const;
     [[nodiscard]] QString Text(int id) const;
 
     AppServices& m_services;

@@ -126,6 +126,7 @@ void ResultsTable::ShowContextMenu(const QPoint& point) {
         bool enabled;
     } entries[] = {{cmd::kPopupDownload, ids::kMenuDownload, true},
                    {cmd::kPopupCopyUrl, ids::kMenuCopyUrl, true},
+                   {cmd::kListen, ids::kMenuListen, true},
                    {cmd::kPopupOpenSongPage, ids::kMenuOpenSongPage, !SongPage(row).isEmpty()},
                    {cmd::kPopupOpenLicence, ids::kMenuOpenLicence, !LicenceUrl(row).isEmpty()}};
     for (const auto& entry : entries) {
