@@ -171,7 +171,6 @@ constexpr std::array kStrings = {
     Entry{61352, "There is no search site named %1."},
     Entry{61353, "The page %1 linked from the results could not be read (%2)."},
     Entry{61354, "The answer of %1 is not one the archive sends; that page was skipped."},
-    Entry{61355, "The archive item %1 is dark or gone; it was skipped."},
     Entry{61360, "The answer ended after %1 of the %2 bytes the server promised."},
     Entry{61361, "The server sent fewer than %1 bytes a second for %2 seconds."},
     Entry{61362, "The server did not send the headers of its answer within %1 seconds."},

@@ -121,7 +121,6 @@ inline constexpr int kRemoveSiteQuestion = 61351;
 inline constexpr int kSiteNoSuchSite = 61352;
 inline constexpr int kFollowPageFailed = 61353;
 inline constexpr int kArchiveMalformed = 61354;
-inline constexpr int kArchiveItemDark = 61355;
 // The play list and the dialogs.
 inline constexpr int kNoSuchFileToPlay = 61208;
 inline constexpr int kFileNotFound = 61210;
