@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -243,6 +244,16 @@ public:
         for (const auto& each : m_served) served.push_back(*each);
         return served;
     }
+    // Waits until the server has noted `bytes` sent in all, which it does only after the client
+    // may already have them; false when the bound passes first.
+    bool WaitSent(int64_t bytes) {
+        std::unique_lock lock(m_mutex);
+        return m_sent.wait_for(lock, std::chrono::seconds(30), [&] {
+            int64_t sent = 0;
+            for (const auto& each : m_served) sent += each->bytes;
+            return sent >= bytes;
+        });
+    }
 
 private:
     static constexpr size_t kPiece = 16 * 1024;
@@ -275,8 +286,11 @@ private:
                 const std::string piece =
                     FileBytes(m_head, first + static_cast<int64_t>(offset), std::min(left, kPiece));
                 if (!sink.write(piece.data(), piece.size())) return false;
-                std::lock_guard lock(m_mutex);
-                served->bytes += static_cast<int64_t>(piece.size());
+                {
+                    std::lock_guard lock(m_mutex);
+                    served->bytes += static_cast<int64_t>(piece.size());
+                }
+                m_sent.notify_all();
                 return true;
             });
     }
@@ -287,6 +301,7 @@ private:
     const int64_t m_nHoldAfter;
     test::Gate m_release;
     std::mutex m_mutex;
+    std::condition_variable m_sent;
     std::vector<std::shared_ptr<Served>> m_served;
     test::TestHttpServer m_server;
 };
@@ -365,6 +380,9 @@ TEST(ProbeRangesTest, AsksForTheHeadAndTheRestOfALargeTagOnOneConnection) {
         TransferRequest request;
         request.strUrl = server.Url();
         test::SyncWait(ProbeJob(request, context, std::stop_token()));
+        if (c.honoursRanges) {
+            EXPECT_TRUE(server.WaitSent(c.bytesNeeded));
+        }
 
         const auto served = server.ServedSoFar();
         std::vector<std::string> ranges;
