@@ -15,11 +15,12 @@ declare -A fuzz_sources=(
                       $search/url_resolver.cpp $search/uri_reference.cpp $search/link_rules.cpp
                       $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
     [url]="$search/url_resolver.cpp $search/uri_reference.cpp $search/link_rules.cpp
-           $search/found_file.cpp $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
+           $search/found_file.cpp $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp
+           $root/src/core/app/safe_mp3_file_name.cpp"
     [reg_file]="$settings/reg_file.cpp $settings/registry_hive.cpp"
     [ini_file]="$root/src/core/language/ini_file.cpp $settings/registry_hive.cpp
                 $root/src/core/app/text_file.cpp $root/src/core/app/folder_sync.cpp"
-    [response_head]="$root/src/core/transfer/response_head.cpp"
+    [response_head]="$root/src/core/transfer/response_head.cpp $search/ascii_text.cpp"
 )
 # The libraries a target links besides its sources.
 declare -A fuzz_libs=(
@@ -28,7 +29,8 @@ declare -A fuzz_libs=(
 # The Internet Archive's JSON answers.
 fuzz_targets+=(archive_answers)
 fuzz_sources[archive_answers]="$search/archive_answers.cpp $search/archive_query.cpp
-                               $search/archive_copies.cpp $search/query_url.cpp
+                               $search/archive_copies.cpp $search/licence_name.cpp
+                               $search/query_url.cpp
                                $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
 
 # The open music libraries' JSON answers.
