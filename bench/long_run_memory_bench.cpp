@@ -17,7 +17,6 @@
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/history_combo_box.h"
-#include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/widgets/results_table.h"
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
     ui::CMainFrame& frame = fixture.StartFrame();
     ui::CPagesWnd& pages = frame.Pages();
     ui::ResultsTable& found = pages.Results();
-    ui::CListCtrlEx& list = pages.List(ui::CPagesWnd::kDownloadPage);
+    const QAbstractItemModel& list = pages.Downloads().Rows();
     auto* findIt = qobject_cast<QPushButton*>(ui::FindControl(pages, ui::ctrl::kFindIt));
     const auto idle = [&] { return fixture.Services().workers.Running() == 0; };
 
@@ -81,7 +80,7 @@ int main(int argc, char** argv) {
             found.SelectRow(row);
             frame.OnCommand(ui::cmd::kDownloadFile);
         }
-        const DownloadQueue& queue = pages.Downloads().Queue();
+        const DownloadList& queue = pages.Downloads().List();
         if (!test::RunEventsUntil(
                 [&] { return queue.Running() == 0 && queue.Waiting() == 0 && idle(); }, kDeadline))
             return 1;

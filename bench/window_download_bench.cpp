@@ -14,7 +14,6 @@
 #include "core/settings/settings_store.h"
 #include "init_resources.h"
 #include "ui/control_ids.h"
-#include "ui/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/widgets/results_table.h"
@@ -47,7 +46,7 @@ int main(int argc, char** argv) {
     ui::CMainFrame& frame = fixture.StartFrame();
     ui::CPagesWnd& pages = frame.Pages();
     ui::ResultsTable& results = pages.Results();
-    ui::CListCtrlEx& downloads = pages.List(ui::CPagesWnd::kDownloadPage);
+    const QAbstractItemModel& downloads = pages.Downloads().Rows();
 
     // The files are listed as a search lists them; their probes end before the clock starts.
     for (int i = 2; i < argc; ++i) frame.Mp3LinkFound(argv[i]);
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
     }
     const bool done = test::RunEventsUntil(
         [&] {
-            const DownloadQueue& queue = pages.Downloads().Queue();
+            const DownloadList& queue = pages.Downloads().List();
             return started == results.rowCount() && downloads.rowCount() == started &&
                    queue.Running() == 0 && queue.Waiting() == 0 &&
                    fixture.Services().workers.Running() == 0;

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/cli_checksums.h"
@@ -27,7 +27,7 @@
 #include "core/search/search_sites_file.h"
 #include "core/settings/registry_store.h"
 #include "core/settings/settings_store.h"
-#include "core/transfer/download_queue.h"
+#include "core/transfer/download_list.h"
 #include "core/transfer/download_slots.h"
 #include "core/transfer/speed_limit.h"
 
@@ -210,44 +210,62 @@ std::optional<int> ReadPlan(const CliArgs& args, DownloadPlan& plan) {
     return ReadChecksums(args, plan);
 }
 
-// The downloads of one command, started in the order given as the queue lets them, and how
-// each ended. Only an address's outcome is kept for every address; a download's figures and
-// slot go as soon as it ends, so any number of addresses run through the slots.
-class QueuedDownloads {
+// The downloads of one command in the shared download list, started in the order given as its
+// queue lets them, and how each address ended. A download's figures and slot go as soon as it
+// ends, so any number of addresses run through the slots.
+class QueuedDownloads : public DownloadListObserver {
 public:
     QueuedDownloads(const DownloadPlan& plan, const std::string& musicDir, DownloadSlots& slots,
                     CliDownloadEvents& events, const LanguagePack& texts)
         : m_plan(plan),
           m_musicDir(musicDir),
-          m_slots(slots),
           m_events(events),
           m_texts(texts),
           m_outcomes(plan.urls.size()),
-          m_queue(plan.maxParallel,
-                  [this](DownloadQueue::Ticket ticket) { return Start(ticket); }) {
-        // The lock is taken per download, not around them all: the downloads started first
-        // would otherwise wait for the last to be queued before they could report anything.
-        for (size_t i = 0; i < plan.urls.size(); ++i) {
+          m_list(slots, texts, plan.maxParallel) {
+        m_list.SetObserver(this);
+        std::lock_guard lock(m_events.Mutex());
+        m_events.SetList(&m_list);
+    }
+    ~QueuedDownloads() override {
+        std::lock_guard lock(m_events.Mutex());
+        m_events.SetList(nullptr);
+    }
+    QueuedDownloads(const QueuedDownloads&) = delete;
+    QueuedDownloads& operator=(const QueuedDownloads&) = delete;
+
+    // Lists every address; a file kept as it is takes no row. The lock is taken per download,
+    // not around them all: the downloads started first would otherwise wait for the last to be
+    // listed before they could report anything.
+    void AddAll() {
+        for (size_t i = 0; i < m_plan.urls.size(); ++i) {
             std::lock_guard lock(m_events.Mutex());
-            m_queue.Add(i);
+            const std::string name = DownloadSlots::FileNameFromUrl(m_plan.urls[i]);
+            if (m_plan.skipExisting && Exists(m_musicDir + name)) {
+                m_outcomes[i].done = true;
+                m_notes.push_back(
+                    FormatText(m_texts.LoadLangString(ids::kExistsKept), {m_musicDir + name}));
+                continue;
+            }
+            TransferRequest request;
+            request.strUrl = m_plan.urls[i];
+            request.checksums = m_plan.checksums[i];
+            request.nListItem = static_cast<int32_t>(i);  // the address's place in the command
+            (void)m_list.Add(std::move(request), m_musicDir);
         }
     }
 
-    // Takes the downloads that ended from the events, frees their slots and lets the queue
-    // start the next ones; their last lines, and the notes of files kept as they were.
+    // The last lines of the downloads that ended, and the notes of files kept as they were.
     std::vector<std::string> Advance() {
         std::lock_guard lock(m_events.Mutex());
         std::vector<std::string> lines = std::move(m_notes);
         m_notes.clear();
         for (CliDownloadEvents::Ended& ended : m_events.TakeEnded()) {
-            const auto it = m_running.find(ended.slot);
-            if (it == m_running.end()) continue;
-            const DownloadQueue::Ticket ticket = it->second;
-            m_running.erase(it);
-            m_slots.Release(ended.slot);
-            m_outcomes[ticket] = std::move(ended.outcome);
+            const auto it = m_started.find(ended.transferId);
+            if (it == m_started.end()) continue;
+            m_outcomes[it->second] = std::move(ended.outcome);
+            m_started.erase(it);
             lines.push_back(std::move(ended.line));
-            m_queue.Ended(ticket);
         }
         return lines;
     }
@@ -255,14 +273,13 @@ public:
     // Starts no more downloads and asks the running ones to stop, keeping their files.
     void Stop() {
         std::lock_guard lock(m_events.Mutex());
-        m_bStopping = true;
-        m_slots.StopAll();
+        m_list.StopAll();
     }
 
     // True once none runs or waits.
     [[nodiscard]] bool Over() {
         std::lock_guard lock(m_events.Mutex());
-        return m_queue.Running() == 0 && m_queue.Waiting() == 0;
+        return m_list.Running() == 0 && m_list.Waiting() == 0;
     }
 
     // One line per address in the order given; the exit status.
@@ -287,30 +304,29 @@ public:
         return status;
     }
 
-private:
-    // Called with the events' lock held. A file kept as it is takes no slot.
-    bool Start(DownloadQueue::Ticket ticket) {
-        if (m_bStopping) return false;
-        TransferRequest request;
-        request.strUrl = m_plan.urls[ticket];
-        request.checksums = m_plan.checksums[ticket];
-        const std::string name = DownloadSlots::FileNameFromUrl(request.strUrl);
-        if (m_plan.skipExisting && Exists(m_musicDir + name)) {
-            m_outcomes[ticket].done = true;
-            m_notes.push_back(
-                FormatText(m_texts.LoadLangString(ids::kExistsKept), {m_musicDir + name}));
-            return false;
-        }
-        const std::optional<int32_t> slot = m_slots.Start(request, m_musicDir);
-        if (!slot) {
-            m_outcomes[ticket].error = m_texts.LoadLangString(ids::kSlotsInUse);
-            return false;
-        }
-        m_running.emplace(*slot, ticket);
-        m_events.Add(*slot, m_slots.TransferId(*slot), name, m_musicDir + name);
-        return true;
+    // Called with the events' lock held, as the list starts a download.
+    void Changed(size_t index) override {
+        const DownloadRow& row = m_list.Row(index);
+        if (row.state != DownloadRow::State::Running || !row.slot ||
+            !m_started.emplace(row.request.nTransferId, Address(row)).second)
+            return;
+        const std::string name = DownloadSlots::FileNameFromUrl(row.request.strUrl);
+        m_events.Add(row.request.nTransferId, name, m_musicDir + name);
     }
+    // A download that could not start at all fails with the list's reason.
+    void Ended(const DownloadRow& row) override {
+        if (row.state == DownloadRow::State::Failed && row.request.nTransferId == 0)
+            m_outcomes[Address(row)].error = row.error;
+    }
+    void Inserting(size_t) override {}
+    void Inserted() override {}
+    void Removing(size_t) override {}
+    void Removed() override {}
 
+private:
+    [[nodiscard]] static size_t Address(const DownloadRow& row) {
+        return static_cast<size_t>(row.request.nListItem);
+    }
     [[nodiscard]] static bool Exists(const std::string& path) {
         std::error_code error;
         return std::filesystem::exists(path, error) && !std::filesystem::is_directory(path, error);
@@ -318,14 +334,12 @@ private:
 
     const DownloadPlan& m_plan;
     const std::string& m_musicDir;
-    DownloadSlots& m_slots;
     CliDownloadEvents& m_events;
     const LanguagePack& m_texts;
     std::vector<CliDownloadEvents::Outcome> m_outcomes;  // one per address
-    std::map<int32_t, DownloadQueue::Ticket> m_running;  // by slot
+    std::unordered_map<uint64_t, size_t> m_started;      // by transfer, until it ends
     std::vector<std::string> m_notes;                    // not yet shown
-    bool m_bStopping = false;
-    DownloadQueue m_queue;
+    DownloadList m_list;
 };
 
 }  // namespace
@@ -354,6 +368,7 @@ int RunDownload(const CliArgs& args) {
     WorkerRegistry workers;
     DownloadSlots slots(workers, context);
     QueuedDownloads downloads(plan, musicDir, slots, events, texts);
+    downloads.AddAll();
     ProgressView view(events);
     size_t ended = 0;
     auto drawn = std::chrono::steady_clock::now();

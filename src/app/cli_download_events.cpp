@@ -11,13 +11,13 @@ namespace vantrel::cli {
 CliDownloadEvents::CliDownloadEvents(const LanguagePack& texts, bool replace, SteadyNow now)
     : m_texts(texts), m_bReplace(replace), m_now(std::move(now)) {}
 
-void CliDownloadEvents::Add(int32_t slot, uint64_t transferId, std::string name, std::string path) {
-    Row& row = m_rows[slot];
+void CliDownloadEvents::Add(uint64_t transferId, std::string name, std::string path) {
+    Row& row = m_rows[transferId];
     row = {};
     row.transferId = transferId;
     row.name = std::move(name);
     row.path = std::move(path);
-    m_order.push_back(slot);
+    m_order.push_back(transferId);
 }
 
 void CliDownloadEvents::WaitForEnd(size_t& seen, std::chrono::milliseconds bound) {
@@ -29,15 +29,15 @@ void CliDownloadEvents::WaitForEnd(size_t& seen, std::chrono::milliseconds bound
 std::vector<CliDownloadEvents::Ended> CliDownloadEvents::TakeEnded() {
     std::lock_guard lock(m_mutex);
     std::vector<Ended> ended;
-    std::erase_if(m_order, [&](int32_t slot) {
-        const auto it = m_rows.find(slot);
+    std::erase_if(m_order, [&](uint64_t transferId) {
+        const auto it = m_rows.find(transferId);
         if (it == m_rows.end() || !it->second.ended) return false;
         const Row& row = it->second;
         const std::string line =
             row.outcome.alreadyComplete
                 ? FormatText(m_texts.LoadLangString(ids::kAlreadyComplete), {row.path})
                 : Line(row);
-        ended.push_back({slot, row.outcome, line});
+        ended.push_back({row.transferId, row.outcome, line});
         m_rows.erase(it);
         return true;
     });
@@ -47,8 +47,8 @@ std::vector<CliDownloadEvents::Ended> CliDownloadEvents::TakeEnded() {
 std::vector<std::string> CliDownloadEvents::ProgressLines(bool onlyChanged) {
     std::lock_guard lock(m_mutex);
     std::vector<std::string> lines;
-    for (int32_t slot : m_order) {
-        Row& row = m_rows[slot];
+    for (uint64_t transferId : m_order) {
+        Row& row = m_rows[transferId];
         if (onlyChanged && !row.changed) continue;
         row.changed = false;
         lines.push_back(Line(row));
@@ -91,8 +91,8 @@ std::string CliDownloadEvents::TimeLeft(const Row& row) const {
 }
 
 CliDownloadEvents::Row* CliDownloadEvents::Find(const TransferRequest& request) {
-    const auto it = m_rows.find(request.nSlot);
-    if (it == m_rows.end() || it->second.transferId != request.nTransferId) return nullptr;
+    const auto it = m_rows.find(request.nTransferId);
+    if (it == m_rows.end()) return nullptr;
     it->second.changed = true;
     return &it->second;
 }
@@ -105,22 +105,25 @@ void CliDownloadEvents::TransferStatus(const TransferRequest& request, const std
 void CliDownloadEvents::DownloadSize(const TransferRequest& request, int64_t size) {
     std::lock_guard lock(m_mutex);
     if (Row* row = Find(request)) row->length = size;
+    if (m_pList) m_pList->Size(request, size);
 }
 
 void CliDownloadEvents::DownloadProgress(const TransferRequest& request, int64_t received) {
     std::lock_guard lock(m_mutex);
-    Row* row = Find(request);
-    if (!row) return;
-    row->received = received;
-    if (!row->progressSince) {
-        row->progressSince = m_now();
-        row->receivedSince = received;
+    if (Row* row = Find(request)) {
+        row->received = received;
+        if (!row->progressSince) {
+            row->progressSince = m_now();
+            row->receivedSince = received;
+        }
     }
+    if (m_pList) m_pList->Progress(request, received);
 }
 
 void CliDownloadEvents::DownloadRate(const TransferRequest& request, const std::string& text) {
     std::lock_guard lock(m_mutex);
     if (Row* row = Find(request)) row->rate = text;
+    if (m_pList) m_pList->Rate(request, text);
 }
 
 // A new time left means the transfer moves again after a wait.
@@ -137,11 +140,13 @@ void CliDownloadEvents::DownloadRetrying(const TransferRequest& request, const s
 void CliDownloadEvents::DownloadDone(const TransferRequest& request) {
     std::lock_guard lock(m_mutex);
     if (Row* row = Find(request)) row->outcome.done = true;
+    if (m_pList) m_pList->Done(request);
 }
 
 void CliDownloadEvents::DownloadAlreadyComplete(const TransferRequest& request) {
     std::lock_guard lock(m_mutex);
     if (Row* row = Find(request)) row->outcome.alreadyComplete = true;
+    if (m_pList) m_pList->AlreadyComplete(request);
 }
 
 // Says why the file was not fetched, and which option would have fetched or kept it.
@@ -149,18 +154,21 @@ void CliDownloadEvents::DownloadDeclined(const TransferRequest& request) {
     std::lock_guard lock(m_mutex);
     if (Row* row = Find(request))
         row->declined = FormatText(m_texts.LoadLangString(ids::kExistsUseReplace), {row->path});
+    if (m_pList) m_pList->Declined(request);
 }
 
 void CliDownloadEvents::DownloadFinished(const TransferRequest& request,
                                          const std::string& errorText) {
     std::lock_guard lock(m_mutex);
-    Row* row = Find(request);
-    if (!row || row->ended) return;
-    row->ended = true;
-    ++m_nEnded;
-    row->outcome.error = errorText.empty() ? row->declined : errorText;
-    row->outcome.done = row->outcome.done && row->outcome.error.empty();
-    m_ended.notify_all();
+    if (Row* row = Find(request); row != nullptr && !row->ended) {
+        row->ended = true;
+        ++m_nEnded;
+        row->outcome.error = errorText.empty() ? row->declined : errorText;
+        row->outcome.done = row->outcome.done && row->outcome.error.empty();
+        m_ended.notify_all();
+    }
+    // Frees the slot and starts the next download, which adds its row here.
+    if (m_pList) m_pList->Finished(request, errorText);
 }
 
 void CliDownloadEvents::ShowMessage(const std::string& text) {

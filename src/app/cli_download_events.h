@@ -11,6 +11,7 @@
 
 #include "core/events/frame_events.h"
 #include "core/language/language_pack.h"
+#include "core/transfer/download_list.h"
 #include "core/transfer/transfer_options.h"
 
 namespace vantrel::cli {
@@ -19,7 +20,7 @@ namespace vantrel::cli {
 // progress line and notes how each one ended, until the command takes the ended ones away, so
 // it holds nothing for downloads that have not started or have been taken. Notifications are
 // handled one at a time under Mutex(), which the command also holds while it starts downloads,
-// as the window's UI thread would.
+// as the window's UI thread would, and passed on to the download list.
 class CliDownloadEvents : public FrameEvents {
 public:
     struct Outcome {
@@ -30,7 +31,7 @@ public:
     // A download that ended, with its last progress line (the note of a file already
     // complete in its place).
     struct Ended {
-        int32_t slot = 0;
+        uint64_t transferId = 0;
         Outcome outcome;
         std::string line;
     };
@@ -40,8 +41,10 @@ public:
         SteadyNow now = [] { return std::chrono::steady_clock::now(); });
 
     [[nodiscard]] std::recursive_mutex& Mutex() { return m_mutex; }
-    // The download `transferId` into `path` started in `slot`; call with Mutex() held.
-    void Add(int32_t slot, uint64_t transferId, std::string name, std::string path);
+    // The list the downloads' reports go on to, under Mutex(), after they are noted here.
+    void SetList(DownloadList* list) { m_pList = list; }
+    // The download `transferId` into `path` started; call with Mutex() held.
+    void Add(uint64_t transferId, std::string name, std::string path);
     // Waits up to `bound` for a download to end beyond the `seen` that had ended before, and
     // sets `seen` to the downloads ended now.
     void WaitForEnd(size_t& seen, std::chrono::milliseconds bound);
@@ -98,12 +101,13 @@ private:
     [[nodiscard]] std::string TimeLeft(const Row& row) const;
 
     const LanguagePack& m_texts;
+    DownloadList* m_pList = nullptr;
     const bool m_bReplace;
     const SteadyNow m_now;
     std::recursive_mutex m_mutex;
     std::condition_variable_any m_ended;
-    std::map<int32_t, Row> m_rows;
-    std::vector<int32_t> m_order;
+    std::map<uint64_t, Row> m_rows;  // by transfer: a slot is taken again before its row goes
+    std::vector<uint64_t> m_order;
     size_t m_nEnded = 0;  // rows whose download has ended
 };
 

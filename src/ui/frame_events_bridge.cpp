@@ -329,6 +329,10 @@ void FrameEventsBridge::DownloadDone(const TransferRequest& request) {
     Notify(KeyOf(request), [request](FrameEvents& h) { h.DownloadDone(request); });
 }
 
+void FrameEventsBridge::DownloadAlreadyComplete(const TransferRequest& request) {
+    Notify(KeyOf(request), [request](FrameEvents& h) { h.DownloadAlreadyComplete(request); });
+}
+
 void FrameEventsBridge::DownloadDeclined(const TransferRequest& request) {
     Notify(KeyOf(request), [request](FrameEvents& h) { h.DownloadDeclined(request); });
 }

@@ -60,6 +60,7 @@ public:
     void DownloadTimeLeft(const TransferRequest& request, const std::string& text) override;
     void DownloadRetrying(const TransferRequest& request, const std::string& text) override;
     void DownloadDone(const TransferRequest& request) override;
+    void DownloadAlreadyComplete(const TransferRequest& request) override;
     void DownloadDeclined(const TransferRequest& request) override;
     void DownloadFinished(const TransferRequest& request, const std::string& errorText) override;
     void ProbeFinished(const TransferRequest& request, const std::string& errorText) override;

@@ -190,6 +190,9 @@ void CMainFrame::DownloadDone(const TransferRequest& request) {
     m_pPages->Search().DownloadDone(request);
     m_pPages->Downloads().DownloadDone(request);
 }
+void CMainFrame::DownloadAlreadyComplete(const TransferRequest& request) {
+    m_pPages->Downloads().DownloadAlreadyComplete(request);
+}
 void CMainFrame::DownloadDeclined(const TransferRequest& request) {
     m_pPages->Downloads().DownloadDeclined(request);
 }

@@ -30,6 +30,7 @@
 #include "ui/tab_strip.h"
 #include "ui/translate_window.h"
 #include "ui/web_site.h"
+#include "ui/widgets/downloads_view.h"
 #include "ui/widgets/play_bar.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
@@ -143,20 +144,11 @@ bool CPagesWnd::HasCommand(int commandId) const {
     return m_commands.contains(commandId);
 }
 
-CListCtrlEx& CPagesWnd::List(Page page) const {
-    Q_ASSERT(page != kSearchPage);
-    switch (page) {
-        case kDownloadPage:
-            return *m_wndDownloadList;
-        default:
-            return *m_wndEngineList;
-    }
-}
-
 QTableView& CPagesWnd::View(Page page) const {
     if (page == kSearchPage) return Results();
     if (page == kPlayListPage) return *m_wndPlayList;
-    return List(page);
+    if (page == kDownloadPage) return *m_wndDownloadList;
+    return *m_wndEngineList;
 }
 
 ResultsTable& CPagesWnd::Results() const {
@@ -248,19 +240,6 @@ void CPagesWnd::ShowPageNumber(int page) {
     }
 }
 
-void CPagesWnd::OnRowActivated(CListCtrlEx& list) {
-    if (&list == m_wndDownloadList) m_pDownloads->OnRowActivated();
-}
-
-void CPagesWnd::OnListRightClick(CListCtrlEx& list, int row, const QPoint& point) {
-    if (&list == m_wndDownloadList)
-        m_pDownloads->OnDownloadsRightClick(row, point);
-    else if (&list == m_wndEngineList)
-        m_pEngines->ShowContextMenu(row, point);
-    else
-        list.ShowContextMenu(point);
-}
-
 void CPagesWnd::ApplyLanguage() {
     const LanguagePack& pack = m_services.language;
     TranslateWindow(*this, 0, pack, kKeepOnLanguageChange);
@@ -290,7 +269,15 @@ void CPagesWnd::TranslateHeadings() {
             Results().FitColumns();
             continue;
         }
-        CListCtrlEx& list = List(page);
+        if (page == kDownloadPage) {
+            DownloadsModel& rows = m_pDownloads->Rows();
+            for (int column = 0; column < DownloadsModel::kId; ++column)
+                rows.SetHeading(column, ToQt(m_services.language.Lookup(
+                                            key++, rows.Heading(column).toStdString())));
+            m_wndDownloadList->FitColumns();
+            continue;
+        }
+        CListCtrlEx& list = *m_wndEngineList;
         for (int column = 0; column < list.columnCount(); ++column) {
             if (list.isColumnHidden(column)) continue;
             QTableWidgetItem* header = list.horizontalHeaderItem(column);

@@ -24,6 +24,7 @@ class CHistoryComboBox;
 class CListCtrlEx;
 class CTabStrip;
 class DownloadPage;
+class DownloadsView;
 class EngineListPage;
 class ListenPlayer;
 class PlayBar;
@@ -77,8 +78,10 @@ public:
 
     [[nodiscard]] Page CurrentPage() const { return m_nPage; }
     [[nodiscard]] CTabStrip& TabStrip() const { return *m_pTabStrip; }
-    // The report list of the Search Engine or Download page.
-    [[nodiscard]] CListCtrlEx& List(Page page) const;
+    // The Search Engine page's list of sites.
+    [[nodiscard]] CListCtrlEx& EngineList() const { return *m_wndEngineList; }
+    // The Download page's list of downloads.
+    [[nodiscard]] DownloadsView& DownloadRows() const { return *m_wndDownloadList; }
     // The table of any page.
     [[nodiscard]] QTableView& View(Page page) const;
     [[nodiscard]] ResultsTable& Results() const;
@@ -103,12 +106,10 @@ private:
     void CreateLists(QBoxLayout& layout);
     void CreateBottomLine(QBoxLayout& layout);
     void NameControls();
-    // Enter on a list: the action of its selected row.
-    void OnRowActivated(CListCtrlEx& list);
     void CreatePageControllers();
     void ShowPage(Page page);
     void ShowButtons(std::initializer_list<int> commands, bool show);
-    void OnListRightClick(CListCtrlEx& list, int row, const QPoint& point);
+    void CreateDownloadList();
     void CreateResultsList();
     // The play bar under the results, and Space on a results row.
     void CreateListen(QBoxLayout& layout);
@@ -128,7 +129,7 @@ private:
     CHistoryComboBox* m_cbSong = nullptr;
     QPushButton* m_btnFindIt = nullptr;
     CListCtrlEx* m_wndEngineList = nullptr;
-    CListCtrlEx* m_wndDownloadList = nullptr;
+    DownloadsView* m_wndDownloadList = nullptr;
     ResultsPane* m_pResults = nullptr;
     SongListView* m_wndPlayList = nullptr;
     QProgressBar* m_wndProgress = nullptr;

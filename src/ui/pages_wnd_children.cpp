@@ -17,6 +17,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/image_list.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/models/downloads_model.h"
 #include "ui/models/results_model.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages/engine_list_page.h"
@@ -26,6 +27,7 @@
 #include "ui/qt_text.h"
 #include "ui/tab_strip.h"
 #include "ui/update_throttle.h"
+#include "ui/widgets/downloads_view.h"
 #include "ui/widgets/play_bar.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
@@ -56,8 +58,8 @@ const Column kEngineColumns[] = {{"Status", kCentre, "Not Connected"},
                                  {"ID", kLeft, nullptr}};
 const Column kDownloadColumns[] = {{"File Name", kLeft, "Artist Name - Song Title.mp3"},
                                    {"File Size", kLeft, "10.00 MB"},
-                                   {"Receive", kCentre, "10,485,760"},
-                                   {"Progress", kLeft, "100 %"},
+                                   {"Receive", kCentre, "1000.00 MB"},
+                                   {"Progress", kLeft, "100%"},
                                    {"Remaining Time", kLeft, "13 sec (464.0 KB of 1.00 MB copied)"},
                                    {"Transfer Rate", kLeft, "1024.0 KB/Sec"},
                                    {"ID", kLeft, nullptr}};
@@ -133,31 +135,33 @@ void CPagesWnd::CreateSearchBar(QBoxLayout& layout) {
 
 void CPagesWnd::CreateLists(QBoxLayout& layout) {
     m_pListStack = new QStackedLayout;
-    const auto makeList = [&](int id) {
-        auto* list = new CListCtrlEx(m_imageList, this);
-        SetControlId(*list, id);
-        connect(list, &CListCtrlEx::RightClicked, this, [this, list](int row, const QPoint& point) {
-            OnListRightClick(*list, row, point);
-        });
-        connect(list, &CListCtrlEx::ContextCommand, this,
-                [this](int command) { (void)OnCommand(command); });
-        list->SetLanguage(&m_services.language);
-        connect(list, &CListCtrlEx::RowActivated, this, [this, list] { OnRowActivated(*list); });
-        m_pListStack->addWidget(list);
-        return list;
-    };
     // The stack's order is the pages' order, so a page's number is its list's index.
-    m_wndEngineList = makeList(ctrl::kEngineList);
+    m_wndEngineList = new CListCtrlEx(m_imageList, this);
+    SetControlId(*m_wndEngineList, ctrl::kEngineList);
+    connect(m_wndEngineList, &CListCtrlEx::RightClicked, this,
+            [this](int row, const QPoint& point) { m_pEngines->ShowContextMenu(row, point); });
+    m_pListStack->addWidget(m_wndEngineList);
     AddColumns(*m_wndEngineList, kEngineColumns);
     CreateResultsList();
-    m_wndDownloadList = makeList(ctrl::kDownloadList);
-    AddColumns(*m_wndDownloadList, kDownloadColumns);
-    m_wndDownloadList->EnableProgressCells();
-    m_wndDownloadList->SetMenuName(QString::fromLatin1(CListCtrlEx::kDownloadMenu));
+    CreateDownloadList();
     m_wndPlayList = new SongListView(this);
     SetControlId(*m_wndPlayList, ctrl::kPlayList);
     m_pListStack->addWidget(m_wndPlayList);
     layout.addLayout(m_pListStack, 1);
+}
+
+// The list gets its rows from the Download page, which is made once every list is there.
+void CPagesWnd::CreateDownloadList() {
+    m_wndDownloadList = new DownloadsView(this);
+    SetControlId(*m_wndDownloadList, ctrl::kDownloadList);
+    connect(
+        m_wndDownloadList, &DownloadsView::RightClicked, this,
+        [this](int row, const QPoint& point) { m_pDownloads->OnDownloadsRightClick(row, point); });
+    connect(m_wndDownloadList, &DownloadsView::ContextCommand, this,
+            [this](int command) { (void)OnCommand(command); });
+    connect(m_wndDownloadList, &DownloadsView::RowActivated, this,
+            [this] { m_pDownloads->OnRowActivated(); });
+    m_pListStack->addWidget(m_wndDownloadList);
 }
 
 void CPagesWnd::CreateResultsList() {
@@ -219,8 +223,15 @@ void CPagesWnd::CreatePageControllers() {
         std::make_unique<EngineListPage>(m_services, *m_wndEngineList, *m_pSearch,
                                          [this](const QString& text) { emit StatusText(text); });
     m_pEngines->ShowSites();
-    m_pDownloads = std::make_unique<DownloadPage>(m_services, m_settings, *m_wndDownloadList,
-                                                  m_pResults->Table(), *m_pRepaints);
+    m_pDownloads = std::make_unique<DownloadPage>(
+        m_services, m_settings, m_imageList, *m_wndDownloadList, m_pResults->Table(), *m_pRepaints);
+    DownloadsModel& rows = m_pDownloads->Rows();
+    for (int column = 0; column < DownloadsModel::kColumnCount; ++column) {
+        rows.SetHeading(column, QString::fromLatin1(kDownloadColumns[column].heading));
+        if (const char* typical = kDownloadColumns[column].typical)
+            m_wndDownloadList->SetTypicalText(column, QString::fromLatin1(typical));
+    }
+    m_wndDownloadList->FitColumns();
 }
 
 void CPagesWnd::CreateBottomLine(QBoxLayout& layout) {

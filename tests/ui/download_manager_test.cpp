@@ -26,11 +26,15 @@
 #include "ui/notifier.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/downloads_view.h"
 #include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
+using vantrel::test::CellText;
+using vantrel::test::CellTip;
 using vantrel::test::Pattern;
 using vantrel::test::RequestGauge;
+using vantrel::test::RowCount;
 using vantrel::test::UiFixture;
 using vantrel::test::Valve;
 using vantrel::test::WhenModal;
@@ -147,8 +151,8 @@ public:
     CMainFrame& Frame() { return m_fixture.Frame(); }
     CPagesWnd& Pages() { return Frame().Pages(); }
     ResultsTable& Results() { return Pages().Results(); }
-    CListCtrlEx& Downloads() { return Pages().List(Page::kDownloadPage); }
-    const vantrel::DownloadQueue& Queue() { return Pages().Downloads().Queue(); }
+    DownloadsView& Downloads() { return Pages().DownloadRows(); }
+    const vantrel::DownloadList& Queue() { return Pages().Downloads().List(); }
 
     // Lists the found file and downloads it with the tool bar's Download File.
     void Download(const std::string& url) {
@@ -169,12 +173,12 @@ public:
                                 Downloads().viewport()->mapToGlobal(point));
         QApplication::sendEvent(Downloads().viewport(), &event);
     }
-    QString State(int row) { return Downloads().ItemText(row, kTimeLeftColumn); }
+    QString State(int row) { return CellText(Downloads(), row, kTimeLeftColumn); }
     bool IsDone(int row) { return State(row).startsWith(QStringLiteral("Done ")); }
     QStringList Names() {
         QStringList names;
-        for (int row = 0; row < Downloads().rowCount(); ++row)
-            names << Downloads().ItemText(row, 0);
+        for (int row = 0; row < RowCount(Downloads()); ++row)
+            names << CellText(Downloads(), row, 0);
         return names;
     }
     std::string Content(const std::string& name) const {
@@ -230,7 +234,7 @@ private slots:
         for (int row = 0; row < 6; ++row) QCOMPARE(window.State(row) == queued, row >= 2);
         QCOMPARE(window.Queue().Waiting(), size_t{4});
 
-        CListCtrlEx& list = window.Downloads();
+        DownloadsView& list = window.Downloads();
         window.ClickRow(list, 5);
         QTest::keyClick(&list, Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(list.SelectedRow(), 4);
@@ -275,8 +279,8 @@ private slots:
         window.Fixture().CloseFrame();
         window.Fixture().RestartFrame();
         QCOMPARE(window.Names(), (QStringList{"q0.mp3", "q1.mp3", "q2.mp3"}));
-        const vantrel::DownloadSlots& table = window.Pages().Downloads().Slots();
-        for (int row = 0; row < 3; ++row) QVERIFY(table.IsPaused(window.Downloads().GetRowId(row)));
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(CellText(window.Downloads(), row, 4), QStringLiteral("Paused"));
         for (const std::string& name : names) host.Open(name);
         window.RightClickRow(0, cmd::kResumeAll);
         QCOMPARE(window.Queue().Running(), size_t{1});
@@ -360,15 +364,15 @@ private slots:
 
         window.Download(host.Url("/files/small/song.mp3"));
         QTRY_VERIFY_WITH_TIMEOUT(window.IsDone(0), kWait);
-        CListCtrlEx& list = window.Downloads();
-        QCOMPARE(list.ItemText(0, 1), QStringLiteral("293.0 KB"));
-        QCOMPARE(list.ItemText(0, 2), QStringLiteral("293.0 KB"));
-        QCOMPARE(list.ItemText(0, 3), QStringLiteral("100 %"));
-        QVERIFY(list.ItemText(0, 5).endsWith(QStringLiteral("B/Sec")));
+        DownloadsView& list = window.Downloads();
+        QCOMPARE(CellText(list, 0, 1), QStringLiteral("293.0 KB"));
+        QCOMPARE(CellText(list, 0, 2), QStringLiteral("293.0 KB"));
+        QCOMPARE(CellText(list, 0, 3), QStringLiteral("100%"));
+        QVERIFY(CellText(list, 0, 5).endsWith(QStringLiteral("B/Sec")));
         const QString path = QString::fromStdString((window.MusicDir() / "song.mp3").string());
         const QString file = QUrl::fromLocalFile(path).toString();
         const QString folder = QString::fromStdString(window.MusicDir().string());
-        QCOMPARE(list.item(0, 0)->toolTip(), path);
+        QCOMPARE(CellTip(list, 0), path);
         QCOMPARE(notifier.texts,
                  QStringList{QStringLiteral("Vantrel: Download finished: song.mp3")});
         QCOMPARE(notifier.actions.size(), size_t{2});
@@ -398,7 +402,7 @@ private slots:
         QCOMPARE(launched.last(), (QStringList{"xdg-open", folder}));
 
         window.RightClickRow(0, cmd::kClearFinished);
-        QCOMPARE(list.rowCount(), 0);
+        QCOMPARE(RowCount(list), 0);
         QVERIFY(window.Content("song.mp3") == Pattern(0, kSmall));
     }
 };

@@ -23,14 +23,19 @@
 #include "ui/dialogs/password_dlg.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/models/downloads_model.h"
 #include "ui/notifier.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/downloads_view.h"
 #include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
+using vantrel::test::CellText;
+using vantrel::test::CellTip;
 using vantrel::test::MessageBoxAnswerer;
 using vantrel::test::Pattern;
+using vantrel::test::RowCount;
 using vantrel::test::UiFixture;
 using vantrel::test::Valve;
 using vantrel::test::WhenModal;
@@ -130,7 +135,7 @@ public:
     CMainFrame& Frame() { return m_fixture.Frame(); }
     CPagesWnd& Pages() { return Frame().Pages(); }
     ResultsTable& Results() { return Pages().Results(); }
-    CListCtrlEx& Downloads() { return Pages().List(Page::kDownloadPage); }
+    DownloadsView& Downloads() { return Pages().DownloadRows(); }
     const vantrel::DownloadSlots& Slots() { return Pages().Downloads().Slots(); }
     UiFixture& Fixture() { return m_fixture; }
 
@@ -160,13 +165,13 @@ public:
     }
     // Every row has finished and stays as a Done row.
     bool AllDone() {
-        for (int row = 0; row < Downloads().rowCount(); ++row)
-            if (!Downloads().ItemText(row, 4).startsWith(QStringLiteral("Done "))) return false;
+        for (int row = 0; row < RowCount(Downloads()); ++row)
+            if (!CellText(Downloads(), row, 4).startsWith(QStringLiteral("Done "))) return false;
         return true;
     }
     int RowOfSlot(int slot) {
-        for (int row = 0; row < Downloads().rowCount(); ++row)
-            if (Downloads().GetRowId(row) == slot) return row;
+        for (int row = 0; row < RowCount(Downloads()); ++row)
+            if (CellText(Downloads(), row, 6).toInt() == slot) return row;
         return -1;
     }
     std::string Content(const std::string& name) const {
@@ -219,11 +224,19 @@ private slots:
                                      window.Content("two.mp3").size() == kSmall,
                                  kWait);
         QTRY_VERIFY_WITH_TIMEOUT(window.AllDone(), kWait);
-        QCOMPARE(window.Downloads().rowCount(), 2);
+        QCOMPARE(RowCount(window.Downloads()), 2);
         QVERIFY(window.Content("one.mp3") == Pattern(0, kSmall));
         QVERIFY(window.Content("two.mp3") == Pattern(0, kSmall));
         QCOMPARE(window.PartFiles(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!window.Slots().IsTaken(0) && !window.Slots().IsTaken(1), kWait);
+        QVERIFY(CellText(window.Downloads(), 0, 5).endsWith(QStringLiteral("B/Sec")));
+
+        // The same file again is found whole in place: a Done row, with no rate it never had.
+        window.DownloadRow(row);
+        QTRY_COMPARE_WITH_TIMEOUT(RowCount(window.Downloads()), 3, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(window.AllDone(), kWait);
+        QCOMPARE(CellText(window.Downloads(), 2, 5), QString());
+        QVERIFY(window.Content("one.mp3") == Pattern(0, kSmall));
     }
 
     // Copy URL copies the row the menu was opened on, or the selected row from the tool bar.
@@ -244,24 +257,23 @@ private slots:
         FileHost host;
         DownloadWindow window;
         window.DownloadRow(window.List({host.Url("/paced/long.mp3")}));
-        QCOMPARE(window.Downloads().rowCount(), 1);
+        QCOMPARE(RowCount(window.Downloads()), 1);
         host.valve.Allow(kPaced / 2);
-        CListCtrlEx& list = window.Downloads();
-        QTRY_COMPARE_WITH_TIMEOUT(list.ItemText(0, 2), QStringLiteral("2.00 MB"), kWait);
-        QCOMPARE(list.ItemText(0, 1), QStringLiteral("4.00 MB"));
-        QCOMPARE(list.ItemText(0, 3), QStringLiteral("%1 %").arg(kPaced / 2));
-        QCOMPARE(list.ProgressRange(list.GetRowId(0)), kPaced);
+        DownloadsView& list = window.Downloads();
+        QTRY_COMPARE_WITH_TIMEOUT(CellText(list, 0, 2), QStringLiteral("2.00 MB"), kWait);
+        QCOMPARE(CellText(list, 0, 1), QStringLiteral("4.00 MB"));
+        QCOMPARE(CellText(list, 0, 3), QStringLiteral("50%"));
 
         window.Pages().ShowDownloadPage();
         window.ClickRow(list, 0);
         window.Frame().OnCommand(cmd::kCancelDownload);
-        const int slot = list.GetRowId(0);
+        const int slot = CellText(list, 0, 6).toInt();
         QTRY_VERIFY_WITH_TIMEOUT(window.Slots().IsHeld(slot), kWait);
-        QVERIFY(!list.item(0, 0)->toolTip().isEmpty());
+        QVERIFY(!CellTip(list, 0).isEmpty());
         host.valve.Open();
         const int64_t sent = host.valve.sent;
         QTest::qWait(300);  // an interval in which a running download would have grown
-        QCOMPARE(list.ItemText(0, 2), QStringLiteral("2.00 MB"));
+        QCOMPARE(CellText(list, 0, 2), QStringLiteral("2.00 MB"));
         QVERIFY(host.valve.sent - sent <= 4 * 1024 * 1024);
 
         window.RightClickRow(list, 0, cmd::kRowResume);
@@ -278,11 +290,11 @@ private slots:
         const int first = window.List({host.Url("/paced/slow.mp3"), host.Url("/big/fast.mp3")});
         window.DownloadRow(first);
         window.DownloadRow(first + 1);
-        CListCtrlEx& list = window.Downloads();
-        QCOMPARE(list.rowCount(), 2);
-        const auto text = [&list](int row, int column) { return list.ItemText(row, column); };
+        DownloadsView& list = window.Downloads();
+        QCOMPARE(RowCount(list), 2);
+        const auto text = [&list](int row, int column) { return CellText(list, row, column); };
         const auto spoken = [&list](int row) {
-            return list.item(row, 3)->data(Qt::AccessibleTextRole).toString();
+            return list.model()->index(row, 3).data(Qt::AccessibleTextRole).toString();
         };
 
         host.valve.Allow(kPaced / 2);
@@ -326,10 +338,10 @@ private slots:
         window.Pages().ShowDownloadPage();
         window.ClickRow(window.Downloads(), 0);
         window.Frame().OnCommand(cmd::kClearDownload);
-        QCOMPARE(window.Downloads().rowCount(), 2);
+        QCOMPARE(RowCount(window.Downloads()), 2);
         QVERIFY(!window.Slots().IsTaken(0));
         window.Frame().OnCommand(cmd::kClearAll);
-        QCOMPARE(window.Downloads().rowCount(), 0);
+        QCOMPARE(RowCount(window.Downloads()), 0);
         QVERIFY(!window.Slots().IsTaken(1) && !window.Slots().IsTaken(2));
         QTRY_COMPARE_WITH_TIMEOUT(window.PartFiles(), 0, kWait);
         QVERIFY(!fs::exists(window.MusicDir() / "a.mp3"));
@@ -353,10 +365,10 @@ private slots:
         });
         window.DownloadRow(row + 1);
         QTRY_VERIFY_WITH_TIMEOUT(answered, kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().rowCount(), 2, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(RowCount(window.Downloads()), 2, kWait);
         QStringList names;
-        for (int i = 0; i < window.Downloads().rowCount(); ++i)
-            names << window.Downloads().ItemText(i, 0);
+        for (int i = 0; i < RowCount(window.Downloads()); ++i)
+            names << CellText(window.Downloads(), i, 0);
         QCOMPARE(names, (QStringList{QStringLiteral("first.mp3"), QStringLiteral("later.mp3")}));
         QCOMPARE(window.Content("kept.mp3"), std::string("old"));
     }
@@ -381,8 +393,8 @@ private slots:
         window.DownloadRow(row + 1);
         const QString refused =
             QStringLiteral("The server asked for a user name and password, and none was given.");
-        QTRY_COMPARE_WITH_TIMEOUT(window.Downloads().ItemText(1, 4), refused, kWait);
-        QCOMPARE(window.Downloads().item(1, 0)->toolTip(), refused);
+        QTRY_COMPARE_WITH_TIMEOUT(CellText(window.Downloads(), 1, 4), refused, kWait);
+        QCOMPARE(CellTip(window.Downloads(), 1), refused);
         QVERIFY(!fs::exists(window.MusicDir() / "shut.mp3"));
         QCOMPARE(window.PartFiles(), 0);
     }
@@ -396,13 +408,16 @@ private slots:
         };
         window.DownloadRow(window.List({host.Url("/broken/cut.mp3")}));
         QTRY_VERIFY_WITH_TIMEOUT(
-            window.Downloads().ItemText(0, 4).startsWith(QStringLiteral("An error occurred")),
+            CellText(window.Downloads(), 0, 4).startsWith(QStringLiteral("An error occurred")),
             kWait);
-        QCOMPARE(window.Downloads().rowCount(), 1);
+        QCOMPARE(RowCount(window.Downloads()), 1);
         QVERIFY(!fs::exists(window.MusicDir() / "cut.mp3"));
+        // The failed row keeps its reason but not its slot, which the next download may take.
+        QCOMPARE(CellText(window.Downloads(), 0, 6), QStringLiteral("-1"));
+        QCOMPARE(window.Pages().Downloads().List().Running(), size_t{0});
 
         // After a switch to French the error and its tip are French, with the same detail.
-        const QString english = window.Downloads().ItemText(0, 4);
+        const QString english = CellText(window.Downloads(), 0, 4);
         window.Fixture().WriteLanguage("English", "");
         window.Fixture().WriteLanguage(
             "Francais",
@@ -418,8 +433,8 @@ private slots:
                 french =
                     QString::fromUtf8(translated) + english.mid(QString::fromUtf8(prefix).size());
         QVERIFY2(!french.isEmpty(), qPrintable(english));
-        QCOMPARE(window.Downloads().ItemText(0, 4), french);
-        QCOMPARE(window.Downloads().item(0, 0)->toolTip(), french);
+        QCOMPARE(CellText(window.Downloads(), 0, 4), french);
+        QCOMPARE(CellTip(window.Downloads(), 0), french);
     }
 
     void commandsOnNoSelectionSayWhy() {
@@ -447,14 +462,14 @@ private slots:
         QTest::keyClick(&window.Downloads(), Qt::Key_V, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(window.Content("pasted.mp3") == Pattern(0, kSmall), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(window.AllDone(), kWait);
-        QCOMPARE(window.Downloads().rowCount(), 1);
+        QCOMPARE(RowCount(window.Downloads()), 1);
 
         window.Pages().ShowSearchPage();
         QLineEdit* artist = window.Pages().ArtistBox().lineEdit();
         artist->setFocus();
         QTest::keyClick(artist, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(artist->text(), QString::fromStdString(host.Url("/files/pasted.mp3")));
-        QCOMPARE(window.Downloads().rowCount(), 1);
+        QCOMPARE(RowCount(window.Downloads()), 1);
 
         window.Pages().ShowDownloadPage();
         clipboard->setText(QStringLiteral("ftp://host/song.mp3"));
@@ -509,10 +524,10 @@ private slots:
         window.DownloadRow(window.List({host.Url("/files/loud.mp3")}));
         window.DownloadRow(window.List({host.Url("/broken/cut2.mp3")}));
         QTRY_VERIFY_WITH_TIMEOUT(
-            window.Content("loud.mp3").size() == kSmall && window.Downloads().rowCount() == 4,
+            window.Content("loud.mp3").size() == kSmall && RowCount(window.Downloads()) == 4,
             kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.Downloads().ItemText(3, 4).startsWith("Retrying") &&
-                                     window.Downloads().ItemText(3, 4).startsWith("An error"),
+        QTRY_VERIFY_WITH_TIMEOUT(!CellText(window.Downloads(), 3, 4).startsWith("Retrying") &&
+                                     CellText(window.Downloads(), 3, 4).startsWith("An error"),
                                  kWait);
         QCOMPARE(shown.texts.size(), 2);
     }
@@ -526,9 +541,9 @@ private slots:
         DownloadWindow window;
         int row = window.List({host.Url("/files/done.mp3")});
         window.DownloadRow(row);
-        QTRY_VERIFY_WITH_TIMEOUT(window.AllDone() && window.Downloads().rowCount() == 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(window.AllDone() && RowCount(window.Downloads()) == 1, kWait);
         window.Frame().OnCommand(cmd::kClearFinished);
-        QCOMPARE(window.Downloads().rowCount(), 0);
+        QCOMPARE(RowCount(window.Downloads()), 0);
         for (int i = 0; i < 12; ++i) {
             row = window.List({host.Url("/paced/f" + std::to_string(i) + ".mp3")});
             window.DownloadRow(row);
@@ -555,20 +570,20 @@ private slots:
         std::ofstream(window.MusicDir() / ".lost.mp3.Ab3dE9.part") << "lost";
         window.Fixture().RestartFrame();
         QCOMPARE(window.PartFiles(), 13);
-        QCOMPARE(window.Downloads().rowCount(), 12);
+        QCOMPARE(RowCount(window.Downloads()), 12);
         int withBytes = 0;
         for (int i = 0; i < 12; ++i) {
-            CListCtrlEx& list = window.Downloads();
-            QCOMPARE(list.ItemText(i, 0), QStringLiteral("f%1.mp3").arg(i));
-            QVERIFY(window.Slots().IsPaused(list.GetRowId(i)));
+            DownloadsView& list = window.Downloads();
+            QCOMPARE(CellText(list, i, 0), QStringLiteral("f%1.mp3").arg(i));
+            QCOMPARE(CellText(list, i, 4), QStringLiteral("Paused"));
             // A row that had received bytes reads as before the restart: the file's size and
             // its share received.
-            const qint64 received = list.GetProgressValue(i, 3);
-            if (received == 0) continue;
+            const int permille =
+                list.model()->index(i, 3).data(DownloadsModel::kPermilleRole).toInt();
+            if (permille <= 0) continue;
             ++withBytes;
-            QCOMPARE(list.ItemText(i, 1), QStringLiteral("4.00 MB"));
-            QCOMPARE(list.ItemText(i, 3), QStringLiteral("%1 %").arg(received));
-            QCOMPARE(list.ProgressRange(list.GetRowId(i)), kPaced);
+            QCOMPARE(CellText(list, i, 1), QStringLiteral("4.00 MB"));
+            QCOMPARE(CellText(list, i, 3), QStringLiteral("%1%").arg(permille / 10));
         }
         QVERIFY(withBytes > 0);
         host.valve.Open();
@@ -576,7 +591,7 @@ private slots:
         // Enter on a paused row resumes it.
         window.ClickRow(window.Downloads(), 0);
         QTest::keyClick(&window.Downloads(), Qt::Key_Return);
-        QVERIFY(!window.Slots().IsPaused(window.Downloads().GetRowId(0)));
+        QVERIFY(CellText(window.Downloads(), 0, 4) != QStringLiteral("Paused"));
         window.RightClickRow(window.Downloads(), 1, cmd::kResumeAll);
         QTRY_VERIFY_WITH_TIMEOUT(window.AllDone(), kWait);
         for (int i = 0; i < 12; ++i)

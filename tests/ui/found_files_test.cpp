@@ -18,8 +18,12 @@
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/tab_strip.h"
+#include "ui/widgets/downloads_view.h"
 #include "ui_fixture.h"
 
+using vantrel::test::CellText;
+using vantrel::test::CellTip;
+using vantrel::test::RowCount;
 using vantrel::test::TempDir;
 using vantrel::test::UiFixture;
 using vantrel::test::WhenModal;
@@ -98,12 +102,12 @@ private slots:
         CMainFrame& frame = fixture.StartFrame();
         QVERIFY(fs::exists(music + kLookAlike));
         QCOMPARE(vantrel::ReadTextFile(part).value_or(""), std::string("the first half"));
-        CListCtrlEx& downloads = frame.Pages().List(CPagesWnd::kDownloadPage);
-        QCOMPARE(downloads.rowCount(), 1);
-        QCOMPARE(downloads.ItemText(0, 0), QStringLiteral("killed.mp3"));
-        QCOMPARE(downloads.ItemText(0, 2), QStringLiteral("14 Bytes"));
-        QVERIFY(frame.Pages().Downloads().Slots().IsPaused(downloads.GetRowId(0)));
-        QVERIFY(downloads.item(0, 0)->toolTip().startsWith(QStringLiteral("Found unfinished")));
+        DownloadsView& downloads = frame.Pages().DownloadRows();
+        QCOMPARE(RowCount(downloads), 1);
+        QCOMPARE(CellText(downloads, 0, 0), QStringLiteral("killed.mp3"));
+        QCOMPARE(CellText(downloads, 0, 2), QStringLiteral("14 Bytes"));
+        QVERIFY(CellText(downloads, 0, 4).startsWith(QStringLiteral("Found unfinished")));
+        QVERIFY(CellTip(downloads, 0).startsWith(QStringLiteral("Found unfinished")));
 
         CTabStrip& tabs = frame.Pages().TabStrip();
         QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(3).center());

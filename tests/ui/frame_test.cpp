@@ -106,7 +106,7 @@ private slots:
         CMainFrame& frame = fixture.StartFrame();
         CPagesWnd& pages = frame.Pages();
         QCOMPARE(pages.CurrentPage(), Page::kSearchEnginePage);
-        QVERIFY(pages.List(Page::kSearchEnginePage).isVisible());
+        QVERIFY(pages.EngineList().isVisible());
         for (Page hidden : {Page::kSearchPage, Page::kDownloadPage, Page::kPlayListPage})
             QVERIFY(!pages.View(hidden).isVisible());
         const CTabStrip& tabs = pages.TabStrip();
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(GroupsConsistent(frame));
         QCOMPARE(ControlText(pages, ctrl::kFiles), QStringLiteral("0"));
         QCOMPARE(ControlText(pages, ctrl::kAvailable), QStringLiteral("0"));
-        CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
+        CListCtrlEx& engines = pages.EngineList();
         const vantrel::SearchSites sites = vantrel::SearchSites::Defaults();
         QCOMPARE(engines.rowCount(), static_cast<int>(sites.Count()));
         int row = 0;

@@ -13,6 +13,7 @@
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/downloads_view.h"
 #include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
@@ -81,13 +82,13 @@ private slots:
         results.selectRow(0);
         const QString caption = FindIt(pages);
         QTest::keyClick(&results, Qt::Key_Return);
-        QCOMPARE(pages.List(Page::kDownloadPage).rowCount(), 1);
-        QCOMPARE(pages.List(Page::kDownloadPage).ItemText(0, 0), QStringLiteral("song.mp3"));
+        QCOMPARE(vantrel::test::RowCount(pages.DownloadRows()), 1);
+        QCOMPARE(vantrel::test::CellText(pages.DownloadRows(), 0, 0), QStringLiteral("song.mp3"));
         QCOMPARE(results.rowCount(), 1);
         QCOMPARE(FindIt(pages), caption);
 
-        pages.List(Page::kSearchEnginePage).setFocus();
-        QTest::keyClick(&pages.List(Page::kSearchEnginePage), Qt::Key_Return);
+        pages.EngineList().setFocus();
+        QTest::keyClick(&pages.EngineList(), Qt::Key_Return);
         QCOMPARE(results.rowCount(), 1);
 
         QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_Return);
@@ -101,7 +102,7 @@ private slots:
         UiFixture fixture;
         CMainFrame& frame = StartActive(fixture);
         CPagesWnd& pages = frame.Pages();
-        pages.List(Page::kSearchEnginePage).setFocus();
+        pages.EngineList().setFocus();
         QTest::keyClick(&frame, Qt::Key_O, Qt::AltModifier);
         QTRY_VERIFY(pages.SongBox().hasFocus() || pages.SongBox().lineEdit()->hasFocus());
         QTest::keyClick(&frame, Qt::Key_A, Qt::AltModifier);

@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(frame.menuBar()->layoutDirection(), Qt::RightToLeft);
         QVERIFY(pages.TabStrip().tabRect(0).x() > pages.TabStrip().tabRect(1).x());
         QVERIFY(pages.ArtistBox().x() > pages.SongBox().x());
-        CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
+        CListCtrlEx& engines = pages.EngineList();
         QVERIFY(engines.columnViewportPosition(0) > engines.columnViewportPosition(1));
         QCOMPARE(pages.TabStrip().tabText(0), QStringLiteral("المحركات"));
     }
@@ -288,7 +288,7 @@ private slots:
         check(options);
         QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
 
-        CListCtrlEx& engines = frame.Pages().List(Page::kSearchEnginePage);
+        CListCtrlEx& engines = frame.Pages().EngineList();
         frame.Pages().ShowSearchEnginePage();
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&engines);
         QVERIFY(table != nullptr && table->tableInterface() != nullptr);

@@ -144,7 +144,7 @@ private slots:
         const size_t transfers = kRunning + 2 + vantrel::ProbePool::kDefaultProbes;
         QTRY_VERIFY_WITH_TIMEOUT(vantrel::TransferEngine::Shared().Running() >= transfers, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(PartFiles(music.Path()), kRunning, kWait);
-        QCOMPARE(pages.Downloads().Queue().Waiting(), size_t{kDownloads - kRunning});
+        QCOMPARE(pages.Downloads().List().Waiting(), size_t{kDownloads - kRunning});
         QVERIFY(fixture.Services().workers.Running() >= size_t{kRunning + 2});
 
         QElapsedTimer closing;

@@ -17,11 +17,14 @@
 #include "ui/models/results_model.h"
 #include "ui/pages/search_page.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/downloads_view.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
 namespace fs = std::filesystem;
+using vantrel::test::CellText;
+using vantrel::test::RowCount;
 using vantrel::test::UiFixture;
 using namespace vantrel::ui;
 
@@ -67,7 +70,8 @@ public:
 
     // Lists files whose sizes their site told, as the archive reports them.
     void List(const std::vector<Found>& files) {
-        for (const Found& file : files) Frame().Mp3FileFound({.strUrl = file.url, .size = file.size});
+        for (const Found& file : files)
+            Frame().Mp3FileFound({.strUrl = file.url, .size = file.size});
     }
     void ClickHeading(int column) {
         QHeaderView& headings = *Table().horizontalHeader();
@@ -228,9 +232,9 @@ private slots:
         // A double click reaches the list as a click followed by the second press.
         QTest::mouseClick(window.Table().viewport(), Qt::LeftButton, {}, window.CellCentre(0));
         QTest::mouseDClick(window.Table().viewport(), Qt::LeftButton, {}, window.CellCentre(0));
-        CListCtrlEx& downloads = window.Frame().Pages().List(Page::kDownloadPage);
-        QCOMPARE(downloads.rowCount(), 1);
-        QCOMPARE(downloads.ItemText(0, 0), QStringLiteral("b.mp3"));
+        DownloadsView& downloads = window.Frame().Pages().DownloadRows();
+        QCOMPARE(RowCount(downloads), 1);
+        QCOMPARE(CellText(downloads, 0, 0), QStringLiteral("b.mp3"));
 
         QTest::mouseClick(window.Table().viewport(), Qt::LeftButton, {}, window.CellCentre(1));
         QTest::keyClick(&window.Table(), Qt::Key_Return);

@@ -63,7 +63,7 @@ public:
     UiFixture& Fixture() { return m_fixture; }
     CPagesWnd& Pages() { return m_fixture.Frame().Pages(); }
     ResultsTable& Results() { return Pages().Results(); }
-    CListCtrlEx& Engines() { return Pages().List(Page::kSearchEnginePage); }
+    CListCtrlEx& Engines() { return Pages().EngineList(); }
     QPushButton& FindIt() {
         return *qobject_cast<QPushButton*>(FindControl(Pages(), ctrl::kFindIt));
     }

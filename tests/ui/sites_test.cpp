@@ -25,7 +25,9 @@
 #include "ui/dialogs/site_dlg.h"
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
+#include "ui/models/downloads_model.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/downloads_view.h"
 #include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
@@ -211,7 +213,7 @@ private slots:
         vantrel::SettingsStore(fixture.Services().registry).SaveSettings(settings);
         CMainFrame& frame = fixture.StartFrame();
         CPagesWnd& pages = frame.Pages();
-        CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
+        CListCtrlEx& engines = pages.EngineList();
         QCOMPARE(engines.rowCount(), 3);
 
         // The list's context menu, then the dialog, each answered with real keys and clicks.
@@ -296,7 +298,7 @@ private slots:
         QCOMPARE(results.ItemText(0, 3), QString::number(ArchiveSite::kSize) + " Bytes");
         QCOMPARE(results.ItemText(1, 2), QStringLiteral("Scarlet Reprise.mp3"));
         QCOMPARE(archive.downloads.load(), 0);
-        CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
+        CListCtrlEx& engines = pages.EngineList();
         const QList<QTableWidgetItem*> named =
             engines.findItems(QStringLiteral("Internet Archive"), Qt::MatchExactly);
         QCOMPARE(named.size(), 1);
@@ -320,11 +322,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             std::filesystem::exists(file) && std::filesystem::file_size(file) == ArchiveSite::kSize,
             kWait);
-        CListCtrlEx& downloads = pages.List(Page::kDownloadPage);
+        DownloadsView& downloads = pages.DownloadRows();
         QTRY_VERIFY_WITH_TIMEOUT(
-            !downloads
-                 .findItems(QStringLiteral("the file does not match the archive's checksum"),
-                            Qt::MatchContains)
+            !downloads.model()
+                 ->match(downloads.model()->index(0, DownloadsModel::kTimeLeft), Qt::DisplayRole,
+                         QStringLiteral("the file does not match the archive's checksum"), 1,
+                         Qt::MatchContains)
                  .isEmpty(),
             kWait);
         QVERIFY(!std::filesystem::exists(music.Path() / "Scarlet Reprise.mp3"));
@@ -348,7 +351,7 @@ private slots:
         settings.m_strMusicDir = music.Str() + "/";
         vantrel::SettingsStore(fixture.Services().registry).SaveSettings(settings);
         CPagesWnd& pages = fixture.StartFrame().Pages();
-        CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
+        CListCtrlEx& engines = pages.EngineList();
         const int count = engines.rowCount();
 
         bool htmlFieldsHidden = false;

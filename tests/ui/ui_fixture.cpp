@@ -90,6 +90,18 @@ MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : m_a
     m_timer.start(5);
 }
 
+QString CellText(const QAbstractItemView& view, int row, int column) {
+    return view.model()->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+QString CellTip(const QAbstractItemView& view, int row, int column) {
+    return view.model()->index(row, column).data(Qt::ToolTipRole).toString();
+}
+
+int RowCount(const QAbstractItemView& view) {
+    return view.model()->rowCount();
+}
+
 bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!done()) {

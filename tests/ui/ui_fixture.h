@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -81,6 +82,12 @@ void WhenModal(std::function<void(T&)> act) {
 // Runs the event loop until `done` holds, without sleeping between turns, so a benchmark that
 // times the loop's stalls sees none of its own; false once `bound` has passed.
 bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
+
+// What a list shows in a cell, and the cell's tip.
+[[nodiscard]] QString CellText(const QAbstractItemView& view, int row, int column);
+[[nodiscard]] QString CellTip(const QAbstractItemView& view, int row, int column = 0);
+// The number of rows a list shows.
+[[nodiscard]] int RowCount(const QAbstractItemView& view);
 
 // Runs the test object with a QApplication whose compiled-in pictures are loaded.
 int RunUiTest(int argc, char** argv, QObject& test);

@@ -111,7 +111,7 @@ private slots:
         UiFixture fixture;
         CMainFrame& frame = StartIn(fixture, "English");
         frame.Pages().ShowSearchEnginePage();
-        CListCtrlEx& engines = frame.Pages().List(Page::kSearchEnginePage);
+        CListCtrlEx& engines = frame.Pages().EngineList();
         QVERIFY(Column(engines, 1).contains(QStringLiteral("Internet Archive")));
         QStyleOptionViewItem option;
         option.initFrom(&engines);
@@ -132,7 +132,7 @@ private slots:
         UiFixture fixture;
         CMainFrame& frame = StartIn(fixture, "Francais");
         CPagesWnd& pages = frame.Pages();
-        CListCtrlEx& engines = pages.List(Page::kSearchEnginePage);
+        CListCtrlEx& engines = pages.EngineList();
         QTest::keyClicks(pages.ArtistBox().lineEdit(), QStringLiteral("abba"));
         QTest::keyClick(pages.ArtistBox().lineEdit(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.Services().workers.Running() == 0, kWait);

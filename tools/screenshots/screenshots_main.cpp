@@ -28,8 +28,10 @@
 #include "ui/history_combo_box.h"
 #include "ui/list_ctrl_ex.h"
 #include "ui/main_frame.h"
+#include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/tab_strip.h"
+#include "ui/widgets/downloads_view.h"
 #include "ui/widgets/results_table.h"
 
 namespace {
@@ -61,23 +63,25 @@ bool Download(vantrel::ui::CMainFrame& frame) {
     constexpr int kStateColumn = 4;
     constexpr int kRateColumn = 5;
     vantrel::ui::ResultsTable& results = frame.Pages().Results();
-    CListCtrlEx& downloads = frame.Pages().List(CPagesWnd::kDownloadPage);
+    const QAbstractItemModel& downloads = frame.Pages().Downloads().Rows();
     for (int row = 0; row < kFiles && row < results.rowCount(); ++row) {
         results.SelectRow(row);
         frame.OnCommand(vantrel::ui::cmd::kDownloadFile);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    const auto at = [&](int row, int column) { return downloads.ItemText(row, column); };
+    const auto at = [&](int row, int column) {
+        return downloads.index(row, column).data().toString();
+    };
     const auto ready = [&] {
         return downloads.rowCount() == kFiles && at(0, kStateColumn).startsWith("Done") &&
-               at(1, kStateColumn).startsWith("Done") && at(2, kRateColumn) != "0" &&
-               at(3, kRateColumn) != "0" && !frame.DownloadStatus().isEmpty();
+               at(1, kStateColumn).startsWith("Done") && !at(2, kRateColumn).isEmpty() &&
+               !at(3, kRateColumn).isEmpty() && !frame.DownloadStatus().isEmpty();
     };
     while (!ready()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    downloads.clearSelection();
+    frame.Pages().DownloadRows().clearSelection();
     return true;
 }
 
@@ -149,7 +153,7 @@ bool SavePages(vantrel::ui::CMainFrame& frame, const QString& language, const QD
 void SwitchSites(vantrel::ui::CMainFrame& frame, vantrel::ui::AppServices& services,
                  bool (*chosen)(const vantrel::SearchSite&), bool on) {
     constexpr int kNameColumn = 1;
-    CListCtrlEx& engines = frame.Pages().List(CPagesWnd::kSearchEnginePage);
+    CListCtrlEx& engines = frame.Pages().EngineList();
     for (int row = 0; row < engines.rowCount(); ++row) {
         const bool state = chosen(services.sites.At(static_cast<size_t>(row))) == on;
         engines.item(row, kNameColumn)->setCheckState(state ? Qt::Checked : Qt::Unchecked);

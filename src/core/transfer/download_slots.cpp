@@ -40,14 +40,9 @@ std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::
                                std::move(gate),
                                std::move(discard),
                                TargetFile::PartPath(musicDir, request.strFileName, request.strUrl),
-                               request.strUrl,
-                               request.strFileName,
-                               musicDir,
-                               {},
                                request.nTransferId,
                                !paused,
-                               paused,
-                               -1};
+                               paused};
     return slot;
 }
 
@@ -90,10 +85,6 @@ bool DownloadSlots::Clear(int32_t slot) {
     return true;
 }
 
-void DownloadSlots::CancelAll() {
-    for (int32_t slot = 0; slot < kSlotCount; ++slot) Cancel(slot);
-}
-
 void DownloadSlots::StopAll() {
     for (const DownloadSlot& entry : m_aDownloadSlots) {
         if (entry.worker) m_registry.RequestStop(*entry.worker);
@@ -104,34 +95,12 @@ void DownloadSlots::Release(int32_t slot) {
     if (DownloadSlot* entry = Taken(slot)) *entry = {};
 }
 
-std::vector<int32_t> DownloadSlots::ResumeAll() {
-    std::vector<int32_t> resumed;
-    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        if (Resume(slot)) resumed.push_back(slot);
-    }
-    return resumed;
-}
-
-std::vector<KeptDownload> DownloadSlots::Unfinished() const {
-    std::vector<KeptDownload> kept;
-    for (const DownloadSlot& entry : m_aDownloadSlots) {
-        if (!entry.worker) continue;
-        kept.push_back({entry.strUrl, entry.strFileName, entry.strMusicDir, entry.strPartPath, 0,
-                        "", "", !entry.bRunning && !entry.bPaused, entry.strError, entry.nSize});
-    }
-    return kept;
-}
-
 std::vector<int32_t> DownloadSlots::ClearAll() {
     std::vector<int32_t> cleared;
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
         if (Clear(slot)) cleared.push_back(slot);
     }
     return cleared;
-}
-
-void DownloadSlots::SetSize(int32_t slot, int64_t size) {
-    if (DownloadSlot* entry = Taken(slot)) entry->nSize = size;
 }
 
 void DownloadSlots::Finished(const TransferRequest& request, const std::string& errorText) {
@@ -143,7 +112,6 @@ void DownloadSlots::Finished(const TransferRequest& request, const std::string& 
     }
     entry.bRunning = false;
     entry.bPaused = false;
-    entry.strError = errorText;
 }
 
 bool DownloadSlots::IsCurrent(const TransferRequest& request) const {

@@ -9,17 +9,16 @@
 #include <vector>
 
 #include "core/app/worker_registry.h"
-#include "core/transfer/kept_downloads.h"
 #include "core/transfer/pause_gate.h"
 #include "core/transfer/transfer_context.h"
 #include "core/transfer/transfer_request.h"
 
 namespace vantrel {
 
-// The download slots of the download page: 500 slots taken in turn, one per download row, each
-// with its worker and its running and paused flags. The window keeps one row per taken slot and
-// finds rows by slot number. Every call is made on the UI thread, the frame's handler of
-// DownloadFinished included, so the table needs no lock.
+// The download slots: 500 slots taken in turn, one per running or paused download, each with its
+// worker and its running and paused flags. The download list takes a slot for each download it
+// starts and gives it back as soon as the download ends. Every call is made on the list's
+// thread, the handler of DownloadFinished included, so the table needs no lock.
 class DownloadSlots {
 public:
     static constexpr int32_t kSlotCount = 500;
@@ -46,29 +45,19 @@ public:
     // runs (it deletes the file) or has ended. False when the slot was free: the row, if any,
     // stays.
     bool Clear(int32_t slot);
-    void CancelAll();
     // Asks every download to stop where it is and keep its file for a later run, as a
     // program that is told to end does; the slots stay taken until released.
     void StopAll();
     // Frees the slot of a download whose worker has ended, leaving its files as the worker left
     // them: a failed download's part stays for the next run to go on with.
     void Release(int32_t slot);
-    // The slots that were paused and now run.
-    std::vector<int32_t> ResumeAll();
     // The slots that were cleared.
     std::vector<int32_t> ClearAll();
 
     // The worker of the request has ended: a completed or declined download frees its slot, a
-    // failed one keeps it (its row shows the error) until cleared.
+    // failed one keeps it, stopped, until released or cleared.
     void Finished(const TransferRequest& request, const std::string& errorText);
 
-    // Every download that has not finished, in slot order, as the next start restores it; the
-    // figures of its part file are left for ReadPartFigures, so the table touches no file.
-    [[nodiscard]] std::vector<KeptDownload> Unfinished() const;
-
-    // Keeps the whole file's size, which the list of unfinished downloads carries over a
-    // restart.
-    void SetSize(int32_t slot, int64_t size);
     // False for a notification of a download that has been cleared since.
     [[nodiscard]] bool IsCurrent(const TransferRequest& request) const;
     [[nodiscard]] bool IsTaken(int32_t slot) const;
@@ -95,14 +84,9 @@ private:
         std::shared_ptr<PauseGate> gate;
         std::shared_ptr<std::atomic<bool>> discard;  // set before a stop that clears
         std::string strPartPath;                     // the written file named after the address
-        std::string strUrl;
-        std::string strFileName;
-        std::string strMusicDir;
-        std::string strError;  // why it failed
         uint64_t nTransferId = 0;
         bool bRunning = false;
         bool bPaused = false;
-        int64_t nSize = -1;  // the whole file's size once the server has told it
     };
 
     [[nodiscard]] std::optional<int32_t> NextFreeSlot() const;

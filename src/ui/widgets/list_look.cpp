@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kRowHeight = 18;
 constexpr int kShownRows = 16;
+// The most characters a column grows to for what its rows hold.
+constexpr int kWidestFit = 32;
 
 }  // namespace
 
@@ -29,6 +31,18 @@ void SetUpList(QTableView& view) {
     view.horizontalHeader()->setStretchLastSection(true);
     view.horizontalHeader()->setHighlightSections(false);
     view.horizontalHeader()->setMinimumSectionSize(1);
+}
+
+void GrowColumnsToRows(QTableView& view) {
+    if (view.model() == nullptr) return;
+    const int widest = view.fontMetrics().averageCharWidth() * kWidestFit;
+    for (int column = 0; column < view.model()->columnCount(); ++column) {
+        // Public on the item view, protected on the table view that overrides it.
+        const QAbstractItemView& items = view;
+        const int content = std::min(items.sizeHintForColumn(column), widest);
+        if (!view.isColumnHidden(column) && view.columnWidth(column) < content)
+            view.setColumnWidth(column, content);
+    }
 }
 
 void FitListColumns(QTableView& view, std::span<const QString> typicalTexts, int pictureColumn) {

@@ -17,6 +17,12 @@ void SetUpList(QTableView& view);
 // picture in `pictureColumn`) needs; never narrows one, so widths the user chose stay.
 void FitListColumns(QTableView& view, std::span<const QString> typicalTexts, int pictureColumn);
 
+// For a list of a few rows (sites, downloads): widens every shown column to what its rows hold,
+// with the picture beside a cell's text, so no row is cut at the window's first size. A long
+// text (a failed site's page address, a download's reason) is cut at 32 characters instead of
+// pushing the other columns out of sight; its tip holds it whole.
+void GrowColumnsToRows(QTableView& view);
+
 // Room for every shown column and sixteen rows.
 [[nodiscard]] QSize ListSizeHint(const QTableView& view);
 
