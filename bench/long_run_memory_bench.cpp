@@ -16,7 +16,7 @@
 #include "init_resources.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
-#include "ui/history_combo_box.h"
+#include "ui/widgets/history_combo_box.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/widgets/results_table.h"

@@ -29,7 +29,7 @@
 #include "support/result_site.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
-#include "ui/history_combo_box.h"
+#include "ui/widgets/history_combo_box.h"
 #include "ui/models/results_model.h"
 #include "ui/pages_wnd.h"
 #include "ui/widgets/results_pane.h"

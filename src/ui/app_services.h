@@ -17,10 +17,10 @@
 #include "core/transfer/transfer_context.h"
 #include "ui/desktop/audio_sink_output.h"
 #include "ui/desktop/file_manager.h"
-#include "ui/desktop_notifier.h"
-#include "ui/event_sounds.h"
+#include "ui/desktop/desktop_notifier.h"
+#include "ui/desktop/event_sounds.h"
 #include "ui/frame_events_bridge.h"
-#include "ui/sound_player.h"
+#include "ui/desktop/sound_player.h"
 
 namespace vantrel::ui {
 

@@ -14,8 +14,8 @@
 
 #include "core/language/menu_resource.h"
 #include "core/language/string_table.h"
-#include "ui/accelerator_filter.h"
-#include "ui/bitmaps.h"
+#include "ui/widgets/accelerator_filter.h"
+#include "ui/widgets/bitmaps.h"
 #include "ui/control_ids.h"
 #include "ui/main_frame.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/settings/settings_store.h"
 #include "ui/app_services.h"
-#include "ui/image_list.h"
+#include "ui/widgets/image_list.h"
 
 class QBoxLayout;
 class QLabel;

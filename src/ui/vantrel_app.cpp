@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "core/settings/registry_store.h"
-#include "ui/bitmaps.h"
+#include "ui/widgets/bitmaps.h"
 #include "ui/main_frame.h"
 
 namespace vantrel::ui {

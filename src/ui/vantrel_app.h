@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ui/app_services.h"
-#include "ui/single_instance.h"
+#include "ui/desktop/single_instance.h"
 
 namespace vantrel::ui {
 

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "ui/desktop/file_manager.h"
-#include "ui/desktop_notifier.h"
+#include "ui/desktop/desktop_notifier.h"
 #include "ui_fixture.h"
 
 using namespace vantrel::ui;

@@ -14,7 +14,7 @@
 #include "support/temp_dir.h"
 #include "support/transfer_events_recorder.h"
 #include "ui/control_ids.h"
-#include "ui/image_list.h"
+#include "ui/widgets/image_list.h"
 #include "ui/models/downloads_model.h"
 #include "ui_fixture.h"
 

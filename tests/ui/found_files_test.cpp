@@ -14,10 +14,10 @@
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/rename_dlg.h"
-#include "ui/list_ctrl_ex.h"
+#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
-#include "ui/tab_strip.h"
+#include "ui/widgets/tab_strip.h"
 #include "ui/widgets/downloads_view.h"
 #include "ui_fixture.h"
 

@@ -10,8 +10,8 @@
 
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
-#include "ui/history_combo_box.h"
-#include "ui/list_ctrl_ex.h"
+#include "ui/widgets/history_combo_box.h"
+#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/pages_wnd.h"
 #include "ui/widgets/downloads_view.h"
 #include "ui/widgets/results_table.h"

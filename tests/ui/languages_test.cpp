@@ -25,10 +25,10 @@
 #include "ui/dialogs/options_dlg.h"
 #include "ui/dialogs/rename_dlg.h"
 #include "ui/dialogs/settings_dlg.h"
-#include "ui/history_combo_box.h"
-#include "ui/list_ctrl_ex.h"
+#include "ui/widgets/history_combo_box.h"
+#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/pages_wnd.h"
-#include "ui/tab_strip.h"
+#include "ui/widgets/tab_strip.h"
 #include "ui_fixture.h"
 
 using vantrel::test::UiFixture;

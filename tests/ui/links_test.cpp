@@ -16,7 +16,7 @@
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "ui/pages_wnd.h"
-#include "ui/single_instance.h"
+#include "ui/desktop/single_instance.h"
 #include "ui/vantrel_app.h"
 #include "ui_fixture.h"
 

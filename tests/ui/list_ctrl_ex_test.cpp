@@ -1,10 +1,10 @@
 // The Search Engine page's report list: its pictures and its rows.
-#include "ui/list_ctrl_ex.h"
+#include "ui/widgets/list_ctrl_ex.h"
 
 #include <QImage>
 #include <QtTest>
 
-#include "ui/image_list.h"
+#include "ui/widgets/image_list.h"
 #include "ui_fixture.h"
 
 using namespace vantrel::ui;

@@ -18,10 +18,10 @@
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/rename_dlg.h"
-#include "ui/history_combo_box.h"
+#include "ui/widgets/history_combo_box.h"
 #include "ui/models/song_list_model.h"
 #include "ui/pages_wnd.h"
-#include "ui/tab_strip.h"
+#include "ui/widgets/tab_strip.h"
 #include "ui_fixture.h"
 
 using vantrel::test::MessageBoxAnswerer;

@@ -1,5 +1,5 @@
 // One window per user: a second start brings the first to the front and ends.
-#include "ui/single_instance.h"
+#include "ui/desktop/single_instance.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // Event sounds on a machine without a sound card or sound server: nothing plays, nothing is
 // printed and the call does not wait.
-#include "ui/sound_player.h"
+#include "ui/desktop/sound_player.h"
 
 #include <fcntl.h>
 #include <unistd.h>

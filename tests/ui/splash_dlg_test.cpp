@@ -1,5 +1,5 @@
 // The start-up splash: ten steps of ten, then it ends by itself; Escape ends it at once.
-#include "ui/splash_dlg.h"
+#include "ui/dialogs/splash_dlg.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

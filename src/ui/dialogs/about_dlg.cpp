@@ -7,10 +7,10 @@
 #include "core/app/project_identity.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
-#include "ui/bitmaps.h"
+#include "ui/widgets/bitmaps.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/dialog_controls.h"
-#include "ui/web_site.h"
+#include "ui/desktop/web_site.h"
 
 namespace vantrel::ui {
 namespace {

@@ -20,7 +20,7 @@
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/dialog_controls.h"
-#include "ui/history_combo_box.h"
+#include "ui/widgets/history_combo_box.h"
 
 namespace vantrel::ui {
 namespace {

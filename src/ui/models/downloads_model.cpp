@@ -7,7 +7,7 @@
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/transfer/transfer_figures.h"
-#include "ui/image_list.h"
+#include "ui/widgets/image_list.h"
 #include "ui/qt_text.h"
 
 namespace vantrel::ui {

@@ -12,7 +12,7 @@
 #include "core/language/string_table.h"
 #include "core/transfer/unfinished_parts.h"
 #include "ui/control_ids.h"
-#include "ui/image_list.h"
+#include "ui/widgets/image_list.h"
 #include "ui/qt_text.h"
 #include "ui/widgets/downloads_view.h"
 #include "ui/widgets/results_table.h"

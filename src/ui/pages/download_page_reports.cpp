@@ -3,7 +3,7 @@
 #include "core/language/string_table.h"
 #include "core/transfer/transfer_figures.h"
 #include "ui/dialogs/options_dlg.h"
-#include "ui/notifier.h"
+#include "ui/desktop/notifier.h"
 #include "ui/pages/download_page.h"
 #include "ui/qt_text.h"
 #include "ui/update_throttle.h"

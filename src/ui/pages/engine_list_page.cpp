@@ -7,8 +7,8 @@
 #include "ui/control_ids.h"
 #include "ui/dialogs/dialog_controls.h"
 #include "ui/dialogs/site_dlg.h"
-#include "ui/image_list.h"
-#include "ui/list_ctrl_ex.h"
+#include "ui/widgets/image_list.h"
+#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/pages/search_page.h"
 #include "ui/qt_text.h"
 

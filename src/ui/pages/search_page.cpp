@@ -8,9 +8,9 @@
 
 #include "core/language/string_table.h"
 #include "ui/desktop/open_or_say.h"
-#include "ui/history_combo_box.h"
-#include "ui/image_list.h"
-#include "ui/list_ctrl_ex.h"
+#include "ui/widgets/history_combo_box.h"
+#include "ui/widgets/image_list.h"
+#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/models/results_model.h"
 #include "ui/qt_text.h"
 #include "ui/update_throttle.h"

@@ -7,10 +7,10 @@
 
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
-#include "ui/accelerator_filter.h"
+#include "ui/widgets/accelerator_filter.h"
 #include "ui/control_ids.h"
 #include "ui/models/downloads_model.h"
-#include "ui/progress_cell_delegate.h"
+#include "ui/models/progress_cell_delegate.h"
 #include "ui/qt_text.h"
 #include "ui/widgets/list_look.h"
 

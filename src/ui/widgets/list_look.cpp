@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <algorithm>
 
-#include "ui/image_list.h"
+#include "ui/widgets/image_list.h"
 
 namespace vantrel::ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/event_sounds.h"
+#include "ui/desktop/event_sounds.h"
 
 struct ca_context;
 struct ca_proplist;

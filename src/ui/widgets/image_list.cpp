@@ -1,9 +1,9 @@
-#include "ui/image_list.h"
+#include "ui/widgets/image_list.h"
 
 #include <QBitmap>
 #include <QPixmap>
 
-#include "ui/bitmaps.h"
+#include "ui/widgets/bitmaps.h"
 
 namespace vantrel::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/sound_player.h"
+#include "ui/desktop/sound_player.h"
 
 #include <canberra.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ui/history_combo_box.h"
+#include "ui/widgets/history_combo_box.h"
 
 #include <QSignalBlocker>
 

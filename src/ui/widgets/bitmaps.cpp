@@ -1,4 +1,4 @@
-#include "ui/bitmaps.h"
+#include "ui/widgets/bitmaps.h"
 
 #include <QString>
 

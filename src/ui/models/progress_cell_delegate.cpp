@@ -1,4 +1,4 @@
-#include "ui/progress_cell_delegate.h"
+#include "ui/models/progress_cell_delegate.h"
 
 #include <QPainter>
 #include <algorithm>

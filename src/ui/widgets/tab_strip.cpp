@@ -1,4 +1,4 @@
-#include "ui/tab_strip.h"
+#include "ui/widgets/tab_strip.h"
 
 #include <QSignalBlocker>
 #include <array>

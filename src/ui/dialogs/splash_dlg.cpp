@@ -1,10 +1,10 @@
-#include "ui/splash_dlg.h"
+#include "ui/dialogs/splash_dlg.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimerEvent>
 
-#include "ui/bitmaps.h"
+#include "ui/widgets/bitmaps.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 

@@ -4,7 +4,7 @@
 #include <QSystemTrayIcon>
 #include <map>
 
-#include "ui/notifier.h"
+#include "ui/desktop/notifier.h"
 
 namespace vantrel::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/accelerator_filter.h"
+#include "ui/widgets/accelerator_filter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

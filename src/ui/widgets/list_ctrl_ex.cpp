@@ -1,8 +1,8 @@
-#include "ui/list_ctrl_ex.h"
+#include "ui/widgets/list_ctrl_ex.h"
 
 #include <QContextMenuEvent>
 
-#include "ui/image_list.h"
+#include "ui/widgets/image_list.h"
 #include "ui/widgets/list_look.h"
 
 namespace vantrel::ui {
