@@ -57,7 +57,7 @@ Task<bool> ReportItem(ArchiveChain& chain, const ArchiveDoc& doc, std::stop_toke
     co_return !listing.files.empty();
 }
 
-// Starts the next page's worker when the answer has more items within the search's bounds;
+// Starts the next page's job when the answer has more items within the search's bounds;
 // true when it started. Tells why it did not when the archive found more.
 bool ContinueAfter(const std::shared_ptr<ArchiveChain>& chain, int page,
                    const ArchiveSearchAnswer& answer) {
