@@ -21,11 +21,10 @@ using namespace std::chrono_literals;
 // What the jobs of a test did with their turns, in order: "took 3", "gave up 5", "ended 3".
 class Log {
 public:
+    // Tells the waiting test under the lock: the last line may end the test, and the log with it.
     void Add(const std::string& line) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_lines.push_back(line);
-        }
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back(line);
         m_changed.notify_all();
     }
     // Waits until `count` lines have been logged; false when the bound passes first.
