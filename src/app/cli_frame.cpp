@@ -65,4 +65,9 @@ void CliFrame::RunOnFrame(const std::function<void()>& task) {
     task();
 }
 
+void CliFrame::PostToFrame(std::function<void()> task) {
+    std::lock_guard lock(m_mutex);
+    task();
+}
+
 }  // namespace vantrel::cli

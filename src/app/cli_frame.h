@@ -13,7 +13,7 @@ namespace vantrel::cli {
 
 // The command line's stand-in for the main frame: it keeps the results rows, hands every listed
 // file to the probes and writes progress to stderr. One lock plays the UI thread: every
-// notification, and everything the command runs through RunOnFrame, holds it.
+// notification, and everything the command runs through RunOnFrame or PostToFrame, holds it.
 class CliFrame final : public FrameEvents {
 public:
     explicit CliFrame(const LanguagePack& texts)
@@ -52,6 +52,8 @@ public:
         return false;
     }
     void RunOnFrame(const std::function<void()>& task) override;
+    // Runs the task at once under the lock: nothing waits for a window here.
+    void PostToFrame(std::function<void()> task) override;
 
     // Only once the crawls and the probes have ended.
     [[nodiscard]] const ResultRows& Rows() const { return m_rows; }

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -33,6 +34,11 @@ public:
         std::fprintf(stderr, "note: %s\n", text.c_str());
     }
 };
+
+// Crawls the page as a search's job does, into `into`.
+Task<> CrawlInto(const CrawlChain& chain, std::string url, std::stop_token stop, PageCrawl& into) {
+    into = co_await CNavigateToMp3::CrawlPage(chain, std::move(url), std::move(stop));
+}
 
 // The page's bytes from FILE ("-": standard input), at most the body cap a crawl reads.
 std::optional<std::string> ReadPage(const std::string& file) {
@@ -76,7 +82,12 @@ int RunLinks(const CliArgs& args) {
     const LanguagePack pack = ProgramLanguagePack();
     WorkerRegistry registry;
     const CrawlChain chain{registry, std::make_shared<PrintingSink>(), pack, "start", {}, {}};
-    const PageCrawl page = CNavigateToMp3::CrawlPage(chain, url, {});
+    PageCrawl page;
+    const bool started =
+        registry.StartJob([&](std::stop_token stop) { return CrawlInto(chain, url, stop, page); })
+            .has_value();
+    while (started && !registry.JoinAll(std::chrono::seconds(1))) {
+    }
     if (page.strNext) Out("next\t%s\n", page.strNext->c_str());
     if (!page.bLoaded) {
         const std::string reason = page.strFailure.empty() ? "" : " (" + page.strFailure + ")";

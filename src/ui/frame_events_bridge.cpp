@@ -388,4 +388,8 @@ void FrameEventsBridge::RunOnFrame(const std::function<void()>& task) {
     Deliver([&](FrameEvents&) { return task(), true; });
 }
 
+void FrameEventsBridge::PostToFrame(std::function<void()> task) {
+    Notify(std::nullopt, [task = std::move(task)](FrameEvents&) { task(); });
+}
+
 }  // namespace vantrel::ui

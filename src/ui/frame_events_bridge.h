@@ -16,13 +16,13 @@ namespace vantrel::ui {
 
 // What workers hold as their FrameEvents. On the UI thread itself every call runs its handler
 // at once. From another thread:
-// - The notifications of a transfer, and messages, need no answer: the caller leaves copies of
-//   its arguments in one ordered queue and goes on at once, so a transfer engine's thread never
-//   waits for the window. A transfer's status texts, a probe's size and a download's figures
-//   (progress, rate, remaining time) and the song a probe read are kept apart, only the latest of
-//   each transfer; the ones pending when a notification of the same transfer is queued go just
-//   ahead of it, so the window sees a transfer's reports and notifications in the order they were
-//   sent.
+// - The notifications of a transfer, messages and the tasks given to PostToFrame (the search's
+//   crawl reports) need no answer: the caller leaves copies of its arguments in one ordered queue
+//   and goes on at once, so neither the engine's thread nor a crawl job ever waits for the
+//   window. A transfer's status texts, a probe's size and a download's figures (progress, rate,
+//   remaining time) and the song a probe read are kept apart, only the latest of each transfer;
+//   the ones pending when a notification of the same transfer is queued go just ahead of it, so
+//   the window sees a transfer's reports and notifications in the order they were sent.
 // - Questions asked with AskYesNoThen and AskCredentialsThen return at once too: the question
 //   is shown in its turn, and the answer comes on the UI thread.
 // - The search's notifications, RunOnFrame and the questions that return the answer run on
@@ -72,6 +72,7 @@ public:
     void AskCredentialsThen(const TransferRequest& request, std::string user, std::string password,
                             CredentialsAnswer answer) override;
     void RunOnFrame(const std::function<void()>& task) override;
+    void PostToFrame(std::function<void()> task) override;
 
 private:
     struct PendingCall;

@@ -10,6 +10,7 @@
 
 #include "core/language/language_pack.h"
 #include "support/crawl_recorder.h"
+#include "support/sync_wait.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
@@ -105,24 +106,24 @@ protected:
     test::TestHttpServer m_server;
 };
 
-TEST_F(HtmlDocumentTest, ReadsTheBodyInPiecesWithOneStepEachAndParsesIt) {
+TEST_F(HtmlDocumentTest, ReadsTheBodyWithOneStepPerKiBAndParsesIt) {
     CHtmlDocument document(m_recorder, m_pack, {});
-    ASSERT_TRUE(document.Load(m_server.Url("/links")));
+    ASSERT_TRUE(test::SyncWait(document.Load(m_server.Url("/links"))));
     EXPECT_EQ(document.GetLinks(),
               (std::vector<std::string>{m_server.Url("/One.MP3"), m_server.Url("/two.mp3"),
                                         m_server.Url("/three.html")}));
     EXPECT_EQ(document.GetLinkCount(), 3);
     EXPECT_EQ(document.BodySize(), 2521u);
-    // Two steps for opening, three pieces of at most 1024 bytes.
+    // Two steps for opening, three for the KiBs of the body.
     EXPECT_EQ(m_recorder.Events("step").size(), 5u);
 }
 
 TEST_F(HtmlDocumentTest, APageThatDoesNotLoadOrIsEmptyHasNoLinks) {
     CHtmlDocument refused(m_recorder, m_pack, {});
-    EXPECT_FALSE(refused.Load("ftp://127.0.0.1/links"));
+    EXPECT_FALSE(test::SyncWait(refused.Load("ftp://127.0.0.1/links")));
     EXPECT_TRUE(refused.GetLinks().empty());
     CHtmlDocument empty(m_recorder, m_pack, {});
-    EXPECT_TRUE(empty.Load(m_server.Url("/empty")));
+    EXPECT_TRUE(test::SyncWait(empty.Load(m_server.Url("/empty"))));
     EXPECT_TRUE(empty.GetLinks().empty());
     EXPECT_EQ(m_recorder.Events("step").size(), 2u);
 }
@@ -130,12 +131,12 @@ TEST_F(HtmlDocumentTest, APageThatDoesNotLoadOrIsEmptyHasNoLinks) {
 TEST_F(HtmlDocumentTest, AHugePageIsCutAtTheCapWithoutHoldingMoreThanTheCap) {
     const FetchLimits limits;
     CHtmlDocument document(m_recorder, m_pack, {}, limits);
-    ASSERT_TRUE(document.Load(m_server.Url("/huge")));
     g_heapPeak = g_heapInUse.load();
     const int64_t before = g_heapInUse;
-    EXPECT_EQ(document.GetLinks(), std::vector<std::string>{m_server.Url("/big.mp3")});
+    ASSERT_TRUE(test::SyncWait(document.Load(m_server.Url("/huge"))));
     const int64_t peak = g_heapPeak - before;
 
+    EXPECT_EQ(document.GetLinks(), std::vector<std::string>{m_server.Url("/big.mp3")});
     EXPECT_EQ(document.BodySize(), limits.bodyCap);
     EXPECT_LE(peak, static_cast<int64_t>(limits.bodyCap + (4 << 20)));
     EXPECT_LT(m_nHugeSent, kHugePage / 2);
@@ -147,10 +148,12 @@ TEST_F(HtmlDocumentTest, StopEndsTheReadAndTheParse) {
     m_recorder.OnEvent([&](const std::string& line) {
         if (line == "step" && ++steps == 4) stop.request_stop();
     });
-    CHtmlDocument document(m_recorder, m_pack, stop.get_token());
-    ASSERT_TRUE(document.Load(m_server.Url("/huge")));
+    const FetchLimits limits;
+    CHtmlDocument document(m_recorder, m_pack, stop.get_token(), limits);
+    EXPECT_FALSE(test::SyncWait(document.Load(m_server.Url("/huge"))));
     EXPECT_TRUE(document.GetLinks().empty());
-    EXPECT_EQ(document.BodySize(), 2 * CHtmlDocument::kPieceSize);
+    EXPECT_EQ(document.FailureText(), "");
+    EXPECT_LT(document.BodySize(), limits.bodyCap);
 }
 
 TEST_F(HtmlDocumentTest, ABodyThatBreaksOffCountsAsNotLoadedUnlessTheCapEndedTheRead) {
@@ -160,12 +163,12 @@ TEST_F(HtmlDocumentTest, ABodyThatBreaksOffCountsAsNotLoadedUnlessTheCapEndedThe
         std::vector<std::string> links;
     };
     for (const Case& c : {Case{FetchLimits{}.bodyCap, false, {}},
-                          Case{CHtmlDocument::kPieceSize, true, {m_server.Url("/cut.mp3")}}}) {
+                          Case{PageFetch::kStepBytes, true, {m_server.Url("/cut.mp3")}}}) {
         SCOPED_TRACE(c.bodyCap);
         FetchLimits limits;
         limits.bodyCap = c.bodyCap;
         CHtmlDocument document(m_recorder, m_pack, {}, limits);
-        ASSERT_TRUE(document.Load(m_server.Url("/cut")));
+        EXPECT_EQ(test::SyncWait(document.Load(m_server.Url("/cut"))), c.loaded);
         EXPECT_EQ(document.GetLinks(), c.links);
         EXPECT_EQ(document.Loaded(), c.loaded);
     }

@@ -67,14 +67,16 @@ TEST(ResponseHeadTest, ANewStatusLineStartsANewHead) {
     EXPECT_EQ(head.Head().location, "");
 }
 
-// The validators and the wait a server asks for, as sent; one with a control character in it is
-// never sent back.
-TEST(ResponseHeadTest, ValidatorsAndRetryAfterAsSent) {
+// The validators, the wait a server asks for and the type of the body, as sent; one with a
+// control character in it is never sent back.
+TEST(ResponseHeadTest, ValidatorsRetryAfterAndContentTypeAsSent) {
     ResponseHead head;
     for (const char* line :
          {"HTTP/1.1 503 Busy\r\n", "ETAG:  \"v1\" \r\n",
-          "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n", "Retry-After: 120\r\n"})
+          "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n", "Retry-After: 120\r\n",
+          "content-TYPE:  text/html; charset=windows-1252 \r\n"})
         head.Add(line);
+    EXPECT_EQ(head.Head().contentType, "text/html; charset=windows-1252");
     EXPECT_EQ(head.Head().etag, "\"v1\"");
     EXPECT_EQ(head.Head().lastModified, "Sun, 06 Nov 1994 08:49:37 GMT");
     EXPECT_EQ(head.Head().retryAfter, "120");
@@ -83,6 +85,7 @@ TEST(ResponseHeadTest, ValidatorsAndRetryAfterAsSent) {
     head.Add("HTTP/1.1 200 OK\r\n");
     EXPECT_EQ(head.Head().lastModified, "");
     EXPECT_EQ(head.Head().retryAfter, "");
+    EXPECT_EQ(head.Head().contentType, "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 
 #include "core/app/worker_registry.h"
@@ -9,6 +10,7 @@
 #include "core/language/string_table.h"
 #include "support/crawl_recorder.h"
 #include "support/gate.h"
+#include "support/result_site.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
@@ -246,6 +248,67 @@ TEST_F(SearchRunTest, FindItNeedsAKeyWord) {
     EXPECT_TRUE(m_recorder.Events().empty());
     EXPECT_EQ(OnFrame([&] { return run.FindIt("", "abc"); }), SearchRun::FindItResult::Started);
     EXPECT_TRUE(m_recorder.WaitFor("ended", 4));
+}
+
+// Both sites crawl 100 result pages of five files each: 200 pages and 1,000 files in all. Every
+// page is a job that holds no thread while it waits for its answer, so the process has no more
+// threads while the pages are crawled, or while two of them wait for their answers, than before
+// the search.
+TEST(SearchRunThreadsTest, TwoHundredPagesAddNoThreadPerPage) {
+    constexpr size_t kPagesPerSite = 100;
+    constexpr int kFilesPerPage = 5;
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator{});
+    };
+    test::Gate held;
+    test::ResultSite site;
+    for (const int index : {0, 1}) {
+        std::vector<test::ResultSite::Page> pages(kPagesPerSite);
+        for (size_t page = 0; page < kPagesPerSite; ++page)
+            for (int file = 0; file < kFilesPerPage; ++file)
+                pages[page].files.push_back("s" + std::to_string(index) + "p" +
+                                            std::to_string(page) + "f" + std::to_string(file) +
+                                            ".mp3");
+        pages[kPagesPerSite / 2].pHold = &held;
+        site.SetPages(index, "many", std::move(pages));
+        site.SetPages(index, "warm", {test::ResultSite::Page{{"warm.mp3"}, nullptr}});
+    }
+    site.Start();
+    test::TempDir languageDir;
+    const LanguagePack pack(languageDir.Str() + "/");
+    const SearchSites sites = site.Sites();
+    WorkerRegistry registry;
+    {
+        // A first search starts the job pool and the transfer engine.
+        test::CrawlRecorder warm;
+        SearchRun run(registry, warm, pack, sites);
+        warm.RunOnFrame([&] { (void)run.Start("warm", ""); });
+        ASSERT_TRUE(warm.WaitFor("ended", 2));
+        ASSERT_TRUE(registry.JoinAll(60s));
+    }
+    const auto before = threads();
+
+    test::CrawlRecorder recorder;
+    std::atomic<long> most = 0;
+    recorder.OnEvent([&](const std::string& line) {
+        if (line.starts_with("page ")) most = std::max<long>(most, threads());
+    });
+    SearchRun run(registry, recorder, pack, sites);
+    recorder.RunOnFrame([&] { (void)run.Start("many", ""); });
+    // Each site's held page has been asked for once the page before it is reported.
+    ASSERT_TRUE(recorder.WaitFor("page ", kPagesPerSite));
+    EXPECT_LE(threads(), before + 1);
+    held.Open();
+    ASSERT_TRUE(recorder.WaitFor("ended", 2 * kPagesPerSite));
+    ASSERT_TRUE(registry.JoinAll(60s));
+    recorder.OnEvent({});
+
+    EXPECT_LE(most, before + 1);
+    EXPECT_LE(threads(), before + 1);
+    EXPECT_EQ(recorder.Events("page ").size(), 2 * kPagesPerSite);
+    EXPECT_EQ(recorder.Events("link ").size(), 2 * kPagesPerSite * kFilesPerPage);
+    recorder.RunOnFrame([&] { EXPECT_EQ(run.FoundFiles(), 1000); });
 }
 
 }  // namespace

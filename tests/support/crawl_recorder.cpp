@@ -59,6 +59,10 @@ void CrawlRecorder::RunOnFrame(const std::function<void()>& task) {
     task();
 }
 
+void CrawlRecorder::PostToFrame(std::function<void()> task) {
+    RunOnFrame(task);
+}
+
 bool CrawlRecorder::WaitForQueued(size_t count, std::chrono::milliseconds bound) {
     std::unique_lock queue(m_queueMutex);
     return m_queueChanged.wait_for(queue, bound, [&] { return m_nQueued >= count; });

@@ -14,8 +14,8 @@ namespace vantrel::test {
 
 // Records the crawl reports it receives, as a frame or as a crawl sink, one line each:
 // "link <url>", "file <url> <size>", "page <url> 1|0", "step", "ended", "message <text>", "note
-// <text>". Every call is serialised by one lock, as if it ran on a UI thread; RunOnFrame runs its
-// task under that lock too.
+// <text>". Every call is serialised by one lock, as if it ran on a UI thread; RunOnFrame and
+// PostToFrame run their task under that lock too.
 class CrawlRecorder : public CrawlSink, public FrameEvents {
 public:
     void Mp3LinkFound(const std::string& link) override;
@@ -30,6 +30,7 @@ public:
     void CrawlNote(const std::string& text) override;
     void SearchNote(const std::string& text) override;
     void RunOnFrame(const std::function<void()>& task) override;
+    void PostToFrame(std::function<void()> task) override;
 
     void TransferStatus(const TransferRequest&, const std::string&) override {}
     void ProbeSize(const TransferRequest&, int64_t) override {}
@@ -55,8 +56,8 @@ public:
     // Waits until `count` lines start with `prefix`; false when the bound passes first.
     bool WaitFor(const std::string& prefix, size_t count,
                  std::chrono::milliseconds bound = std::chrono::seconds(60));
-    // Waits until `count` calls of RunOnFrame wait for the frame, as reports queued for a busy
-    // UI thread do; false when the bound passes first.
+    // Waits until `count` calls of RunOnFrame or PostToFrame wait for the frame, as reports
+    // queued for a busy UI thread do; false when the bound passes first.
     bool WaitForQueued(size_t count, std::chrono::milliseconds bound = std::chrono::seconds(60));
 
 private:

@@ -10,8 +10,9 @@
 
 namespace vantrel {
 
-// How workers report to the main frame; the frame's handlers run on the UI thread. The calls of
-// a search, RunOnFrame, AskYesNo and AskCredentials run there while the calling worker waits.
+// How workers report to the main frame; the frame's handlers run on the UI thread. RunOnFrame,
+// AskYesNo and AskCredentials run there while the calling worker waits; the crawl jobs of a
+// search post their reports with PostToFrame and never wait.
 // A transfer's notifications and ShowMessage need no answer: an implementation may queue copies
 // of their arguments and return at once, keeping each transfer's in the order sent. Its status
 // texts, a probe's size and a download's progress, rate and remaining time may be coalesced
@@ -104,6 +105,10 @@ public:
     // to the current search, so no report can slip past a Stop handled there meanwhile. The
     // default runs the task on the calling thread, for receivers that have no UI thread.
     virtual void RunOnFrame(const std::function<void()>& task) { task(); }
+    // Runs `task` on the UI thread after every call sent before it, and returns at once: the
+    // crawl jobs post their reports this way, checked there against the current search, and
+    // never wait for the window. The default runs the task on the calling thread.
+    virtual void PostToFrame(std::function<void()> task) { task(); }
 };
 
 }  // namespace vantrel

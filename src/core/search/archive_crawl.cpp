@@ -13,9 +13,9 @@ namespace vantrel {
 
 namespace {
 
-bool StartPageWorker(const std::shared_ptr<ArchiveChain>& chain, int page) {
+bool StartPageJob(const std::shared_ptr<ArchiveChain>& chain, int page) {
     return chain->registry
-        .Start([chain, page](std::stop_token stop) { ArchivePageProc(chain, page, stop); })
+        .StartJob([chain, page](std::stop_token stop) { return ArchivePageJob(chain, page, stop); })
         .has_value();
 }
 
@@ -24,39 +24,40 @@ void Note(const ArchiveChain& chain, int id, std::initializer_list<std::string_v
 }
 
 // Reads one JSON answer and parses it; a failure or a malformed answer is told as a note.
-template <typename Parse>
-auto ReadAnswer(const ArchiveChain& chain, const std::string& url, const std::stop_token& stop,
-                Parse parse) -> decltype(parse(std::string_view())) {
-    const PoliteFetch::Answer fetched = chain.fetch.Fetch(url, stop);
+template <typename Answer>
+Task<std::optional<Answer>> ReadAnswer(const ArchiveChain& chain, std::string url,
+                                       std::stop_token stop,
+                                       std::optional<Answer> (*parse)(std::string_view)) {
+    const PoliteFetch::Answer fetched = co_await chain.fetch.Fetch(url, stop);
     if (!fetched.body) {
         if (!stop.stop_requested()) Note(chain, ids::kPageFailed, {url, fetched.failure});
-        return std::nullopt;
+        co_return std::nullopt;
     }
     auto answer = parse(*fetched.body);
     if (!answer) Note(chain, ids::kArchiveMalformed, {url});
-    return answer;
+    co_return answer;
 }
 
 // Reports the listed files of one item; true when there was one.
-bool ReportItem(ArchiveChain& chain, const ArchiveDoc& doc, const std::stop_token& stop) {
-    const auto item = ReadAnswer(chain, ArchiveQuery::MetadataUrl(chain.strRoot, doc.strIdentifier),
-                                 stop, ParseArchiveItem);
-    if (!item || stop.stop_requested()) return false;
+Task<bool> ReportItem(ArchiveChain& chain, const ArchiveDoc& doc, std::stop_token stop) {
+    const auto item = co_await ReadAnswer(
+        chain, ArchiveQuery::MetadataUrl(chain.strRoot, doc.strIdentifier), stop, ParseArchiveItem);
+    if (!item || stop.stop_requested()) co_return false;
     if (item->bDark) {
         chain.sink->CrawlNote(chain.tip.Skipped(1, 0, 0));
-        return false;
+        co_return false;
     }
     const ArchiveListing listing = ArchiveQuery::ListedFiles(*item, chain.strSong);
     if (listing.nPrivate + listing.nSamples > 0)
         chain.sink->CrawlNote(chain.tip.Skipped(0, listing.nPrivate, listing.nSamples));
     for (const ArchiveFile& file : listing.files) {
-        if (stop.stop_requested()) return true;
+        if (stop.stop_requested()) co_return true;
         chain.sink->Mp3FileFound(ArchiveQuery::Found(chain.strRoot, doc, *item, file));
     }
-    return !listing.files.empty();
+    co_return !listing.files.empty();
 }
 
-// Starts the next page's worker when the answer has more items within the search's bounds;
+// Starts the next page's job when the answer has more items within the search's bounds;
 // true when it started. Tells why it did not when the archive found more.
 bool ContinueAfter(const std::shared_ptr<ArchiveChain>& chain, int page,
                    const ArchiveSearchAnswer& answer) {
@@ -72,7 +73,7 @@ bool ContinueAfter(const std::shared_ptr<ArchiveChain>& chain, int page,
         chain->sink->CrawlNote(chain->tip.Narrowed(listed, answer.nFound));
         return false;
     }
-    return StartPageWorker(chain, page + 1);
+    return StartPageJob(chain, page + 1);
 }
 
 }  // namespace
@@ -104,16 +105,15 @@ ArchiveCrawl::~ArchiveCrawl() {
 bool ArchiveCrawl::StartCrawl(const std::string& artist, const std::string& song) {
     m_pChain->strArtist = artist;
     m_pChain->strSong = song;
-    return StartPageWorker(m_pChain, 1);
+    return StartPageJob(m_pChain, 1);
 }
 
-void ArchivePageProc(const std::shared_ptr<ArchiveChain>& chain, int page,
-                     const std::stop_token& workerStop) {
-    const EitherStop stop(workerStop, chain->stop.get_token());
+Task<> ArchivePageJob(std::shared_ptr<ArchiveChain> chain, int page, std::stop_token jobStop) {
+    const EitherStop stop(jobStop, chain->stop.get_token());
     const std::string url =
         ArchiveQuery::SearchUrl(chain->strRoot, chain->strArtist, chain->strSong, page);
-    const auto answer = ReadAnswer(*chain, url, stop.Token(), ParseArchiveSearch);
-    if (stop.Token().stop_requested()) return;
+    const auto answer = co_await ReadAnswer(*chain, url, stop.Token(), ParseArchiveSearch);
+    if (stop.Token().stop_requested()) co_return;
     bool found = false;
     bool successor = false;
     if (answer) {
@@ -123,11 +123,11 @@ void ArchivePageProc(const std::shared_ptr<ArchiveChain>& chain, int page,
         const auto room = static_cast<size_t>(std::max<int64_t>(0, chain->nMaxItems - before));
         const size_t count = std::min(answer->docs.size(), room);
         for (size_t i = 0; i < count; ++i) {
-            if (stop.Token().stop_requested()) return;
-            found = ReportItem(*chain, answer->docs[i], stop.Token()) || found;
+            if (stop.Token().stop_requested()) co_return;
+            found = co_await ReportItem(*chain, answer->docs[i], stop.Token()) || found;
         }
     }
-    if (stop.Token().stop_requested()) return;
+    if (stop.Token().stop_requested()) co_return;
     chain->sink->PageCrawled(url, found);
     if (!successor) chain->sink->ChainEnded();
     chain->sink->CrawlEnded();

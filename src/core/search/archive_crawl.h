@@ -4,6 +4,7 @@
 #include <stop_token>
 #include <string>
 
+#include "core/app/task.h"
 #include "core/search/archive_tip.h"
 #include "core/search/fetch_limits.h"
 #include "core/search/polite_fetch.h"
@@ -16,7 +17,7 @@ class CrawlSink;
 class LanguagePack;
 class WorkerRegistry;
 
-// What the workers of one archive site's crawl share, as CrawlChain does for HTML sites: the
+// What the jobs of one archive site's crawl share, as CrawlChain does for HTML sites: the
 // site's turns (at most kRequestsAtOnce requests at once), its tip, and how many items the
 // search lists at most.
 struct ArchiveChain {
@@ -40,9 +41,9 @@ struct ArchiveChain {
     PoliteFetch fetch;
 };
 
-// The crawl of an Internet Archive site: one worker per page of the search answer (50 items),
+// The crawl of an Internet Archive site: one job per page of the search answer (50 items),
 // each asking every item's file list and reporting the item's listed files with what the archive
-// tells of them. The next page's worker starts before a page's items are read, while the answer
+// tells of them. The next page's job starts before a page's items are read, while the answer
 // says more items were found, within the archive's row window, the site's item count and the
 // page cap. Every request waits for one of the site's turns and is asked again when the archive
 // asks to slow down. A page's answer that failed or is malformed fails that page with a tip; an
@@ -55,15 +56,15 @@ public:
                  const FetchLimits& limits = {});
     ~ArchiveCrawl() override;
 
-    // False when no worker could start.
+    // False when no job could start.
     bool StartCrawl(const std::string& artist, const std::string& song);
 
 private:
     std::shared_ptr<ArchiveChain> m_pChain;
 };
 
-// The work of one page's worker.
-void ArchivePageProc(const std::shared_ptr<ArchiveChain>& chain, int page,
-                     const std::stop_token& workerStop);
+// The work of one page's job.
+[[nodiscard]] Task<> ArchivePageJob(std::shared_ptr<ArchiveChain> chain, int page,
+                                    std::stop_token jobStop);
 
 }  // namespace vantrel

@@ -15,11 +15,11 @@ class CrawlSink;
 class LanguagePack;
 class WorkerRegistry;
 
-// What the workers of one site's crawl share: where they start their successors, where they
+// What the jobs of one site's crawl share: where they start their successors, where they
 // report, the texts of their messages, the parameter that numbers the result pages, the text of
 // the links to follow, the fetch limits, the stop that ends the whole crawl, the count of its
 // pages crawled so far and the pages already followed. The registry and the language pack
-// outlive every worker.
+// outlive every job.
 struct CrawlChain {
     WorkerRegistry& registry;
     std::shared_ptr<CrawlSink> sink;

@@ -8,8 +8,8 @@
 namespace vantrel {
 
 // What a crawl reports, one call per notification of the main frame. The fetcher and the
-// document use the step and the message; the crawl worker sends the rest. Calls come from crawl
-// workers and return when the receiver has handled them.
+// document use the step and the message; the crawl job sends the rest. Calls come from crawl
+// jobs, on whatever thread of the job pool runs them, and must not wait for a window.
 class CrawlSink {
 public:
     virtual ~CrawlSink() = default;
@@ -21,7 +21,7 @@ public:
     virtual void PageCrawled(const std::string& pageUrl, bool foundMp3) = 0;
     virtual void FetchStep() = 0;
     virtual void CrawlEnded() = 0;
-    // The site's last page worker has ended: no result page of the site follows.
+    // The site's last page job has ended: no result page of the site follows.
     virtual void ChainEnded() {}
     virtual void ShowMessage(const std::string& text) = 0;
     // Why the crawl of a page or of the site went short, for the status bar and the site's row:

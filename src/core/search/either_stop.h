@@ -4,7 +4,7 @@
 
 namespace vantrel {
 
-// A stop token that is set as soon as either of two others is: a crawl worker stops when the
+// A stop token that is set as soon as either of two others is: a crawl job stops when the
 // program closes (its own token) or when its search is stopped (the crawl's token).
 class EitherStop {
 public:

@@ -11,9 +11,9 @@ namespace vantrel {
 
 namespace {
 
-bool StartPageWorker(const std::shared_ptr<LibraryChain>& chain, int page) {
+bool StartPageJob(const std::shared_ptr<LibraryChain>& chain, int page) {
     return chain->registry
-        .Start([chain, page](std::stop_token stop) { LibraryPageProc(chain, page, stop); })
+        .StartJob([chain, page](std::stop_token stop) { return LibraryPageJob(chain, page, stop); })
         .has_value();
 }
 
@@ -28,17 +28,17 @@ bool IsRefusal(long status) {
 }
 
 // Reads and parses the page's answer; a failure is told as a note and fails the page.
-std::optional<LibraryPage> ReadPage(LibraryChain& chain, const std::string& url, int page,
-                                    const std::stop_token& stop) {
-    const PoliteFetch::Answer fetched = chain.fetch.Fetch(url, stop);
-    if (stop.stop_requested()) return std::nullopt;
+Task<std::optional<LibraryPage>> ReadPage(LibraryChain& chain, std::string url, int page,
+                                          std::stop_token stop) {
+    const PoliteFetch::Answer fetched = co_await chain.fetch.Fetch(url, stop);
+    if (stop.stop_requested()) co_return std::nullopt;
     if (!fetched.body) {
         if (IsRefusal(fetched.status))
             Note(chain, ids::kLibraryRefused, {std::to_string(page), fetched.failure});
         else
             Note(chain, ids::kPageFailed, {url, fetched.failure});
         chain.sink->PageFailed(url);
-        return std::nullopt;
+        co_return std::nullopt;
     }
     // An answer past the cap is not read: its end, and so its JSON, was cut off.
     auto answer = fetched.body->size() <= chain.limits.bodyCap
@@ -51,7 +51,7 @@ std::optional<LibraryPage> ReadPage(LibraryChain& chain, const std::string& url,
         answer.reset();
     }
     if (!answer) chain.sink->PageFailed(url);
-    return answer;
+    co_return answer;
 }
 
 // Tells the sink of one track. A track whose address names no .mp3 file (Jamendo's
@@ -95,23 +95,22 @@ LibraryCrawl::~LibraryCrawl() {
 bool LibraryCrawl::StartCrawl(const std::string& artist, const std::string& song) {
     m_pChain->strArtist = artist;
     m_pChain->strSong = song;
-    return StartPageWorker(m_pChain, 1);
+    return StartPageJob(m_pChain, 1);
 }
 
-void LibraryPageProc(const std::shared_ptr<LibraryChain>& chain, int page,
-                     const std::stop_token& workerStop) {
-    const EitherStop stop(workerStop, chain->stop.get_token());
+Task<> LibraryPageJob(std::shared_ptr<LibraryChain> chain, int page, std::stop_token jobStop) {
+    const EitherStop stop(jobStop, chain->stop.get_token());
     const std::string url = chain->service->SearchUrl(chain->strArtist, chain->strSong, page);
-    const auto answer = ReadPage(*chain, url, page, stop.Token());
-    if (stop.Token().stop_requested()) return;
+    const auto answer = co_await ReadPage(*chain, url, page, stop.Token());
+    if (stop.Token().stop_requested()) co_return;
     bool successor = false;
     if (answer && answer->bMore && page >= chain->limits.maxPages)
         Note(*chain, ids::kPageLimitReached, {std::to_string(page)});
     else if (answer && answer->bMore)
-        successor = StartPageWorker(chain, page + 1);
+        successor = StartPageJob(chain, page + 1);
     if (answer) {
         for (const LibraryTrack& track : answer->tracks) {
-            if (stop.Token().stop_requested()) return;
+            if (stop.Token().stop_requested()) co_return;
             ReportTrack(*chain->sink, track);
         }
     }

@@ -4,6 +4,7 @@
 #include <stop_token>
 #include <string>
 
+#include "core/app/task.h"
 #include "core/search/fetch_limits.h"
 #include "core/search/library_service.h"
 #include "core/search/library_tip.h"
@@ -17,7 +18,7 @@ class CrawlSink;
 class LanguagePack;
 class WorkerRegistry;
 
-// What the workers of one music library site's crawl share, as ArchiveChain does for the
+// What the jobs of one music library site's crawl share, as ArchiveChain does for the
 // archive: the site's turns (at most kRequestsAtOnce requests at once), its tip and its polite
 // fetcher.
 struct LibraryChain {
@@ -40,7 +41,7 @@ struct LibraryChain {
     PoliteFetch fetch;
 };
 
-// The crawl of an open music library (Openverse, Jamendo, ccMixter): one worker per page of the
+// The crawl of an open music library (Openverse, Jamendo, ccMixter): one job per page of the
 // search answer, one after the other, each reporting the page's tracks as found files with
 // their sizes. A page's successor starts while the service's own count says more follow and the
 // page cap is not reached. Every request waits for one of the site's turns and is asked again
@@ -55,15 +56,15 @@ public:
                  const FetchLimits& limits = {});
     ~LibraryCrawl() override;
 
-    // False when no worker could start.
+    // False when no job could start.
     bool StartCrawl(const std::string& artist, const std::string& song);
 
 private:
     std::shared_ptr<LibraryChain> m_pChain;
 };
 
-// The work of one page's worker.
-void LibraryPageProc(const std::shared_ptr<LibraryChain>& chain, int page,
-                     const std::stop_token& workerStop);
+// The work of one page's job.
+[[nodiscard]] Task<> LibraryPageJob(std::shared_ptr<LibraryChain> chain, int page,
+                                    std::stop_token jobStop);
 
 }  // namespace vantrel

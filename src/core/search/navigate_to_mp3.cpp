@@ -77,53 +77,49 @@ CNavigateToMp3::~CNavigateToMp3() {
 }
 
 bool CNavigateToMp3::StartCrawl(const std::string& url) {
-    return StartCrawlWorker(m_pChain, url);
+    return StartCrawlJob(m_pChain, url);
 }
 
-PageCrawl CNavigateToMp3::CrawlPage(const CrawlChain& chain, const std::string& url,
-                                    std::stop_token stop) {
+Task<PageCrawl> CNavigateToMp3::CrawlPage(const CrawlChain& chain, std::string url,
+                                          std::stop_token stop) {
     CHtmlDocument document(*chain.sink, chain.pack, stop, chain.limits);
     PageCrawl page;
-    page.bLoaded = document.Load(url);
-    const std::vector<std::string>& links = document.GetLinks();
-    page.bLoaded = document.Loaded();
+    page.bLoaded = co_await document.Load(url);
     if (!page.bLoaded) {
         page.strFailure = document.FailureText();
-        return page;
+        co_return page;
     }
+    const std::vector<std::string>& links = document.GetLinks();
     page.bFound = ReportMp3Links(chain, links, stop);
-    if (stop.stop_requested()) return page;
+    if (stop.stop_requested()) co_return page;
     page.strNext = NextPage(chain, url, document.WrittenAbsoluteLinks());
     page.followed = PagesToFollow(chain, url, links, page.strNext);
-    return page;
+    co_return page;
 }
 
-bool CrawlFollowedPage(const CrawlChain& chain, const std::string& url, std::stop_token stop) {
+Task<bool> CrawlFollowedPage(const CrawlChain& chain, std::string url, std::stop_token stop) {
     CHtmlDocument document(*chain.sink, chain.pack, stop, chain.limits);
-    (void)document.Load(url);
-    const std::vector<std::string>& links = document.GetLinks();
-    if (!document.Loaded()) {
+    if (!co_await document.Load(url)) {
         if (!stop.stop_requested())
             chain.sink->CrawlNote(FormatText(chain.pack.LoadLangString(ids::kFollowPageFailed),
                                              {url, document.FailureText()}));
-        return false;
+        co_return false;
     }
-    return ReportMp3Links(chain, links, stop);
+    co_return ReportMp3Links(chain, document.GetLinks(), stop);
 }
 
-bool StartCrawlWorker(const std::shared_ptr<const CrawlChain>& chain, const std::string& url) {
+bool StartCrawlJob(const std::shared_ptr<const CrawlChain>& chain, const std::string& url) {
     if (url.empty()) return false;
     return chain->registry
-        .Start([chain, url](std::stop_token stop) { CrawlThreadProc(chain, url, stop); })
+        .StartJob([chain, url](std::stop_token stop) { return CrawlJob(chain, url, stop); })
         .has_value();
 }
 
-void CrawlThreadProc(const std::shared_ptr<const CrawlChain>& chain, const std::string& url,
-                     const std::stop_token& workerStop) {
-    if (url.empty()) return;
-    const EitherStop stop(workerStop, chain->stop.get_token());
-    const PageCrawl page = CNavigateToMp3::CrawlPage(*chain, url, stop.Token());
-    if (stop.Token().stop_requested()) return;
+Task<> CrawlJob(std::shared_ptr<const CrawlChain> chain, std::string url, std::stop_token jobStop) {
+    if (url.empty()) co_return;
+    const EitherStop stop(jobStop, chain->stop.get_token());
+    const PageCrawl page = co_await CNavigateToMp3::CrawlPage(*chain, url, stop.Token());
+    if (stop.Token().stop_requested()) co_return;
     const LanguagePack& pack = chain->pack;
     if (!page.strFailure.empty())
         chain->sink->CrawlNote(
@@ -137,14 +133,14 @@ void CrawlThreadProc(const std::shared_ptr<const CrawlChain>& chain, const std::
         chain->sink->CrawlNote(
             FormatText(pack.LoadLangString(ids::kPageLimitReached), {std::to_string(crawled)}));
     } else if (page.strNext) {
-        successor = StartCrawlWorker(chain, *page.strNext);
+        successor = StartCrawlJob(chain, *page.strNext);
     }
     bool found = page.bFound;
     for (const std::string& followed : page.followed) {
-        if (stop.Token().stop_requested()) return;
-        found = CrawlFollowedPage(*chain, followed, stop.Token()) || found;
+        if (stop.Token().stop_requested()) co_return;
+        found = co_await CrawlFollowedPage(*chain, followed, stop.Token()) || found;
     }
-    if (stop.Token().stop_requested()) return;
+    if (stop.Token().stop_requested()) co_return;
     chain->sink->PageCrawled(url, found);
     if (!successor) chain->sink->ChainEnded();
     chain->sink->CrawlEnded();

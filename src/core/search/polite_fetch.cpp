@@ -1,35 +1,13 @@
 #include "core/search/polite_fetch.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 
-#include "core/search/http_con.h"
+#include "core/app/writer_pool.h"
+#include "core/search/page_fetch.h"
 #include "core/search/request_gate.h"
 #include "core/transfer/retry_policy.h"
 
 namespace vantrel {
-
-namespace {
-
-constexpr size_t kPieceSize = 64 * 1024;
-
-// Waits `span` unless stopped first; false when stopped.
-bool WaitUnlessStopped(std::chrono::milliseconds span, const std::stop_token& stop) {
-    std::mutex mutex;
-    std::condition_variable_any never;
-    std::unique_lock lock(mutex);
-    never.wait_for(lock, stop, span, [] { return false; });
-    return !stop.stop_requested();
-}
-
-}  // namespace
-
-struct PoliteFetch::Attempt {
-    Answer answer;
-    long status = 0;
-    std::optional<std::string> retryAfter;
-};
 
 PoliteFetch::PoliteFetch(CrawlSink& sink, const LanguagePack& pack, RequestGate& gate,
                          const FetchLimits& limits, SlowDownNote slowDown)
@@ -45,43 +23,27 @@ std::optional<std::chrono::milliseconds> PoliteFetch::RetryWait(
     return std::min(*wait, cap);
 }
 
-PoliteFetch::Answer PoliteFetch::Fetch(const std::string& url, const std::stop_token& stop) const {
-    const RequestGate::Turn turn = m_gate.Take(stop);
-    if (!turn) return {};
+Task<PoliteFetch::Answer> PoliteFetch::Fetch(std::string url, std::stop_token stop) const {
+    const RequestGate::Turn turn = co_await m_gate.Take(stop);
+    if (!turn) co_return Answer{};
+    PageFetch fetch(m_sink, m_pack, m_limits, stop, PageFetch::Steps::Opening);
     for (int retry = 1;; ++retry) {
-        Attempt attempt = FetchOnce(url, stop);
-        const auto wait = RetryWait(attempt.status, attempt.retryAfter, retry,
-                                    m_limits.longestPoliteWait, std::time(nullptr));
-        if (attempt.answer.body || !wait || stop.stop_requested()) return attempt.answer;
+        // One byte past the cap tells a whole answer from one cut off.
+        FetchedPage page = co_await fetch.Fetch(url, m_limits.bodyCap + 1);
+        Answer answer;
+        answer.status = page.nStatus;
+        if (page.bLoaded)
+            answer.body = std::move(page.body);
+        else
+            answer.failure = std::move(page.strFailure);
+        std::optional<std::string> retryAfter;
+        if (!page.strRetryAfter.empty()) retryAfter = page.strRetryAfter;
+        const auto wait = RetryWait(page.nStatus, retryAfter, retry, m_limits.longestPoliteWait,
+                                    std::time(nullptr));
+        if (answer.body || !wait || stop.stop_requested()) co_return answer;
         if (m_slowDown) m_slowDown(url, std::chrono::ceil<std::chrono::seconds>(*wait).count());
-        if (!WaitUnlessStopped(*wait, stop)) return {};
+        if (!co_await WriterPool::Shared().SleepFor(*wait, stop)) co_return Answer{};
     }
-}
-
-PoliteFetch::Attempt PoliteFetch::FetchOnce(const std::string& url,
-                                            const std::stop_token& stop) const {
-    CHTTPCon connection(m_sink, m_pack, stop, m_limits.timeouts);
-    Attempt attempt;
-    const bool opened = connection.OpenURL(url);
-    attempt.status = connection.Status();
-    attempt.answer.status = attempt.status;
-    attempt.retryAfter = connection.Header("Retry-After");
-    if (!opened) {
-        attempt.answer.failure = stop.stop_requested() ? std::string() : connection.FailureText();
-        return attempt;
-    }
-    std::string body;
-    std::string piece(kPieceSize, '\0');
-    while (body.size() <= m_limits.bodyCap && !stop.stop_requested()) {
-        const size_t read = connection.Read(piece.data(), piece.size());
-        if (read == 0) break;
-        body.append(piece, 0, read);
-    }
-    if (connection.Failed() || stop.stop_requested())
-        attempt.answer.failure = stop.stop_requested() ? std::string() : connection.FailureText();
-    else
-        attempt.answer.body = std::move(body);
-    return attempt;
 }
 
 }  // namespace vantrel

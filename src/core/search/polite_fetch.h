@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <string>
 
+#include "core/app/task.h"
 #include "core/search/fetch_limits.h"
 
 namespace vantrel {
@@ -20,6 +21,7 @@ class RequestGate;
 // Requests or 503 Service Unavailable is asked again after the server's Retry-After (seconds or
 // an HTTP date) or else after 1, 2 and 4 seconds, at most three times, each wait capped by the
 // fetch limits. Every wait is told first, so the site's row can say it was asked to slow down.
+// The job that awaits it holds no thread while it waits for a turn, an answer or a retry.
 class PoliteFetch {
 public:
     static constexpr int kMaxRetries = 3;
@@ -36,7 +38,7 @@ public:
                 const FetchLimits& limits, SlowDownNote slowDown);
 
     // The body read up to the body cap (one byte more tells a whole answer from one cut off).
-    [[nodiscard]] Answer Fetch(const std::string& url, const std::stop_token& stop) const;
+    [[nodiscard]] Task<Answer> Fetch(std::string url, std::stop_token stop) const;
 
     // The wait before retry `retry` (from 1) after `status`; null when the status is not worth
     // another try or the retries are spent.
@@ -45,9 +47,6 @@ public:
         std::chrono::milliseconds cap, std::time_t now);
 
 private:
-    struct Attempt;
-    [[nodiscard]] Attempt FetchOnce(const std::string& url, const std::stop_token& stop) const;
-
     CrawlSink& m_sink;
     const LanguagePack& m_pack;
     RequestGate& m_gate;

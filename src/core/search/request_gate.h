@@ -1,19 +1,27 @@
 #pragma once
 
-#include <condition_variable>
+#include <coroutine>
 #include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <utility>
 
+#include "core/app/writer_pool.h"
+
 namespace vantrel {
 
-// At most a given number of requests of one site at once: a crawl's workers each take a turn
+// At most a given number of requests of one site at once: a crawl's jobs each take a turn
 // before they ask and give it back after the answer, so a free library is never asked more at
-// once than it can bear, however many result pages a search has.
+// once than it can bear, however many result pages a search has. A job that waits for a turn
+// holds no thread; turns go to the waiting jobs in the order they came.
 class RequestGate {
 public:
-    explicit RequestGate(size_t turns) : m_nFree(turns) {}
+    explicit RequestGate(size_t turns, WriterPool& pool = WriterPool::Shared())
+        : m_pool(pool), m_nFree(turns) {}
     RequestGate(const RequestGate&) = delete;
     RequestGate& operator=(const RequestGate&) = delete;
 
@@ -33,15 +41,42 @@ public:
         RequestGate* m_pGate = nullptr;
     };
 
-    // Waits for a free turn, or until `stop` is requested.
-    [[nodiscard]] Turn Take(const std::stop_token& stop);
+    class Wait;
+    // `co_await gate.Take(stop)` waits for a free turn, or until `stop` is requested.
+    [[nodiscard]] Wait Take(std::stop_token stop);
 
 private:
-    void Release();
+    // A job waiting for a turn; `granted` is set under the gate's lock when a turn is handed to it.
+    struct Waiter {
+        std::shared_ptr<Wakeup> wakeup;
+        bool granted = false;
+    };
 
+    // Under the lock: takes a free turn; false when none is free.
+    [[nodiscard]] bool TakeFree();
+    void Release();
+    void Withdraw(const std::shared_ptr<Waiter>& waiter);
+
+    WriterPool& m_pool;
     std::mutex m_mutex;
-    std::condition_variable_any m_freed;
     size_t m_nFree;
+    std::deque<std::shared_ptr<Waiter>> m_waiters;
+};
+
+class RequestGate::Wait {
+public:
+    Wait(RequestGate& gate, std::stop_token stop) : m_gate(gate), m_stop(std::move(stop)) {}
+
+    bool await_ready();
+    bool await_suspend(std::coroutine_handle<> handle);
+    Turn await_resume();
+
+private:
+    RequestGate& m_gate;
+    std::stop_token m_stop;
+    bool m_bTaken = false;
+    std::shared_ptr<Waiter> m_pWaiter;
+    std::optional<std::stop_callback<std::function<void()>>> m_onStop;
 };
 
 }  // namespace vantrel

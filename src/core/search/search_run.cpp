@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "core/events/frame_events.h"
 #include "core/language/language_pack.h"
@@ -18,16 +19,17 @@
 namespace vantrel {
 
 // Which search a site's reports belong to. The run clears it on the frame's thread when the
-// search stops; reports are checked on that thread too, so none slips past a stop.
+// search stops; posted reports are checked on that thread too, so none slips past a stop.
 struct SearchRun::Current {
     SearchRun* pRun;
 };
 
-// The crawl reports of one site of one search, passed to the run on the frame's thread while
-// the search is current and dropped once it is not. Found files are held and handed over
-// together with the site's next other report (a page ends, a fetch starts, the crawl ends), or
-// once kHeldFiles are held: a page of a thousand links costs the frame a few turns instead of a
-// thousand waits, and every file still reaches the frame before the report that follows it.
+// The crawl reports of one site of one search, posted to the run on the frame's thread, where
+// they are passed on while the search is current and dropped once it is not. Found files are held
+// and posted together with the site's next other report (a page ends, a fetch starts, the crawl
+// ends), or once kHeldFiles are held: a page of a thousand links costs the frame a few turns
+// instead of a thousand, and every file still reaches the frame before the report that follows
+// it. Nothing here waits for the frame.
 class SearchRun::SiteReports final : public CrawlSink {
 public:
     SiteReports(FrameEvents& frame, std::shared_ptr<Current> current, size_t site)
@@ -40,28 +42,30 @@ public:
     }
     void Mp3FileFound(const FoundFile& file) override { Hold({file, true}); }
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override {
-        OnFrame([&](SearchRun& run) { run.OnPageCrawled(m_nSite, pageUrl, foundMp3); });
+        Post([site = m_nSite, pageUrl, foundMp3](SearchRun& run) {
+            run.OnPageCrawled(site, pageUrl, foundMp3);
+        });
     }
     void FetchStep() override {
-        OnFrame([](SearchRun& run) { run.m_frame.FetchStep(); });
+        Post([](SearchRun& run) { run.m_frame.FetchStep(); });
     }
     void CrawlEnded() override {
-        OnFrame([](SearchRun& run) { run.m_frame.CrawlEnded(); });
+        Post([](SearchRun& run) { run.m_frame.CrawlEnded(); });
     }
     void ChainEnded() override {
-        OnFrame([this](SearchRun& run) { run.OnChainEnded(m_nSite); });
+        Post([site = m_nSite](SearchRun& run) { run.OnChainEnded(site); });
     }
     void ShowMessage(const std::string& text) override {
-        OnFrame([&](SearchRun& run) {
-            run.m_rows.SetTip(m_nSite, text);
+        Post([site = m_nSite, text](SearchRun& run) {
+            run.m_rows.SetTip(site, text);
             run.m_frame.ShowMessage(text);
         });
     }
     void CrawlNote(const std::string& text) override {
-        OnFrame([&](SearchRun& run) { run.OnCrawlNote(m_nSite, text); });
+        Post([site = m_nSite, text](SearchRun& run) { run.OnCrawlNote(site, text); });
     }
     void PageFailed(const std::string& pageUrl) override {
-        OnFrame([&](SearchRun& run) { run.m_frame.SearchPageFailed(pageUrl); });
+        Post([pageUrl](SearchRun& run) { run.m_frame.SearchPageFailed(pageUrl); });
     }
 
 private:
@@ -73,45 +77,42 @@ private:
     };
 
     void Hold(Found found) {
-        std::unique_lock lock(m_heldMutex);
+        std::lock_guard lock(m_mutex);
         m_held.push_back(std::move(found));
-        if (m_held.size() < kHeldFiles) return;
-        lock.unlock();
-        Release();
+        if (m_held.size() >= kHeldFiles) PostHeldLocked();
     }
 
-    // Hands the held files to the run in one call on the frame's thread.
-    void Release() {
-        std::vector<Found> held;
-        {
-            std::lock_guard lock(m_heldMutex);
-            held.swap(m_held);
-        }
-        if (held.empty()) return;
-        m_frame.RunOnFrame([&] {
-            for (const Found& found : held) {
-                SearchRun* run = m_pCurrent->pRun;
-                if (run == nullptr) return;
-                if (found.told)
-                    run->OnMp3FileFound(m_nSite, found.file);
-                else
-                    run->OnMp3LinkFound(m_nSite, found.file.strUrl);
-            }
-        });
+    // Under the lock: hands the held files to the run in one task on the frame's thread.
+    void PostHeldLocked() {
+        if (m_held.empty()) return;
+        m_frame.PostToFrame(
+            [current = m_pCurrent, site = m_nSite, held = std::exchange(m_held, {})] {
+                for (const Found& found : held) {
+                    SearchRun* run = current->pRun;
+                    if (run == nullptr) return;
+                    if (found.told)
+                        run->OnMp3FileFound(site, found.file);
+                    else
+                        run->OnMp3LinkFound(site, found.file.strUrl);
+                }
+            });
     }
 
+    // The held files and the report are posted under the lock, so that they reach the frame in
+    // the order the site's jobs reported them.
     template <typename Handler>
-    void OnFrame(Handler handler) {
-        Release();
-        m_frame.RunOnFrame([&] {
-            if (m_pCurrent->pRun != nullptr) handler(*m_pCurrent->pRun);
+    void Post(Handler handler) {
+        std::lock_guard lock(m_mutex);
+        PostHeldLocked();
+        m_frame.PostToFrame([current = m_pCurrent, handler = std::move(handler)] {
+            if (current->pRun != nullptr) handler(*current->pRun);
         });
     }
 
     FrameEvents& m_frame;
     const std::shared_ptr<Current> m_pCurrent;
     const size_t m_nSite;
-    std::mutex m_heldMutex;  // the page workers of a site that follows pages run side by side
+    std::mutex m_mutex;  // the page jobs of a site that follows pages run side by side
     std::vector<Found> m_held;
 };
 
@@ -212,7 +213,7 @@ bool SearchRun::Stop() {
     m_bRunning = false;
     if (m_pCurrent) m_pCurrent->pRun = nullptr;
     m_pCurrent.reset();
-    // Releasing the engines asks their crawl workers to end.
+    // Releasing the engines asks their crawl jobs to end.
     m_engines.clear();
     return stopped;
 }

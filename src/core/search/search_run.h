@@ -20,13 +20,14 @@ class WorkerRegistry;
 // line. Start takes a copy of the list and starts one crawl per enabled site, all at once, each
 // with its own chain of result pages and its own engine row. The running state ends once every
 // searched site has crawled its first page; the crawls go on after that. Stop, or a new start,
-// asks every crawl worker of the search to end, and nothing the stopped search still reports
+// asks every crawl job of the search to end, and nothing the stopped search still reports
 // reaches the frame.
 //
 // Every method runs on the frame's thread (the UI thread, or whatever the frame's RunOnFrame
-// serialises with). Crawl reports reach the search through RunOnFrame, are checked there
-// against the current search, update its state and are then passed to the frame, so the
-// frame's handlers see the state that includes the report.
+// and PostToFrame serialise with). The crawl jobs post their reports with PostToFrame and never
+// wait for the frame; on the frame's thread each report is checked against the current search,
+// updates its state and is then passed to the frame, so the frame's handlers see the state that
+// includes the report.
 class SearchRun {
 public:
     enum class FindItResult { NoKeyWords, NoSites, Started, Stopped };
@@ -64,7 +65,7 @@ private:
     class SiteReports;
     struct Current;
 
-    // Starts the crawl of the site at `index`; false when no worker could start.
+    // Starts the crawl of the site at `index`; false when no job could start.
     bool StartSite(size_t index, const std::string& artist, const std::string& song);
     // Counts a listed file: one with a name (see FoundFileName).
     void CountFile(size_t site, const std::optional<std::string>& name);

@@ -3,8 +3,8 @@
 namespace vantrel {
 
 // The crawl of one site in one search, whatever its kind: the handle the search holds while the
-// site's workers run. Releasing it asks every worker of the crawl to end; a worker that ends
-// this way reports nothing more.
+// site's jobs run. Releasing it asks every job of the crawl to end; a job that ends this way
+// reports nothing more.
 class SiteCrawl {
 public:
     SiteCrawl() = default;

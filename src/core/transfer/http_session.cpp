@@ -7,6 +7,7 @@
 
 #include "core/app/user_agent.h"
 #include "core/language/string_table.h"
+#include "core/search/url_resolver.h"
 
 namespace vantrel {
 namespace {
@@ -56,20 +57,6 @@ std::optional<ParsedUrl> ParseUrl(const std::string& url) {
     const auto port = UrlPart(parsed, CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!scheme || !host || !port) return std::nullopt;
     return ParsedUrl{full, *host, *scheme + "://" + *host + ":" + *port};
-}
-
-// `reference` resolved against the absolute address `base`; empty when it cannot be.
-std::string ResolveUrl(const std::string& base, const std::string& reference) {
-    UrlHandle parsed(curl_url(), curl_url_cleanup);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(parsed.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) {
-        return {};
-    }
-    char* resolved = nullptr;
-    if (curl_url_get(parsed.get(), CURLUPART_URL, &resolved, 0) != CURLUE_OK) return {};
-    std::string result = resolved;
-    curl_free(resolved);
-    return result;
 }
 
 }  // namespace
@@ -445,11 +432,12 @@ void HttpSession::Post(Delivery delivery) {
     if (!std::exchange(m_bDelivering, true)) m_bRunNeeded = true;
 }
 
-// Where a redirect answer points, resolved against the request; empty for other answers.
+// Where a redirect answer points, resolved against the request as a browser resolves it; empty
+// for other answers and for a place that is no http or https address.
 std::string HttpSession::RedirectTarget(const std::string& url) const {
     const HttpHead& head = m_head.Head();
     if (!m_bStoppedAtHeaders || head.location.empty() || head.status / 100 != 3) return {};
-    return ResolveUrl(url, head.location);
+    return ResolveUrl(url, head.location).value_or("");
 }
 
 std::string HttpSession::StatusText(int id, const std::string& detail) const {

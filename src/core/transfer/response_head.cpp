@@ -63,6 +63,8 @@ ResponseHead::Line ResponseHead::Add(std::string_view line) {
     } else if (StartsWithNoCase(line, "content-encoding:")) {
         const std::string encoding = LowerAscii(Trim(line.substr(17)));
         m_head.contentEncoding = encoding == "identity" ? std::string() : encoding;
+    } else if (StartsWithNoCase(line, "content-type:")) {
+        m_head.contentType = Printable(Trim(line.substr(13)));
     }
     return Line::Field;
 }

@@ -27,6 +27,7 @@ struct HttpHead {
     std::string lastModified;     // the HTTP date as sent; empty when absent
     std::string retryAfter;       // seconds or an HTTP date, as sent; empty when absent
     std::string contentEncoding;  // lower case; empty when absent or "identity"
+    std::string contentType;      // as sent, blanks around it trimmed; empty when absent
 
     // The body is an encoding (gzip, deflate, br...) of the file, not the file's bytes: its
     // lengths and ranges are those of the encoding.
