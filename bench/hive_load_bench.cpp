@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/text_file.h"
 #include "core/settings/reg_file.h"
 #include "core/settings/registry_store.h"
 #include "core/settings/settings_store.h"
+#include "core/text/text_file.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
+#include "core/runtime/worker_registry.h"
 #include "core/search/search_run.h"
 #include "core/settings/settings_store.h"
 #include "init_resources.h"
@@ -29,9 +29,9 @@
 #include "support/result_site.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
-#include "ui/widgets/history_combo_box.h"
 #include "ui/models/results_model.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/history_combo_box.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
 #include "ui_fixture.h"

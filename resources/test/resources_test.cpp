@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/text_file.h"
 #include "core/language/ini_file.h"
 #include "core/language/menu_resource.h"
 #include "core/language/string_table.h"
+#include "core/text/text_file.h"
 #include "init_resources.h"
 
 namespace vantrel {

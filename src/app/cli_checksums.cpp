@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "core/search/archive_query.h"
-#include "core/search/ascii_text.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel::cli {
 

@@ -9,7 +9,7 @@
 #include "app/cli_help.h"
 #include "app/cli_language.h"
 #include "app/cli_output.h"
-#include "core/app/worker_registry.h"
+#include "core/runtime/worker_registry.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/fetch_limits.h"
 #include "core/search/link_extractor.h"

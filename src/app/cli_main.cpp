@@ -10,7 +10,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_help.h"
 #include "app/cli_output.h"
-#include "core/app/writer_pool.h"
+#include "core/runtime/writer_pool.h"
 #include "core/transfer/transfer_engine.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/app/project_identity.h"
-#include "core/app/writer_pool.h"
+#include "core/runtime/writer_pool.h"
 #include "core/transfer/transfer_engine.h"
 #include "init_resources.h"
 #include "ui/vantrel_app.h"

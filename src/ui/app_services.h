@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/app/program_folder.h"
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
+#include "core/runtime/worker_registry.h"
 #include "core/search/archive_query.h"
 #include "core/search/search_sites.h"
 #include "core/search/search_sites_file.h"
@@ -16,11 +16,11 @@
 #include "core/transfer/speed_limit.h"
 #include "core/transfer/transfer_context.h"
 #include "ui/desktop/audio_sink_output.h"
-#include "ui/desktop/file_manager.h"
 #include "ui/desktop/desktop_notifier.h"
 #include "ui/desktop/event_sounds.h"
-#include "ui/frame_events_bridge.h"
+#include "ui/desktop/file_manager.h"
 #include "ui/desktop/sound_player.h"
+#include "ui/frame_events_bridge.h"
 
 namespace vantrel::ui {
 

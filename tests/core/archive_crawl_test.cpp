@@ -8,8 +8,8 @@
 #include <map>
 #include <mutex>
 
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
+#include "core/runtime/worker_registry.h"
 #include "core/search/polite_fetch.h"
 #include "core/search/search_run.h"
 #include "support/crawl_recorder.h"

@@ -1,4 +1,4 @@
-#include "core/app/curl_easy.h"
+#include "core/transfer/curl_easy.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
+#include "core/runtime/worker_registry.h"
 #include "core/search/archive_query.h"
 #include "core/transfer/download_slots.h"
 #include "core/transfer/part_validators.h"

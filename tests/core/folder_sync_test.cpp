@@ -1,4 +1,4 @@
-#include "core/app/folder_sync.h"
+#include "core/text/folder_sync.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/app/writer_pool.h"
 #include "core/language/string_table.h"
+#include "core/runtime/writer_pool.h"
 #include "core/transfer/download_slots.h"
 #include "core/transfer/part_validators.h"
 #include "core/transfer/target_file.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
+#include "core/runtime/worker_registry.h"
 #include "core/search/navigate_to_mp3.h"
 #include "core/transfer/download_slots.h"
 #include "core/transfer/probe_pool.h"

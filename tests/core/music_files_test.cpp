@@ -1,4 +1,4 @@
-#include "core/app/music_files.h"
+#include "core/playlist/music_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/app/music_folder.h"
+#include "core/playlist/music_folder.h"
 
 #include <gtest/gtest.h>
 

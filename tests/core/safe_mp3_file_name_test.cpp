@@ -1,4 +1,4 @@
-#include "core/app/safe_mp3_file_name.h"
+#include "core/text/safe_mp3_file_name.h"
 
 #include <gtest/gtest.h>
 

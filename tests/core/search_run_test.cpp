@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/runtime/worker_registry.h"
 #include "support/crawl_recorder.h"
 #include "support/gate.h"
 #include "support/result_site.h"

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "core/app/text_file.h"
 #include "core/language/language_pack.h"
+#include "core/text/text_file.h"
 #include "support/temp_dir.h"
 
 namespace vantrel {

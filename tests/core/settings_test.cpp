@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/app/text_file.h"
 #include "core/settings/reg_file.h"
 #include "core/settings/registry_store.h"
 #include "core/settings/settings_store.h"
+#include "core/text/text_file.h"
 #include "support/temp_dir.h"
 
 namespace vantrel {

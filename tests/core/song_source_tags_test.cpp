@@ -1,7 +1,7 @@
 // A downloaded song keeps where it came from in its tag: the WOAS and WCOP frames written into
 // the file, read back by the play list's reader, the rest of the tag kept; a file that is no MP3
 // is left as it was, and a download whose tag cannot be written is still done.
-#include "core/app/song_source_tags.h"
+#include "core/playlist/song_source_tags.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/app/song_tags.h"
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
+#include "core/playlist/song_tags.h"
+#include "core/runtime/worker_registry.h"
 #include "core/transfer/download_slots.h"
 #include "core/transfer/file_digest.h"
 #include "support/tagged_song.h"

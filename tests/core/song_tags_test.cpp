@@ -1,14 +1,14 @@
 // Songs' tags as the play list reads them: a tagged song, files TagLib can make nothing of,
 // a huge file without audio, a stopped read, and the cache that spares reading a file twice.
-#include "core/app/song_tags.h"
+#include "core/playlist/song_tags.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stop_token>
 
-#include "core/app/song_tag_cache.h"
-#include "core/app/text_file.h"
+#include "core/playlist/song_tag_cache.h"
+#include "core/text/text_file.h"
 #include "support/tagged_song.h"
 #include "support/temp_dir.h"
 

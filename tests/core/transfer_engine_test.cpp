@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/app/curl_easy.h"
-#include "core/app/worker_registry.h"
+#include "core/runtime/worker_registry.h"
+#include "core/transfer/curl_easy.h"
 #include "core/transfer/http_session.h"
 #include "core/transfer/probe_pool.h"
 #include "core/transfer/writer_backlog.h"

@@ -1,10 +1,10 @@
-#include "core/app/trash.h"
+#include "core/playlist/trash.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/app/text_file.h"
+#include "core/text/text_file.h"
 #include "support/temp_dir.h"
 
 namespace vantrel {

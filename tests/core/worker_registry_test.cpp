@@ -1,4 +1,4 @@
-#include "core/app/worker_registry.h"
+#include "core/runtime/worker_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/app/writer_pool.h"
+#include "core/runtime/writer_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "core/app/task.h"
-#include "core/app/worker_registry.h"
+#include "core/runtime/task.h"
+#include "core/runtime/worker_registry.h"
 
 namespace vantrel {
 namespace {

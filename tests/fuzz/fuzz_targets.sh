@@ -13,14 +13,14 @@ declare -A fuzz_sources=(
     [link_extractor]="$search/link_extractor.cpp $search/bounded_parse.cpp $search/page_encoding.cpp
                       $search/meta_charset_prescan.cpp $search/utf8_page_text.cpp
                       $search/url_resolver.cpp $search/uri_reference.cpp $search/link_rules.cpp
-                      $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
+                      $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp"
     [url]="$search/url_resolver.cpp $search/uri_reference.cpp $search/link_rules.cpp
-           $search/found_file.cpp $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp
-           $root/src/core/app/safe_mp3_file_name.cpp"
+           $search/found_file.cpp $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp
+           $root/src/core/text/safe_mp3_file_name.cpp"
     [reg_file]="$settings/reg_file.cpp $settings/registry_hive.cpp"
     [ini_file]="$root/src/core/language/ini_file.cpp $settings/registry_hive.cpp
-                $root/src/core/app/text_file.cpp $root/src/core/app/folder_sync.cpp"
-    [response_head]="$root/src/core/transfer/response_head.cpp $search/ascii_text.cpp"
+                $root/src/core/text/text_file.cpp $root/src/core/text/folder_sync.cpp"
+    [response_head]="$root/src/core/transfer/response_head.cpp $root/src/core/text/ascii_text.cpp"
 )
 # The libraries a target links besides its sources.
 declare -A fuzz_libs=(
@@ -31,7 +31,7 @@ fuzz_targets+=(archive_answers)
 fuzz_sources[archive_answers]="$search/archive_answers.cpp $search/archive_query.cpp
                                $search/archive_copies.cpp $search/licence_name.cpp
                                $search/query_url.cpp
-                               $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
+                               $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp"
 
 # The open music libraries' JSON answers.
 fuzz_targets+=(music_library_answers)
@@ -40,12 +40,12 @@ fuzz_sources[music_library_answers]="$search/openverse_library.cpp $search/jamen
                                      $search/json_fields.cpp $search/json_leading_zeros.cpp
                                      $search/licence_name.cpp $search/link_rules.cpp
                                      $search/query_url.cpp $search/uri_reference.cpp
-                                     $search/ascii_text.cpp $root/src/core/app/file_name_escapes.cpp"
+                                     $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp"
 
 # A music folder's files as the play list reads them, through Debian's TagLib.
 fuzz_targets+=(song_tags)
-fuzz_sources[song_tags]="$root/src/core/app/song_tags.cpp $root/src/core/app/song_tag_cache.cpp
-                         $root/src/core/app/text_file.cpp $root/src/core/app/folder_sync.cpp"
+fuzz_sources[song_tags]="$root/src/core/playlist/song_tags.cpp $root/src/core/playlist/song_tag_cache.cpp
+                         $root/src/core/text/text_file.cpp $root/src/core/text/folder_sync.cpp"
 fuzz_libs[song_tags]="$(pkg-config --libs taglib)"
 
 # A found file's first bytes as its probe reads them, through Debian's TagLib and libmpg123.

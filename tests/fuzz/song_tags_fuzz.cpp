@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/app/song_tag_cache.h"
-#include "core/app/song_tags.h"
+#include "core/playlist/song_tag_cache.h"
+#include "core/playlist/song_tags.h"
 
 namespace {
 

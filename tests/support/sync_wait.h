@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/app/task.h"
+#include "core/runtime/task.h"
 
 namespace vantrel::test {
 

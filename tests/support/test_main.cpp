@@ -4,7 +4,7 @@
 #include <chrono>
 #include <csignal>
 
-#include "core/app/writer_pool.h"
+#include "core/runtime/writer_pool.h"
 #include "core/transfer/transfer_engine.h"
 
 int main(int argc, char** argv) {

@@ -8,14 +8,14 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
+#include "core/runtime/worker_registry.h"
 #include "core/transfer/download_list.h"
 #include "support/temp_dir.h"
 #include "support/transfer_events_recorder.h"
 #include "ui/control_ids.h"
-#include "ui/widgets/image_list.h"
 #include "ui/models/downloads_model.h"
+#include "ui/widgets/image_list.h"
 #include "ui_fixture.h"
 
 using vantrel::test::CellText;

@@ -7,18 +7,18 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "core/app/text_file.h"
+#include "core/text/text_file.h"
 #include "core/transfer/part_validators.h"
 #include "core/transfer/target_file.h"
 #include "support/temp_dir.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/rename_dlg.h"
-#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
-#include "ui/widgets/tab_strip.h"
 #include "ui/widgets/downloads_view.h"
+#include "ui/widgets/list_ctrl_ex.h"
+#include "ui/widgets/tab_strip.h"
 #include "ui_fixture.h"
 
 using vantrel::test::CellText;

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/app/text_file.h"
 #include "core/settings/settings_store.h"
+#include "core/text/text_file.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
-#include "ui/pages_wnd.h"
 #include "ui/desktop/single_instance.h"
+#include "ui/pages_wnd.h"
 #include "ui/vantrel_app.h"
 #include "ui_fixture.h"
 

@@ -11,16 +11,16 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/app/song_source_tags.h"
-#include "core/app/text_file.h"
+#include "core/playlist/song_source_tags.h"
+#include "core/text/text_file.h"
 #include "support/tagged_song.h"
 #include "support/temp_dir.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/rename_dlg.h"
-#include "ui/widgets/history_combo_box.h"
 #include "ui/models/song_list_model.h"
 #include "ui/pages_wnd.h"
+#include "ui/widgets/history_combo_box.h"
 #include "ui/widgets/tab_strip.h"
 #include "ui_fixture.h"
 

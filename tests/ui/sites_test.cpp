@@ -12,10 +12,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/app/song_tags.h"
-#include "core/app/text_file.h"
+#include "core/playlist/song_tags.h"
 #include "core/search/search_sites_file.h"
 #include "core/settings/settings_store.h"
+#include "core/text/text_file.h"
 #include "support/result_site.h"
 #include "support/tagged_song.h"
 #include "support/temp_dir.h"
@@ -23,11 +23,11 @@
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/site_dlg.h"
-#include "ui/widgets/history_combo_box.h"
-#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/models/downloads_model.h"
 #include "ui/pages_wnd.h"
 #include "ui/widgets/downloads_view.h"
+#include "ui/widgets/history_combo_box.h"
+#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/app/text_file.h"
+#include "core/text/text_file.h"
 #include "support/temp_dir.h"
 #include "ui_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/app/text_file.h"
+#include "core/text/text_file.h"
 
 namespace vantrel {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/app/text_file.h"
 #include "core/settings/registry_hive.h"
+#include "core/text/text_file.h"
 
 namespace vantrel {
 namespace {

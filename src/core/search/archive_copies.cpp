@@ -3,7 +3,7 @@
 #include <charconv>
 #include <tuple>
 
-#include "core/search/ascii_text.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/runtime/worker_registry.h"
 #include "core/search/archive_query.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/either_stop.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/app/file_name_escapes.h"
 #include "core/search/archive_copies.h"
-#include "core/search/ascii_text.h"
 #include "core/search/licence_name.h"
 #include "core/search/query_url.h"
+#include "core/text/ascii_text.h"
+#include "core/text/file_name_escapes.h"
 
 namespace vantrel {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstddef>
 
-#include "core/app/curl_easy.h"
+#include "core/transfer/curl_easy.h"
 
 namespace vantrel {
 

@@ -1,7 +1,7 @@
 #include "core/search/found_file.h"
 
-#include "core/app/safe_mp3_file_name.h"
 #include "core/search/link_rules.h"
+#include "core/text/safe_mp3_file_name.h"
 
 namespace vantrel {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/task.h"
+#include "core/runtime/task.h"
 #include "core/search/fetch_limits.h"
 #include "core/search/page_fetch.h"
 

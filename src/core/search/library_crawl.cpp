@@ -1,8 +1,8 @@
 #include "core/search/library_crawl.h"
 
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/runtime/worker_registry.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/either_stop.h"
 #include "core/search/link_rules.h"

@@ -4,7 +4,7 @@
 #include <stop_token>
 #include <string>
 
-#include "core/app/task.h"
+#include "core/runtime/task.h"
 #include "core/search/fetch_limits.h"
 #include "core/search/library_service.h"
 #include "core/search/library_tip.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/search/ascii_text.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

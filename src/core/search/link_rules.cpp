@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/app/file_name_escapes.h"
-#include "core/search/ascii_text.h"
 #include "core/search/uri_reference.h"
+#include "core/text/ascii_text.h"
+#include "core/text/file_name_escapes.h"
 
 namespace vantrel {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/search/ascii_text.h"
 #include "core/search/page_encoding.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

@@ -1,14 +1,14 @@
 #include "core/search/navigate_to_mp3.h"
 
-#include "core/app/worker_registry.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
-#include "core/search/ascii_text.h"
+#include "core/runtime/worker_registry.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/either_stop.h"
 #include "core/search/html_document.h"
 #include "core/search/link_rules.h"
 #include "core/search/uri_reference.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

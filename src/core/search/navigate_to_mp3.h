@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/task.h"
+#include "core/runtime/task.h"
 #include "core/search/crawl_chain.h"
 #include "core/search/site_crawl.h"
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/search/ascii_text.h"
 #include "core/search/json_fields.h"
 #include "core/search/licence_name.h"
 #include "core/search/link_rules.h"
 #include "core/search/query_url.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

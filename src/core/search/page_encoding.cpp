@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "core/search/ascii_text.h"
 #include "core/search/meta_charset_prescan.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

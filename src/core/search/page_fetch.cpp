@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/app/error_reason.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/search/crawl_sink.h"
 #include "core/search/uri_reference.h"
 #include "core/search/url_resolver.h"
+#include "core/transfer/error_reason.h"
 #include "core/transfer/http_session.h"
 
 namespace vantrel {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/app/writer_pool.h"
+#include "core/runtime/writer_pool.h"
 #include "core/search/page_fetch.h"
 #include "core/search/request_gate.h"
 #include "core/transfer/retry_policy.h"

@@ -7,7 +7,7 @@
 #include <stop_token>
 #include <string>
 
-#include "core/app/task.h"
+#include "core/runtime/task.h"
 #include "core/search/fetch_limits.h"
 
 namespace vantrel {

@@ -10,7 +10,7 @@
 #include <stop_token>
 #include <utility>
 
-#include "core/app/writer_pool.h"
+#include "core/runtime/writer_pool.h"
 
 namespace vantrel {
 

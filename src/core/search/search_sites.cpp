@@ -1,7 +1,7 @@
 #include "core/search/search_sites.h"
 
-#include "core/search/ascii_text.h"
 #include "core/search/query_url.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/app/text_file.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/text/text_file.h"
 
 namespace vantrel {
 

@@ -1,6 +1,6 @@
 #include "core/search/uri_reference.h"
 
-#include "core/search/ascii_text.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <vector>
 
-#include "core/search/ascii_text.h"
 #include "core/search/uri_reference.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/app/text_file.h"
 #include "core/settings/reg_file.h"
+#include "core/text/text_file.h"
 
 namespace vantrel {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "core/app/file_name_escapes.h"
-#include "core/app/safe_mp3_file_name.h"
 #include "core/language/string_table.h"
+#include "core/text/file_name_escapes.h"
+#include "core/text/safe_mp3_file_name.h"
 #include "core/transfer/http_download.h"
 #include "core/transfer/part_validators.h"
 #include "core/transfer/target_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/worker_registry.h"
+#include "core/runtime/worker_registry.h"
 #include "core/transfer/pause_gate.h"
 #include "core/transfer/transfer_context.h"
 #include "core/transfer/transfer_request.h"

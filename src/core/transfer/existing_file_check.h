@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/app/task.h"
+#include "core/runtime/task.h"
 #include "core/transfer/http_session.h"
 #include "core/transfer/response_head.h"
 

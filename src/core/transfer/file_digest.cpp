@@ -6,7 +6,7 @@
 #include <array>
 #include <fstream>
 
-#include "core/search/ascii_text.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <utility>
 
-#include "core/app/error_reason.h"
-#include "core/app/song_source_tags.h"
 #include "core/language/string_table.h"
+#include "core/playlist/song_source_tags.h"
+#include "core/transfer/error_reason.h"
 #include "core/transfer/existing_file_check.h"
 #include "core/transfer/retry_policy.h"
 

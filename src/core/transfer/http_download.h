@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/task.h"
-#include "core/app/writer_pool.h"
+#include "core/runtime/task.h"
+#include "core/runtime/writer_pool.h"
 #include "core/transfer/file_digest.h"
 #include "core/transfer/http_session.h"
 #include "core/transfer/part_validators.h"

@@ -1,7 +1,7 @@
 #include "core/transfer/http_download_info.h"
 
-#include "core/app/error_reason.h"
 #include "core/language/string_table.h"
+#include "core/transfer/error_reason.h"
 
 namespace vantrel {
 

@@ -5,7 +5,7 @@
 #include <stop_token>
 #include <string>
 
-#include "core/app/task.h"
+#include "core/runtime/task.h"
 #include "core/transfer/http_session.h"
 #include "core/transfer/probe_body.h"
 #include "core/transfer/song_head.h"

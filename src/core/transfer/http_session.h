@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/curl_easy.h"
-#include "core/app/task.h"
-#include "core/app/writer_pool.h"
 #include "core/language/language_pack.h"
+#include "core/runtime/task.h"
+#include "core/runtime/writer_pool.h"
+#include "core/transfer/curl_easy.h"
 #include "core/transfer/pause_gate.h"
 #include "core/transfer/response_head.h"
 #include "core/transfer/speed_limit.h"

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "core/app/text_file.h"
 #include "core/app/user_folders.h"
+#include "core/text/text_file.h"
 #include "core/transfer/part_validators.h"
 #include "core/transfer/response_head.h"
 

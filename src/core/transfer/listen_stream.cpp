@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "core/app/error_reason.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/transfer/error_reason.h"
 #include "core/transfer/http_session.h"
 
 namespace vantrel {

@@ -6,9 +6,9 @@
 #include <stop_token>
 #include <string>
 
-#include "core/app/task.h"
-#include "core/app/writer_pool.h"
 #include "core/events/listen_events.h"
+#include "core/runtime/task.h"
+#include "core/runtime/writer_pool.h"
 #include "core/transfer/mp3_decoder.h"
 #include "core/transfer/pause_gate.h"
 #include "core/transfer/transfer_engine.h"

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "core/app/text_file.h"
+#include "core/text/text_file.h"
 
 namespace vantrel {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "core/app/writer_pool.h"
+#include "core/runtime/writer_pool.h"
 
 namespace vantrel {
 

@@ -7,8 +7,8 @@
 #include <stop_token>
 #include <utility>
 
-#include "core/app/task.h"
-#include "core/app/worker_registry.h"
+#include "core/runtime/task.h"
+#include "core/runtime/worker_registry.h"
 #include "core/transfer/transfer_context.h"
 #include "core/transfer/transfer_request.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/search/ascii_text.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 namespace {

@@ -12,7 +12,7 @@
 #include <random>
 #include <string_view>
 
-#include "core/app/text_file.h"
+#include "core/text/text_file.h"
 
 namespace vantrel {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/transfer/transfer_reporter.h"
 
-#include "core/app/reply.h"
+#include "core/runtime/reply.h"
 
 namespace vantrel {
 

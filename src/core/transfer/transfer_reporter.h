@@ -4,9 +4,9 @@
 #include <stop_token>
 #include <string>
 
-#include "core/app/task.h"
-#include "core/app/writer_pool.h"
 #include "core/events/frame_events.h"
+#include "core/runtime/task.h"
+#include "core/runtime/writer_pool.h"
 #include "core/transfer/transfer_request.h"
 
 namespace vantrel {

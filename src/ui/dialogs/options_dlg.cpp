@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "core/app/music_folder.h"
 #include "core/app/user_folders.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/playlist/music_folder.h"
 #include "core/settings/profile.h"
 #include "core/settings/settings_store.h"
 #include "ui/control_id.h"

@@ -11,11 +11,11 @@
 
 #include "core/app/program_folder.h"
 #include "core/language/language_pack.h"
-#include "core/search/ascii_text.h"
-#include "ui/widgets/bitmaps.h"
+#include "core/text/ascii_text.h"
 #include "ui/control_id.h"
 #include "ui/control_ids.h"
 #include "ui/dialogs/dialog_controls.h"
+#include "ui/widgets/bitmaps.h"
 
 namespace vantrel::ui {
 namespace {

@@ -8,13 +8,13 @@
 #include <set>
 #include <utility>
 
-#include "core/app/music_folder.h"
 #include "core/language/string_table.h"
+#include "core/playlist/music_folder.h"
 #include "core/transfer/unfinished_parts.h"
 #include "ui/control_ids.h"
-#include "ui/widgets/image_list.h"
 #include "ui/qt_text.h"
 #include "ui/widgets/downloads_view.h"
+#include "ui/widgets/image_list.h"
 #include "ui/widgets/results_table.h"
 
 namespace vantrel::ui {

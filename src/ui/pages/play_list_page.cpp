@@ -3,10 +3,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "core/app/music_folder.h"
-#include "core/app/trash.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
+#include "core/playlist/music_folder.h"
+#include "core/playlist/trash.h"
 #include "core/settings/settings_store.h"
 #include "ui/dialogs/dialog_controls.h"
 #include "ui/dialogs/rename_dlg.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/music_files.h"
 #include "core/app/program_folder.h"
-#include "core/app/song_tag_cache.h"
+#include "core/playlist/music_files.h"
+#include "core/playlist/song_tag_cache.h"
 #include "ui/models/song_list_model.h"
 
 namespace vantrel {

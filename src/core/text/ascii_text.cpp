@@ -1,4 +1,4 @@
-#include "core/search/ascii_text.h"
+#include "core/text/ascii_text.h"
 
 #include <algorithm>
 

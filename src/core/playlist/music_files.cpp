@@ -1,4 +1,4 @@
-#include "core/app/music_files.h"
+#include "core/playlist/music_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/search/ascii_text.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 namespace {

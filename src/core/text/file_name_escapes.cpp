@@ -1,4 +1,4 @@
-#include "core/app/file_name_escapes.h"
+#include "core/text/file_name_escapes.h"
 
 #include <vector>
 

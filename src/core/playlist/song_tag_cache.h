@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/app/music_files.h"
-#include "core/app/song_tags.h"
+#include "core/playlist/music_files.h"
+#include "core/playlist/song_tags.h"
 
 namespace vantrel {
 

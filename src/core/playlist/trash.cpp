@@ -1,4 +1,4 @@
-#include "core/app/trash.h"
+#include "core/playlist/trash.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

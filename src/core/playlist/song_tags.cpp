@@ -1,4 +1,4 @@
-#include "core/app/song_tags.h"
+#include "core/playlist/song_tags.h"
 
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>

@@ -1,8 +1,8 @@
-#include "core/app/safe_mp3_file_name.h"
+#include "core/text/safe_mp3_file_name.h"
 
 #include <algorithm>
 
-#include "core/search/ascii_text.h"
+#include "core/text/ascii_text.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "core/app/writer_pool.h"
+#include "core/runtime/writer_pool.h"
 
 #include <algorithm>
 #include <system_error>

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/app/task.h"
-#include "core/app/writer_pool.h"
+#include "core/runtime/task.h"
+#include "core/runtime/writer_pool.h"
 
 namespace vantrel {
 

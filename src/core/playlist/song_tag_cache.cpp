@@ -1,10 +1,10 @@
-#include "core/app/song_tag_cache.h"
+#include "core/playlist/song_tag_cache.h"
 
 #include <charconv>
 #include <string_view>
 #include <unordered_set>
 
-#include "core/app/text_file.h"
+#include "core/text/text_file.h"
 
 namespace vantrel {
 namespace {

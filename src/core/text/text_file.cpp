@@ -1,4 +1,4 @@
-#include "core/app/text_file.h"
+#include "core/text/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "core/app/folder_sync.h"
+#include "core/text/folder_sync.h"
 
 namespace vantrel {
 

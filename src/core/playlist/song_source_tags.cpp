@@ -1,4 +1,4 @@
-#include "core/app/song_source_tags.h"
+#include "core/playlist/song_source_tags.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

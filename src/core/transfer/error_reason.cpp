@@ -1,4 +1,4 @@
-#include "core/app/error_reason.h"
+#include "core/transfer/error_reason.h"
 
 #include <algorithm>
 #include <array>
