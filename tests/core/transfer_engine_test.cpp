@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -127,6 +128,39 @@ TEST(TransferEngineTest, CloseEndsEveryTransferLeftWithinTheBound) {
     // A closed engine takes nothing more.
     CurlEasy late;
     EXPECT_EQ(engine.Add(late.Get(), [](CURLcode) {}), 0u);
+}
+
+// A transfer's end that closes the engine, on the engine's own thread, does not wait out the
+// bound for transfers that only that thread could end: they end at once, aborted.
+TEST(TransferEngineTest, CloseFromTheEnginesOwnThreadDoesNotWait) {
+    HeldServer server;
+    test::TestHttpServer quick;
+    quick.Server().Get("/quick", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("quick", "text/plain");
+    });
+    quick.Start();
+    TransferEngine engine;
+    Transfers held(engine);
+    held.Add(server.Url(), 1);
+    ASSERT_TRUE(server.counter.WaitAtOnce(1));
+    std::promise<std::chrono::steady_clock::duration> took;
+    CurlEasy easy;
+    const std::string url = quick.Url("/quick");
+    curl_easy_setopt(easy.Get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(
+        easy.Get(), CURLOPT_WRITEFUNCTION,
+        +[](char*, size_t size, size_t count, void*) { return size * count; });
+    ASSERT_NE(engine.Add(easy.Get(),
+                         [&](CURLcode) {
+                             const auto started = std::chrono::steady_clock::now();
+                             engine.Close(60s);
+                             took.set_value(std::chrono::steady_clock::now() - started);
+                         }),
+              0u);
+    auto closing = took.get_future();
+    ASSERT_EQ(closing.wait_for(120s), std::future_status::ready);
+    EXPECT_LT(closing.get(), kCloseBound);
+    EXPECT_EQ(held.WaitEnded(1), std::vector<CURLcode>{CURLE_ABORTED_BY_CALLBACK});
 }
 
 // The probes of a search ask one host for one byte each: they share a few kept connections

@@ -83,15 +83,19 @@ void TransferEngine::Wake() {
     if (!m_bStopped) curl_multi_wakeup(m_pMulti);
 }
 
+// On the engine's own thread (a transfer's end that closes) there is nothing to wait for: the
+// transfers could only end on this very thread, so they end as soon as it returns to its loop.
 void TransferEngine::Close(std::chrono::milliseconds bound) {
+    const bool own = m_thread.get_id() == std::this_thread::get_id();
     {
         std::unique_lock lock(m_mutex);
         m_bClosing = true;
-        m_changed.wait_for(lock, bound, [this] { return m_nRunning == 0; });
+        m_changed.wait_for(lock, own ? std::chrono::milliseconds(0) : bound,
+                           [this] { return m_nRunning == 0; });
         m_bStop = true;
         Wake();
     }
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+    if (m_thread.joinable() && !own) m_thread.join();
 }
 
 size_t TransferEngine::Running() const {
