@@ -234,25 +234,10 @@ public:
     QueuedDownloads(const QueuedDownloads&) = delete;
     QueuedDownloads& operator=(const QueuedDownloads&) = delete;
 
-    // Lists every address; a file kept as it is takes no row. The lock is taken per download,
-    // not around them all: the downloads started first would otherwise wait for the last to be
-    // listed before they could report anything.
-    void AddAll() {
-        for (size_t i = 0; i < m_plan.urls.size(); ++i) {
-            std::lock_guard lock(m_events.Mutex());
-            const std::string name = DownloadSlots::FileNameFromUrl(m_plan.urls[i]);
-            if (m_plan.skipExisting && Exists(m_musicDir + name)) {
-                m_outcomes[i].done = true;
-                m_notes.push_back(
-                    FormatText(m_texts.LoadLangString(ids::kExistsKept), {m_musicDir + name}));
-                continue;
-            }
-            TransferRequest request;
-            request.strUrl = m_plan.urls[i];
-            request.checksums = m_plan.checksums[i];
-            request.nListItem = static_cast<int32_t>(i);  // the address's place in the command
-            (void)m_list.Add(std::move(request), m_musicDir);
-        }
+    // Lists the first addresses.
+    void Start() {
+        std::lock_guard lock(m_events.Mutex());
+        Refill();
     }
 
     // The last lines of the downloads that ended, and the notes of files kept as they were.
@@ -263,23 +248,28 @@ public:
         for (CliDownloadEvents::Ended& ended : m_events.TakeEnded()) {
             const auto it = m_started.find(ended.transferId);
             if (it == m_started.end()) continue;
-            m_outcomes[it->second] = std::move(ended.outcome);
+            const auto [address, ticket] = it->second;
+            m_outcomes[address] = std::move(ended.outcome);
             m_started.erase(it);
+            // Its outcome is all the command keeps of it.
+            (void)m_list.Forget(ticket);
             lines.push_back(std::move(ended.line));
         }
+        Refill();
         return lines;
     }
 
     // Starts no more downloads and asks the running ones to stop, keeping their files.
     void Stop() {
         std::lock_guard lock(m_events.Mutex());
+        m_bStopping = true;
         m_list.StopAll();
     }
 
     // True once none runs or waits.
     [[nodiscard]] bool Over() {
         std::lock_guard lock(m_events.Mutex());
-        return m_list.Running() == 0 && m_list.Waiting() == 0;
+        return m_list.Running() == 0 && m_list.Waiting() == 0 && m_nNext == m_plan.urls.size();
     }
 
     // One line per address in the order given; the exit status.
@@ -308,7 +298,7 @@ public:
     void Changed(size_t index) override {
         const DownloadRow& row = m_list.Row(index);
         if (row.state != DownloadRow::State::Running || !row.slot ||
-            !m_started.emplace(row.request.nTransferId, Address(row)).second)
+            !m_started.emplace(row.request.nTransferId, std::pair(Address(row), row.ticket)).second)
             return;
         const std::string name = DownloadSlots::FileNameFromUrl(row.request.strUrl);
         m_events.Add(row.request.nTransferId, name, m_musicDir + name);
@@ -324,6 +314,28 @@ public:
     void Removed() override {}
 
 private:
+    // Lists the next addresses while fewer than the number at once wait, so the list holds the
+    // running downloads and a turn's worth of waiting ones, never every address. A file kept as
+    // it is takes no row. Called with the events' lock held.
+    void Refill() {
+        while (!m_bStopping && m_nNext < m_plan.urls.size() &&
+               m_list.Waiting() < static_cast<size_t>(m_plan.maxParallel)) {
+            const size_t i = m_nNext++;
+            const std::string name = DownloadSlots::FileNameFromUrl(m_plan.urls[i]);
+            if (m_plan.skipExisting && Exists(m_musicDir + name)) {
+                m_outcomes[i].done = true;
+                m_notes.push_back(
+                    FormatText(m_texts.LoadLangString(ids::kExistsKept), {m_musicDir + name}));
+                continue;
+            }
+            TransferRequest request;
+            request.strUrl = m_plan.urls[i];
+            request.checksums = m_plan.checksums[i];
+            request.nListItem = static_cast<int32_t>(i);  // the address's place in the command
+            (void)m_list.Add(std::move(request), m_musicDir);
+        }
+    }
+
     [[nodiscard]] static size_t Address(const DownloadRow& row) {
         return static_cast<size_t>(row.request.nListItem);
     }
@@ -337,8 +349,11 @@ private:
     CliDownloadEvents& m_events;
     const LanguagePack& m_texts;
     std::vector<CliDownloadEvents::Outcome> m_outcomes;  // one per address
-    std::unordered_map<uint64_t, size_t> m_started;      // by transfer, until it ends
-    std::vector<std::string> m_notes;                    // not yet shown
+    // The address and the row of each transfer, until it ends.
+    std::unordered_map<uint64_t, std::pair<size_t, DownloadList::Ticket>> m_started;
+    std::vector<std::string> m_notes;  // not yet shown
+    size_t m_nNext = 0;                // the next address to list
+    bool m_bStopping = false;
     DownloadList m_list;
 };
 
@@ -368,7 +383,7 @@ int RunDownload(const CliArgs& args) {
     WorkerRegistry workers;
     DownloadSlots slots(workers, context);
     QueuedDownloads downloads(plan, musicDir, slots, events, texts);
-    downloads.AddAll();
+    downloads.Start();
     ProgressView view(events);
     size_t ended = 0;
     auto drawn = std::chrono::steady_clock::now();

@@ -133,6 +133,14 @@ void DownloadList::ClearDone() {
         if (m_rows[index].state == State::Done) Remove(index);
 }
 
+bool DownloadList::Forget(Ticket ticket) {
+    const std::optional<size_t> index = IndexOf(ticket);
+    if (!index || (m_rows[*index].state != State::Done && m_rows[*index].state != State::Failed))
+        return false;
+    Remove(*index);
+    return true;
+}
+
 std::optional<DownloadList::Ticket> DownloadList::Move(Ticket ticket, int step) {
     const std::optional<Ticket> other = m_queue.Move(ticket, step);
     if (!other) return std::nullopt;

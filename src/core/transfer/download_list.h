@@ -96,6 +96,9 @@ public:
     void ResumeAll();
     void ClearAll();
     void ClearDone();
+    // A finished or failed row goes from the list; its files stay as they are. False for a row
+    // that runs, waits or is paused.
+    bool Forget(Ticket ticket);
     // Moves a queued row one place up (-1) or down (1) among the queued ones, in the list and
     // in the queue; the row it traded places with.
     std::optional<Ticket> Move(Ticket ticket, int step);
