@@ -16,18 +16,19 @@
 #include <functional>
 
 #include "core/settings/settings_store.h"
+#include "core/transfer/target_file.h"
 #include "support/paced_file.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "ui/control_ids.h"
-#include "ui/dialogs/password_dlg.h"
-#include "ui/widgets/history_combo_box.h"
-#include "ui/widgets/list_ctrl_ex.h"
-#include "ui/models/downloads_model.h"
 #include "ui/desktop/notifier.h"
+#include "ui/dialogs/password_dlg.h"
+#include "ui/models/downloads_model.h"
 #include "ui/pages/download_page.h"
 #include "ui/pages_wnd.h"
 #include "ui/widgets/downloads_view.h"
+#include "ui/widgets/history_combo_box.h"
+#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/widgets/results_table.h"
 #include "ui_fixture.h"
 
@@ -435,6 +436,30 @@ private slots:
         QVERIFY2(!french.isEmpty(), qPrintable(english));
         QCOMPARE(CellText(window.Downloads(), 0, 4), french);
         QCOMPARE(CellTip(window.Downloads(), 0), french);
+    }
+
+    // More kept downloads than there are download slots all come back, paused: a paused row
+    // holds no slot, so none is dropped from the list the next close writes.
+    void everyKeptDownloadComesBackWhateverTheirNumber() {
+        DownloadWindow window;
+        window.Fixture().CloseFrame();
+        constexpr int kKept = vantrel::DownloadSlots::kSlotCount + 100;
+        std::vector<vantrel::KeptDownload> kept(kKept);
+        for (int i = 0; i < kKept; ++i) {
+            kept[i].url = "http://127.0.0.1:9/k" + std::to_string(i) + ".mp3";
+            kept[i].fileName = "k" + std::to_string(i) + ".mp3";
+            kept[i].musicDir = window.MusicDir().string() + "/";
+            kept[i].partPath =
+                vantrel::TargetFile::PartPath(kept[i].musicDir, kept[i].fileName, kept[i].url);
+        }
+        QVERIFY(window.Fixture().Services().keptDownloads.Save(kept));
+        window.Fixture().RestartFrame();
+        QCOMPARE(RowCount(window.Downloads()), kKept);
+        QCOMPARE(CellText(window.Downloads(), kKept - 1, 0),
+                 QStringLiteral("k%1.mp3").arg(kKept - 1));
+        QCOMPARE(CellText(window.Downloads(), kKept - 1, 4), QStringLiteral("Paused"));
+        window.Fixture().CloseFrame();
+        QCOMPARE(static_cast<int>(window.Fixture().Services().keptDownloads.Load().size()), kKept);
     }
 
     void commandsOnNoSelectionSayWhy() {
