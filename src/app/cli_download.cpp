@@ -375,7 +375,7 @@ int RunDownload(const CliArgs& args) {
     CliDownloadEvents events(texts, args.Has("replace"));
     SpeedLimit speedLimit;
     speedLimit.SetBytesPerSecond(plan.bytesPerSecond);
-    const TransferContext context{events, texts, {}, &speedLimit, &ArchiveQuery::DigestsIn};
+    const TransferContext context{events, events, texts, {}, &speedLimit, &ArchiveQuery::DigestsIn};
     const SearchSites sites =
         SearchSitesFile::InConfigDir(RegistryStore::DefaultConfigDir()).Load();
     for (size_t i = 0; i < plan.urls.size(); ++i)

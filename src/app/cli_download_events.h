@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/events/frame_events.h"
+#include "core/events/questions.h"
+#include "core/events/transfer_events.h"
 #include "core/language/language_pack.h"
 #include "core/transfer/download_list.h"
 #include "core/transfer/transfer_options.h"
+#include "core/transfer/transfer_request.h"
 
 namespace vantrel::cli {
 
@@ -21,7 +23,7 @@ namespace vantrel::cli {
 // it holds nothing for downloads that have not started or have been taken. Notifications are
 // handled one at a time under Mutex(), which the command also holds while it starts downloads,
 // as the window's UI thread would, and passed on to the download list.
-class CliDownloadEvents : public FrameEvents {
+class CliDownloadEvents : public TransferEvents, public Questions {
 public:
     struct Outcome {
         bool done = false;
@@ -55,10 +57,6 @@ public:
     // `onlyChanged`, only those whose figures changed since the last call.
     [[nodiscard]] std::vector<std::string> ProgressLines(bool onlyChanged);
 
-    void Mp3LinkFound(const std::string&) override {}
-    void PageCrawled(const std::string&, bool) override {}
-    void FetchStep() override {}
-    void CrawlEnded() override {}
     void ProbeSize(const TransferRequest&, int64_t) override {}
     void ProbeFinished(const TransferRequest&, const std::string&) override {}
     void TransferStatus(const TransferRequest& request, const std::string& text) override;

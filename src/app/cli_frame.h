@@ -3,7 +3,9 @@
 #include <mutex>
 #include <string>
 
-#include "core/events/frame_events.h"
+#include "core/events/questions.h"
+#include "core/events/search_events.h"
+#include "core/events/transfer_events.h"
 #include "core/search/archive_query.h"
 #include "core/search/result_rows.h"
 #include "core/transfer/probe_pool.h"
@@ -14,10 +16,10 @@ namespace vantrel::cli {
 // The command line's stand-in for the main frame: it keeps the results rows, hands every listed
 // file to the probes and writes progress to stderr. One lock plays the UI thread: every
 // notification, and everything the command runs through RunOnFrame or PostToFrame, holds it.
-class CliFrame final : public FrameEvents {
+class CliFrame final : public SearchEvents, public TransferEvents, public Questions {
 public:
     explicit CliFrame(const LanguagePack& texts)
-        : m_rows(texts), m_transfers{*this, texts, {}, nullptr, &ArchiveQuery::DigestsIn} {}
+        : m_rows(texts), m_transfers{*this, *this, texts, {}, nullptr, &ArchiveQuery::DigestsIn} {}
 
     // What the probes report with; the frame outlives every worker that uses it.
     [[nodiscard]] const TransferContext& Transfers() const { return m_transfers; }

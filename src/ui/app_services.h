@@ -54,7 +54,7 @@ struct AppServices {
     FrameEventsBridge events;
     // The speed limit every download shares; the Options set it.
     SpeedLimit speedLimit;
-    TransferContext transfers{events, language, {}, &speedLimit, &ArchiveQuery::DigestsIn};
+    TransferContext transfers{events, events, language, {}, &speedLimit, &ArchiveQuery::DigestsIn};
     // The user's search sites, read at start and saved on every change.
     SearchSitesFile sitesFile;
     SearchSites sites;

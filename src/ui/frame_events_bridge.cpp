@@ -4,6 +4,8 @@
 #include <QThread>
 #include <utility>
 
+#include "core/search/found_file.h"
+
 namespace vantrel::ui {
 
 // A pending call that the bridge's closing released is abandoned and never runs afterwards.

@@ -11,6 +11,8 @@
 #include <tuple>
 
 #include "core/events/frame_events.h"
+#include "core/transfer/song_info.h"
+#include "core/transfer/transfer_request.h"
 
 namespace vantrel::ui {
 

@@ -103,7 +103,7 @@ protected:
     test::TempDir m_languageDir;
     LanguagePack m_texts{m_languageDir.Str() + "/"};
     test::TransferEventsRecorder m_events;
-    TransferContext m_context{m_events, m_texts, {}, nullptr, &ArchiveQuery::DigestsIn};
+    TransferContext m_context{m_events, m_events, m_texts, {}, nullptr, &ArchiveQuery::DigestsIn};
     WorkerRegistry m_registry;
     DownloadSlots m_slots{m_registry, m_context};
 };

@@ -118,7 +118,7 @@ protected:
     LanguagePack m_texts{m_dir.Str() + "/"};
     test::TransferEventsRecorder m_events;
     std::condition_variable_any m_fed;
-    TransferContext m_context{m_events, m_texts, {}};
+    TransferContext m_context{m_events, m_events, m_texts, {}};
     WorkerRegistry m_registry;
     DownloadSlots m_slots{m_registry, m_context};
     DownloadList m_list{m_slots, m_texts, 20};

@@ -116,7 +116,7 @@ protected:
     test::TempDir m_languageDir;
     LanguagePack m_texts{m_languageDir.Str() + "/"};
     test::TransferEventsRecorder m_events;
-    TransferContext m_context{m_events, m_texts, TransferOptions{}};
+    TransferContext m_context{m_events, m_events, m_texts, TransferOptions{}};
 };
 
 // A resumed download whose 206 body is shorter or longer than the range it announces: the file

@@ -110,7 +110,7 @@ protected:
     test::TempDir m_dir;
     LanguagePack m_texts{m_dir.Str() + "/"};
     test::TransferEventsRecorder m_events;
-    const TransferContext m_context{m_events, m_texts, {}};
+    const TransferContext m_context{m_events, m_events, m_texts, {}};
 };
 
 TEST_F(ProbeTest, ReportsSizeAndAvailabilityOfEveryAnswer) {
@@ -133,7 +133,7 @@ TEST_F(ProbeTest, ReportsSizeAndAvailabilityOfEveryAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         test::TransferEventsRecorder events;
-        const TransferContext context{events, m_texts, {}};
+        const TransferContext context{events, events, m_texts, {}};
         TransferRequest request;
         request.nListItem = 3;
         request.strUrl = m_server.Url(c.path);
@@ -376,7 +376,7 @@ TEST(ProbeRangesTest, AsksForTheHeadAndTheRestOfALargeTagOnOneConnection) {
         test::TransferEventsRecorder events;
         TransferOptions options;
         options.stallTimeout = std::chrono::seconds(10);  // a probe that wants more fails soon
-        const TransferContext context{events, texts, options};
+        const TransferContext context{events, events, texts, options};
         TransferRequest request;
         request.strUrl = server.Url();
         test::SyncWait(ProbeJob(request, context, std::stop_token()));

@@ -313,7 +313,7 @@ protected:
     LanguagePack m_texts{m_languageDir.Str() + "/"};
     test::TransferEventsRecorder m_events;
     TransferOptions m_options;
-    TransferContext m_context{m_events, m_texts, m_options};
+    TransferContext m_context{m_events, m_events, m_texts, m_options};
     WorkerRegistry m_registry;
     DownloadSlots m_slots{m_registry, m_context};
 };
@@ -863,7 +863,7 @@ TEST_F(DownloadTest, DownloadsHoldNoThreadOfTheirOwn) {
 // writer pool has threads wait while another download arrives whole.
 TEST_F(DownloadTest, DownloadsWaitingForAnAnswerHoldUpNoOther) {
     UnansweredQuestions events;
-    const TransferContext context{events, m_texts, m_options};
+    const TransferContext context{events, events, m_texts, m_options};
     DownloadSlots slots(m_registry, context);
     const auto start = [&](const std::string& path) {
         TransferRequest request;
@@ -895,7 +895,7 @@ TEST_F(DownloadTest, DownloadsWaitingForAnAnswerHoldUpNoOther) {
 // ignored and the file there stays.
 TEST_F(DownloadTest, ClearEndsTheWaitForAnAnswer) {
     UnansweredQuestions events;
-    const TransferContext context{events, m_texts, m_options};
+    const TransferContext context{events, events, m_texts, m_options};
     DownloadSlots slots(m_registry, context);
     m_music.Write("ask.mp3", "old");
     TransferRequest request;

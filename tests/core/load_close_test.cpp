@@ -85,7 +85,7 @@ TEST(LoadCloseTest, StoppingTheFullLoadEndsEveryWorkerPromptlyAndLeavesNoPartFil
     SlowServer server;
     LanguagePack texts(music.Str() + "/no-language/");
     test::TransferEventsRecorder events;
-    const TransferContext context{events, texts, {}};
+    const TransferContext context{events, events, texts, {}};
     WorkerRegistry registry;
     DownloadSlots slots(registry, context);
     ProbePool probes(registry, context);

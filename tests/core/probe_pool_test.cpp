@@ -74,7 +74,7 @@ protected:
     test::TempDir m_dir;
     LanguagePack m_texts{m_dir.Str() + "/"};
     test::TransferEventsRecorder m_events;
-    TransferContext m_context{m_events, m_texts, {}};
+    TransferContext m_context{m_events, m_events, m_texts, {}};
     WorkerRegistry m_registry;
 };
 

@@ -91,7 +91,7 @@ TEST(SongSourceTagsTest, AFinishedDownloadKeepsItsPageAndLicenceInItsTag) {
     test::TempDir languageDir;
     LanguagePack texts{languageDir.Str() + "/"};
     test::TransferEventsRecorder events;
-    TransferContext context{events, texts, {}};
+    TransferContext context{events, events, texts, {}};
     WorkerRegistry registry;
     DownloadSlots slots{registry, context};
     events.onEvent = [&slots](const test::TransferEventsRecorder::Event& event) {

@@ -188,7 +188,7 @@ TEST(TransferEngineTest, ProbesOfOneHostReuseItsConnections) {
         test::TempDir languages;
         LanguagePack texts(languages.Str() + "/");
         test::TransferEventsRecorder events;
-        const TransferContext context{events, texts, {}};
+        const TransferContext context{events, events, texts, {}};
         WorkerRegistry registry;
         {
             ProbePool probes(registry, context, c.probesAtOnce);

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/events/frame_events.h"
+#include "core/events/questions.h"
+#include "core/events/search_events.h"
 #include "core/search/crawl_sink.h"
 
 namespace vantrel::test {
@@ -16,7 +17,7 @@ namespace vantrel::test {
 // "link <url>", "file <url> <size>", "page <url> 1|0", "step", "ended", "message <text>", "note
 // <text>". Every call is serialised by one lock, as if it ran on a UI thread; RunOnFrame and
 // PostToFrame run their task under that lock too.
-class CrawlRecorder : public CrawlSink, public FrameEvents {
+class CrawlRecorder : public CrawlSink, public SearchEvents, public Questions {
 public:
     void Mp3LinkFound(const std::string& link) override;
     // Recorded as "file <url> <size>" ("?" for no size).
@@ -32,17 +33,6 @@ public:
     void RunOnFrame(const std::function<void()>& task) override;
     void PostToFrame(std::function<void()> task) override;
 
-    void TransferStatus(const TransferRequest&, const std::string&) override {}
-    void ProbeSize(const TransferRequest&, int64_t) override {}
-    void DownloadSize(const TransferRequest&, int64_t) override {}
-    void DownloadProgress(const TransferRequest&, int64_t) override {}
-    void DownloadRate(const TransferRequest&, const std::string&) override {}
-    void DownloadTimeLeft(const TransferRequest&, const std::string&) override {}
-    void DownloadRetrying(const TransferRequest&, const std::string&) override {}
-    void DownloadDone(const TransferRequest&) override {}
-    void DownloadDeclined(const TransferRequest&) override {}
-    void DownloadFinished(const TransferRequest&, const std::string&) override {}
-    void ProbeFinished(const TransferRequest&, const std::string&) override {}
     bool AskYesNo(const std::string&) override { return false; }
     bool AskCredentials(const TransferRequest&, std::string&, std::string&) override {
         return false;

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/events/frame_events.h"
+#include "core/events/questions.h"
+#include "core/events/transfer_events.h"
+#include "core/transfer/song_info.h"
+#include "core/transfer/transfer_request.h"
 
 namespace vantrel::test {
 
@@ -16,7 +19,7 @@ namespace vantrel::test {
 // told. Each notification is handled while holding UiMutex(), as the real frame handles them
 // one at a time on the UI thread; a test that calls UI-thread objects (the download slots)
 // holds the same lock.
-class TransferEventsRecorder : public FrameEvents {
+class TransferEventsRecorder : public TransferEvents, public Questions {
 public:
     enum class Kind {
         Status,
@@ -64,10 +67,6 @@ public:
     // Waits for `count` events of a kind.
     bool WaitFor(Kind kind, size_t count = 1);
 
-    void Mp3LinkFound(const std::string&) override {}
-    void PageCrawled(const std::string&, bool) override {}
-    void FetchStep() override {}
-    void CrawlEnded() override {}
     void TransferStatus(const TransferRequest& request, const std::string& text) override;
     void ProbeSize(const TransferRequest& request, int64_t size) override;
     void ProbeSong(const TransferRequest& request, const SongInfo& song) override;

@@ -31,7 +31,7 @@ struct Downloads {
     vantrel::test::TempDir dir;
     vantrel::LanguagePack texts{dir.Str() + "/"};
     vantrel::test::TransferEventsRecorder events;
-    vantrel::TransferContext context{events, texts, {}};
+    vantrel::TransferContext context{events, events, texts, {}};
     vantrel::WorkerRegistry workers;
     vantrel::DownloadSlots downloadSlots{workers, context};
     DownloadList list{downloadSlots, texts, 1};

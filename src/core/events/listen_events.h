@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/transfer/mp3_decoder.h"
-
 namespace vantrel {
+
+struct PcmFormat;
 
 // What a song played from the network reports, from the thread that fetched its bytes; the
 // window queues each report to its own thread.

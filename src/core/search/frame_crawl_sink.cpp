@@ -19,7 +19,7 @@ void FrameCrawlSink::CrawlEnded() {
 }
 
 void FrameCrawlSink::ShowMessage(const std::string& text) {
-    m_frame.ShowMessage(text);
+    m_questions.ShowMessage(text);
 }
 
 void FrameCrawlSink::CrawlNote(const std::string& text) {

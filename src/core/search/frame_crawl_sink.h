@@ -1,14 +1,16 @@
 #pragma once
 
-#include "core/events/frame_events.h"
+#include "core/events/questions.h"
+#include "core/events/search_events.h"
 #include "core/search/crawl_sink.h"
 
 namespace vantrel {
 
-// Hands every crawl report straight to the main frame.
+// Hands every crawl report straight to the main frame, and its messages to `questions`.
 class FrameCrawlSink final : public CrawlSink {
 public:
-    explicit FrameCrawlSink(FrameEvents& frame) : m_frame(frame) {}
+    FrameCrawlSink(SearchEvents& frame, Questions& questions)
+        : m_frame(frame), m_questions(questions) {}
 
     void Mp3LinkFound(const std::string& link) override;
     void PageCrawled(const std::string& pageUrl, bool foundMp3) override;
@@ -18,7 +20,8 @@ public:
     void CrawlNote(const std::string& text) override;
 
 private:
-    FrameEvents& m_frame;
+    SearchEvents& m_frame;
+    Questions& m_questions;
 };
 
 }  // namespace vantrel

@@ -5,7 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include "core/events/frame_events.h"
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
 #include "core/search/archive_crawl.h"
@@ -32,7 +31,7 @@ struct SearchRun::Current {
 // it. Nothing here waits for the frame.
 class SearchRun::SiteReports final : public CrawlSink {
 public:
-    SiteReports(FrameEvents& frame, std::shared_ptr<Current> current, size_t site)
+    SiteReports(SearchEvents& frame, std::shared_ptr<Current> current, size_t site)
         : m_frame(frame), m_pCurrent(std::move(current)), m_nSite(site) {}
 
     void Mp3LinkFound(const std::string& link) override {
@@ -58,7 +57,7 @@ public:
     void ShowMessage(const std::string& text) override {
         Post([site = m_nSite, text](SearchRun& run) {
             run.m_rows.SetTip(site, text);
-            run.m_frame.ShowMessage(text);
+            run.m_questions.ShowMessage(text);
         });
     }
     void CrawlNote(const std::string& text) override {
@@ -109,16 +108,21 @@ private:
         });
     }
 
-    FrameEvents& m_frame;
+    SearchEvents& m_frame;
     const std::shared_ptr<Current> m_pCurrent;
     const size_t m_nSite;
     std::mutex m_mutex;  // the page jobs of a site that follows pages run side by side
     std::vector<Found> m_held;
 };
 
-SearchRun::SearchRun(WorkerRegistry& registry, FrameEvents& frame, const LanguagePack& pack,
-                     const SearchSites& sites, const FetchLimits& limits)
-    : m_registry(registry), m_frame(frame), m_pack(pack), m_sites(sites), m_limits(limits) {}
+SearchRun::SearchRun(WorkerRegistry& registry, SearchEvents& frame, Questions& questions,
+                     const LanguagePack& pack, const SearchSites& sites, const FetchLimits& limits)
+    : m_registry(registry),
+      m_frame(frame),
+      m_questions(questions),
+      m_pack(pack),
+      m_sites(sites),
+      m_limits(limits) {}
 
 SearchRun::~SearchRun() {
     Stop();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/events/questions.h"
+#include "core/events/search_events.h"
 #include "core/search/fetch_limits.h"
 #include "core/search/found_file.h"
 #include "core/search/navigate_to_mp3.h"
@@ -12,7 +15,6 @@
 
 namespace vantrel {
 
-class FrameEvents;
 class LanguagePack;
 class WorkerRegistry;
 
@@ -33,9 +35,16 @@ public:
     enum class FindItResult { NoKeyWords, NoSites, Started, Stopped };
     enum class StartResult { NoKeyWords, NoSites, Started };
 
-    // `sites` is read at each start and outlives the run.
-    SearchRun(WorkerRegistry& registry, FrameEvents& frame, const LanguagePack& pack,
-              const SearchSites& sites, const FetchLimits& limits = {});
+    // `sites` is read at each start and outlives the run. The crawl reports go to `frame`, the
+    // crawls' messages to `questions`.
+    SearchRun(WorkerRegistry& registry, SearchEvents& frame, Questions& questions,
+              const LanguagePack& pack, const SearchSites& sites, const FetchLimits& limits = {});
+    // For a frame that takes both the reports and the messages.
+    template <typename Frame>
+    requires std::derived_from<Frame, SearchEvents> && std::derived_from<Frame, Questions>
+    SearchRun(WorkerRegistry& registry, Frame& frame, const LanguagePack& pack,
+              const SearchSites& sites, const FetchLimits& limits = {})
+        : SearchRun(registry, frame, frame, pack, sites, limits) {}
     ~SearchRun();
     SearchRun(const SearchRun&) = delete;
     SearchRun& operator=(const SearchRun&) = delete;
@@ -76,7 +85,8 @@ private:
     void OnChainEnded(size_t site);
 
     WorkerRegistry& m_registry;
-    FrameEvents& m_frame;
+    SearchEvents& m_frame;
+    Questions& m_questions;
     const LanguagePack& m_pack;
     const SearchSites& m_sites;
     const FetchLimits m_limits;

@@ -20,7 +20,7 @@ std::optional<int32_t> DownloadSlots::Start(TransferRequest request, const std::
                                             bool paused) {
     const std::optional<int32_t> slot = NextFreeSlot();
     if (!slot) {
-        m_context.events.ShowMessage(m_context.texts.LoadLangString(ids::kSlotsInUse));
+        m_context.questions.ShowMessage(m_context.texts.LoadLangString(ids::kSlotsInUse));
         return std::nullopt;
     }
     request.nSlot = *slot;

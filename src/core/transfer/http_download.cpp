@@ -38,7 +38,7 @@ CHttpDownload::CHttpDownload(const TransferRequest& request, const std::string& 
       m_bDiscard(discard),
       m_stop(stop),
       m_pool(pool),
-      m_reporter(context.events, m_request, stop, pool),
+      m_reporter(context.events, context.questions, m_request, stop, pool),
       m_strUrl(request.strUrl),
       m_strMusicDir(musicDir),
       m_file(musicDir, request.strFileName),

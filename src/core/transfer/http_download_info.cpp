@@ -10,7 +10,7 @@ CHttpDownloadInfo::CHttpDownloadInfo(const TransferRequest& request, const Trans
     : m_request(request),
       m_context(context),
       m_stop(stop),
-      m_reporter(context.events, m_request, stop),
+      m_reporter(context.events, context.questions, m_request, stop),
       m_strUrl(request.strUrl) {}
 
 Task<> CHttpDownloadInfo::GetFileInfo() {

@@ -59,7 +59,7 @@ void TransferReporter::ProbeFinished(const std::string& errorText) {
 }
 
 void TransferReporter::ShowMessage(const std::string& text) {
-    if (!Stopped()) m_events.ShowMessage(text);
+    if (!Stopped()) m_questions.ShowMessage(text);
 }
 
 Task<bool> TransferReporter::AskYesNo(std::string text) {
@@ -67,7 +67,7 @@ Task<bool> TransferReporter::AskYesNo(std::string text) {
     const bool yes = co_await Reply<bool>(
         m_pool,
         [this, &text](Reply<bool>::Answer answer) {
-            m_events.AskYesNoThen(text, std::move(answer));
+            m_questions.AskYesNoThen(text, std::move(answer));
         },
         m_stop);
     co_return yes && !Stopped();
@@ -83,7 +83,7 @@ Task<bool> TransferReporter::AskCredentials(std::string& user, std::string& pass
     Given reply = co_await Reply<Given>(
         m_pool,
         [&](Reply<Given>::Answer answer) {
-            m_events.AskCredentialsThen(
+            m_questions.AskCredentialsThen(
                 m_request, user, password,
                 [answer = std::move(answer)](bool given, const std::string& name,
                                              const std::string& secret) {

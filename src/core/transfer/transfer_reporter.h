@@ -4,7 +4,8 @@
 #include <stop_token>
 #include <string>
 
-#include "core/events/frame_events.h"
+#include "core/events/questions.h"
+#include "core/events/transfer_events.h"
 #include "core/runtime/task.h"
 #include "core/runtime/writer_pool.h"
 #include "core/transfer/transfer_request.h"
@@ -18,9 +19,13 @@ namespace vantrel {
 // reaches a row or slot that now belongs to someone else.
 class TransferReporter {
 public:
-    TransferReporter(FrameEvents& events, const TransferRequest& request, std::stop_token stop,
-                     WriterPool& pool = WriterPool::Shared())
-        : m_events(events), m_request(request), m_stop(std::move(stop)), m_pool(pool) {}
+    TransferReporter(TransferEvents& events, Questions& questions, const TransferRequest& request,
+                     std::stop_token stop, WriterPool& pool = WriterPool::Shared())
+        : m_events(events),
+          m_questions(questions),
+          m_request(request),
+          m_stop(std::move(stop)),
+          m_pool(pool) {}
 
     [[nodiscard]] bool Stopped() const { return m_stop.stop_requested(); }
 
@@ -43,7 +48,8 @@ public:
     [[nodiscard]] Task<bool> AskCredentials(std::string& user, std::string& password);
 
 private:
-    FrameEvents& m_events;
+    TransferEvents& m_events;
+    Questions& m_questions;
     const TransferRequest& m_request;
     std::stop_token m_stop;
     WriterPool& m_pool;
