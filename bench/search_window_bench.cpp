@@ -84,7 +84,7 @@ double NothingFrameSeconds(test::ResultSite& site, int links) {
     test::CrawlRecorder frame;
     WorkerRegistry registry;
     const SearchSites sites = site.Sites();
-    SearchRun run(registry, frame, pack, sites);
+    SearchRun run(registry, frame, frame, pack, sites);
     const auto start = Clock::now();
     frame.RunOnFrame([&] { (void)run.Start("bench", ""); });
     if (!frame.WaitFor("link", static_cast<size_t>(links), kDeadline)) return -1;

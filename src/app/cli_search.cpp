@@ -69,7 +69,7 @@ int RunSearch(const CliArgs& args) {
     frame.ProbeWith(probes);
     const SearchSites sites =
         SitesToSearch(args.Value("site1").value_or(""), args.Value("site2").value_or(""), pack);
-    SearchRun run(registry, frame, pack, sites);
+    SearchRun run(registry, frame, frame, pack, sites);
 
     SearchRun::StartResult started = SearchRun::StartResult::NoKeyWords;
     frame.RunOnFrame([&] { started = run.Start(words[0], words[1]); });

@@ -66,7 +66,7 @@ public:
         ASSERT_EQ(m_sites.Add(archive), SearchSites::Change::Done);
         FetchLimits limits;
         limits.longestPoliteWait = 0ms;
-        m_run.emplace(m_registry, m_recorder, m_pack, m_sites, limits);
+        m_run.emplace(m_registry, m_recorder, m_recorder, m_pack, m_sites, limits);
         m_recorder.RunOnFrame([&] { (void)m_run->Start(artist, song); });
         ASSERT_TRUE(m_registry.JoinAll(60s));
     }

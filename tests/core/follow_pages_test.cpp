@@ -74,7 +74,7 @@ protected:
         FetchLimits limits;
         limits.maxFollowedPerPage = maxFollowed;
         test::CrawlRecorder recorder;
-        SearchRun run(m_registry, recorder, m_pack, sites, limits);
+        SearchRun run(m_registry, recorder, recorder, m_pack, sites, limits);
         recorder.RunOnFrame([&] { (void)run.Start("x", ""); });
         EXPECT_TRUE(recorder.WaitFor("ended", 2));
         EXPECT_TRUE(m_registry.JoinAll(60s));

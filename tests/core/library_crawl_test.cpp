@@ -127,7 +127,7 @@ TEST_F(LibraryCrawlTest, EachServicePagesByItsCountAndFailsOnlyWhatFailed) {
     AddSite(sites, SearchSite::Kind::Jamendo, "Jamendo named", "/named", "goodid");
     AddSite(sites, SearchSite::Kind::Openverse, "Openverse slowed", "/slow");
     test::CrawlRecorder recorder;
-    SearchRun run(m_registry, recorder, m_pack, sites);
+    SearchRun run(m_registry, recorder, recorder, m_pack, sites);
     recorder.RunOnFrame([&] { (void)run.Start("Kevin MacLeod", ""); });
     // Openverse's three pages and one of the slowed one, one of each Jamendo site with an id and
     // one of each ccMixter site.

@@ -96,7 +96,7 @@ protected:
 };
 
 TEST_F(SearchRunTest, CrawlsEveryEnabledSiteAtOnceWithTheCapturedKeyWords) {
-    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    SearchRun run(m_registry, m_recorder, m_recorder, m_pack, m_sites);
     EXPECT_EQ(OnFrame([&] { return run.Start("Pink Floyd", "Money&Co"); }),
               SearchRun::StartResult::Started);
     ASSERT_TRUE(m_recorder.WaitFor("ended", 4));
@@ -125,7 +125,7 @@ TEST_F(SearchRunTest, CrawlsEveryEnabledSiteAtOnceWithTheCapturedKeyWords) {
 TEST_F(SearchRunTest, OnlyTheSitesSwitchedOnAreQueried) {
     SearchSites sites = m_sites;
     ASSERT_EQ(sites.SetEnabled("musicseek", false), SearchSites::Change::Done);
-    SearchRun run(m_registry, m_recorder, m_pack, sites);
+    SearchRun run(m_registry, m_recorder, m_recorder, m_pack, sites);
     OnFrame([&] { return run.Start("abc", ""); });
     ASSERT_TRUE(m_recorder.WaitFor("ended", 2));
     ASSERT_TRUE(m_registry.JoinAll(60s));
@@ -153,7 +153,7 @@ TEST_F(SearchRunTest, ShortCrawlsSayWhyInTheRowAndTheStatusBar) {
         FetchLimits limits;
         limits.maxPages = c.maxPages;
         test::CrawlRecorder recorder;
-        SearchRun run(m_registry, recorder, m_pack, m_sites, limits);
+        SearchRun run(m_registry, recorder, recorder, m_pack, m_sites, limits);
         recorder.RunOnFrame([&] { (void)run.Start(c.artist, ""); });
         ASSERT_TRUE(recorder.WaitFor("ended", 2));
         ASSERT_TRUE(m_registry.JoinAll(60s));
@@ -171,16 +171,21 @@ TEST_F(SearchRunTest, ShortCrawlsSayWhyInTheRowAndTheStatusBar) {
 
 // The search runs until every site has crawled its first page; later pages go on after that.
 TEST_F(SearchRunTest, TheRunningStateEndsOnceEverySiteCrawledItsFirstPage) {
-    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    SearchRun run(m_registry, m_recorder, m_recorder, m_pack, m_sites);
     std::vector<bool> running;
     m_recorder.OnEvent([&](const std::string& line) {
         if (line.starts_with("page ")) running.push_back(run.Running());
     });
-    OnFrame([&] { return run.Start("abc", ""); });
-    EXPECT_TRUE(run.Running());
-    EXPECT_EQ(run.SearchType(), "or");
-    EXPECT_EQ(run.EngineRows().At(0).nStateImage, Rows::kSearching);
-    EXPECT_EQ(run.EngineRows().At(1).nStateImage, Rows::kSearching);
+    // Read on the frame's thread in the same turn as the start, before any report of the
+    // crawls, which may come at once from a fast server.
+    OnFrame([&] {
+        (void)run.Start("abc", "");
+        EXPECT_TRUE(run.Running());
+        EXPECT_EQ(run.SearchType(), "or");
+        EXPECT_EQ(run.EngineRows().At(0).nStateImage, Rows::kSearching);
+        EXPECT_EQ(run.EngineRows().At(1).nStateImage, Rows::kSearching);
+        return true;
+    });
     ASSERT_TRUE(m_recorder.WaitFor("ended", 4));
     ASSERT_TRUE(m_registry.JoinAll(60s));
     m_recorder.OnEvent({});
@@ -193,7 +198,7 @@ TEST_F(SearchRunTest, TheRunningStateEndsOnceEverySiteCrawledItsFirstPage) {
 }
 
 TEST_F(SearchRunTest, StopEndsTheCrawlsOfEverySite) {
-    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    SearchRun run(m_registry, m_recorder, m_recorder, m_pack, m_sites);
     OnFrame([&] { return run.Start("slow", ""); });
     ASSERT_TRUE(m_arrived.Wait());
     EXPECT_EQ(OnFrame([&] { return run.FindIt("slow", ""); }), SearchRun::FindItResult::Stopped);
@@ -204,7 +209,7 @@ TEST_F(SearchRunTest, StopEndsTheCrawlsOfEverySite) {
 }
 
 TEST_F(SearchRunTest, AReportQueuedBeforeANewSearchStartedNeverReachesTheFrame) {
-    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    SearchRun run(m_registry, m_recorder, m_recorder, m_pack, m_sites);
     OnFrame([&] { return run.Start("slow", ""); });
     ASSERT_TRUE(m_arrived.Wait());
     // The frame is busy while the old search's first report queues up for it; meanwhile the
@@ -224,7 +229,7 @@ TEST_F(SearchRunTest, AReportQueuedBeforeANewSearchStartedNeverReachesTheFrame) 
 // However the files of a long page are handed to the frame, each reaches it once, in page order,
 // before the page itself.
 TEST_F(SearchRunTest, EveryFileOfALongPageReachesTheFrameInOrderBeforeItsPage) {
-    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    SearchRun run(m_registry, m_recorder, m_recorder, m_pack, m_sites);
     OnFrame([&] { return run.Start("many", ""); });
     ASSERT_TRUE(m_recorder.WaitFor("ended", 2));
     ASSERT_TRUE(m_registry.JoinAll(60s));
@@ -242,7 +247,7 @@ TEST_F(SearchRunTest, EveryFileOfALongPageReachesTheFrameInOrderBeforeItsPage) {
 }
 
 TEST_F(SearchRunTest, FindItNeedsAKeyWord) {
-    SearchRun run(m_registry, m_recorder, m_pack, m_sites);
+    SearchRun run(m_registry, m_recorder, m_recorder, m_pack, m_sites);
     EXPECT_EQ(OnFrame([&] { return run.FindIt("", ""); }), SearchRun::FindItResult::NoKeyWords);
     EXPECT_FALSE(run.Running());
     EXPECT_TRUE(m_recorder.Events().empty());
@@ -282,7 +287,7 @@ TEST(SearchRunThreadsTest, TwoHundredPagesAddNoThreadPerPage) {
     {
         // A first search starts the job pool and the transfer engine.
         test::CrawlRecorder warm;
-        SearchRun run(registry, warm, pack, sites);
+        SearchRun run(registry, warm, warm, pack, sites);
         warm.RunOnFrame([&] { (void)run.Start("warm", ""); });
         ASSERT_TRUE(warm.WaitFor("ended", 2));
         ASSERT_TRUE(registry.JoinAll(60s));
@@ -294,7 +299,7 @@ TEST(SearchRunThreadsTest, TwoHundredPagesAddNoThreadPerPage) {
     recorder.OnEvent([&](const std::string& line) {
         if (line.starts_with("page ")) most = std::max<long>(most, threads());
     });
-    SearchRun run(registry, recorder, pack, sites);
+    SearchRun run(registry, recorder, recorder, pack, sites);
     recorder.RunOnFrame([&] { (void)run.Start("many", ""); });
     // Each site's held page has been asked for once the page before it is reported.
     ASSERT_TRUE(recorder.WaitFor("page ", kPagesPerSite));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <concepts>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,11 +39,6 @@ public:
     SearchRun(WorkerRegistry& registry, SearchEvents& frame, Questions& questions,
               const LanguagePack& pack, const SearchSites& sites, const FetchLimits& limits = {});
     // For a frame that takes both the reports and the messages.
-    template <typename Frame>
-    requires std::derived_from<Frame, SearchEvents> && std::derived_from<Frame, Questions>
-    SearchRun(WorkerRegistry& registry, Frame& frame, const LanguagePack& pack,
-              const SearchSites& sites, const FetchLimits& limits = {})
-        : SearchRun(registry, frame, frame, pack, sites, limits) {}
     ~SearchRun();
     SearchRun(const SearchRun&) = delete;
     SearchRun& operator=(const SearchRun&) = delete;

@@ -8,12 +8,12 @@
 
 #include "core/language/string_table.h"
 #include "ui/desktop/open_or_say.h"
-#include "ui/widgets/history_combo_box.h"
-#include "ui/widgets/image_list.h"
-#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/models/results_model.h"
 #include "ui/qt_text.h"
 #include "ui/update_throttle.h"
+#include "ui/widgets/history_combo_box.h"
+#include "ui/widgets/image_list.h"
+#include "ui/widgets/list_ctrl_ex.h"
 #include "ui/widgets/results_pane.h"
 #include "ui/widgets/results_table.h"
 
@@ -33,7 +33,7 @@ SearchPage::SearchPage(AppServices& services, const Settings& settings, SearchCo
       m_controls(controls),
       m_repaints(repaints),
       m_status(std::move(status)),
-      m_run(services.workers, services.events, services.language, services.sites),
+      m_run(services.workers, services.events, services.events, services.language, services.sites),
       m_rows(services.language),
       m_model(m_rows, services.language, ImageList().Icon(ImageList::kWeb)),
       m_probes(services.workers, services.transfers) {
