@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -328,7 +329,12 @@ TEST_F(CliDownloadTest, TwoThousandAddressesAllArrive) {
     std::ofstream(listFile) << list;
     test::ChildProcess cli = Run({"--dir", m_music.Str(), "-i", listFile.string()});
     ASSERT_TRUE(cli.Started());
-    ASSERT_EQ(cli.Wait(), 0) << cli.Stderr().substr(0, 2000);
+    const int status = cli.Wait();
+    std::string failed;
+    std::istringstream lines(cli.Stdout());
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("done\t")) failed += line + "\n";
+    ASSERT_EQ(status, 0) << failed.substr(0, 2000);
     EXPECT_TRUE(cli.Stdout() == expected);
     EXPECT_EQ(MusicFiles().size(), static_cast<size_t>(kCount));
     rusage usage{};
