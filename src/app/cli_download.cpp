@@ -266,10 +266,13 @@ public:
         m_list.StopAll();
     }
 
-    // True once none runs or waits.
+    // True once every address has been listed and every download has ended and been taken.
+    // The list lets a finished download go before its worker's last report: that report, and
+    // with it the download's outcome, may still be on its way.
     [[nodiscard]] bool Over() {
         std::lock_guard lock(m_events.Mutex());
-        return m_list.Running() == 0 && m_list.Waiting() == 0 && m_nNext == m_plan.urls.size();
+        return m_list.Running() == 0 && m_list.Waiting() == 0 && m_nNext == m_plan.urls.size() &&
+               m_started.empty();
     }
 
     // One line per address in the order given; the exit status.
