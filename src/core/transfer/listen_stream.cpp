@@ -62,6 +62,8 @@ Task<> ListenStream::Fetch(std::string url) {
         };
         const HttpAnswer answer = co_await session.Get(url, std::move(handlers));
         if (m_stop.stop_requested()) break;
+        // The pause may take hold only once every byte has arrived: nothing is left to ask for.
+        if (answer.paused && Complete()) break;
         if (answer.paused) {
             co_await m_gate.Pass(m_pool, m_stop.get_token());
             if (m_stop.stop_requested()) break;
@@ -86,8 +88,16 @@ bool ListenStream::Take(const HttpHead& head, int64_t& skip) {
     if (head.status == 206) return head.contentRange && head.contentRange->first == m_nOffset;
     if (head.status != 200) return false;
     skip = m_nOffset;
-    if (m_nOffset == 0 && head.contentLength) m_decoder.SetFileSize(*head.contentLength);
+    if (m_nOffset == 0 && head.contentLength) {
+        m_nFileSize = *head.contentLength;
+        m_decoder.SetFileSize(*head.contentLength);
+    }
     return true;
+}
+
+bool ListenStream::Complete() {
+    std::lock_guard lock(m_mutex);
+    return m_nFileSize && m_nOffset >= *m_nFileSize;
 }
 
 // Runs on the pool. The transfer pauses once the file is far enough ahead of the player.

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -53,6 +54,8 @@ private:
     [[nodiscard]] Task<> Fetch(std::string url);
     // Headers of one GET: true when its body continues the file where it was.
     [[nodiscard]] bool Take(const HttpHead& head, int64_t& skip);
+    // True once every byte of the file has been fed to the decoder.
+    [[nodiscard]] bool Complete();
     // Body bytes in file order; an error number when the decoder refuses them.
     [[nodiscard]] int Feed(const char* data, size_t size);
     void Ended(const std::string& error);
@@ -73,7 +76,8 @@ private:
     bool m_bStarted = false;  // the format was reported
     bool m_bDrained = false;  // the last read found no more sound in what was fed
     Mp3Decoder m_decoder;
-    int64_t m_nOffset = 0;  // bytes of the file fed to the decoder
+    int64_t m_nOffset = 0;               // bytes of the file fed to the decoder
+    std::optional<int64_t> m_nFileSize;  // the whole file's, as its first answer told it
 };
 
 }  // namespace vantrel
