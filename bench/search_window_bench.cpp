@@ -125,7 +125,7 @@ WindowFigures WindowRun(test::ResultSite& site, int links) {
     const QString all = QString::number(links);
     bool typed = false;
     while (Clock::now() - start < kDeadline && available->text() != all) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        test::RunEventsTurn();
         // A person narrows the list while it still grows.
         if (!typed && results.rowCount() >= links / 10) {
             typed = true;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/search/search_sites_file.h"
@@ -102,11 +103,18 @@ int RowCount(const QAbstractItemView& view) {
     return view.model()->rowCount();
 }
 
+void RunEventsTurn(std::chrono::milliseconds longest) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(longest);
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        RunEventsTurn();
     }
     return true;
 }

@@ -79,8 +79,12 @@ void WhenModal(std::function<void(T&)> act) {
     poll->start(5);
 }
 
-// Runs the event loop until `done` holds, without sleeping between turns, so a benchmark that
-// times the loop's stalls sees none of its own; false once `bound` has passed.
+// One turn of the event loop: runs what is pending, or else waits for the next event, at most
+// `longest`, so a caller that checks what another thread does sees it soon without spinning.
+// (processEvents with a time limit never waits: a loop of those keeps a processor busy and
+// takes it from the work being measured.)
+void RunEventsTurn(std::chrono::milliseconds longest = std::chrono::milliseconds(10));
+// Runs turns of the event loop until `done` holds; false once `bound` has passed.
 bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
 
 // What a list shows in a cell, and the cell's tip.
