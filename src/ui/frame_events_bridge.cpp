@@ -25,6 +25,18 @@ struct FrameEventsBridge::Question {
     std::list<std::shared_ptr<Question>>::iterator position;  // its entry in m_questions
 };
 
+FrameEventsBridge::FrameEventsBridge() {
+    m_reportsDue.setSingleShot(true);
+    m_reportsDue.setInterval(kReportsInterval);
+    QObject::connect(&m_reportsDue, &QTimer::timeout, &m_context, [this] {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bReportsWait = false;
+        }
+        Drain();
+    });
+}
+
 void FrameEventsBridge::Attach(FrameEvents& handlers) {
     std::lock_guard lock(m_mutex);
     m_pHandlers = &handlers;
@@ -134,6 +146,11 @@ void FrameEventsBridge::PostDrain() {
         &m_context, [this] { Drain(); }, Qt::QueuedConnection);
 }
 
+void FrameEventsBridge::PostReportsDrain() {
+    QMetaObject::invokeMethod(
+        &m_context, [this] { m_reportsDue.start(); }, Qt::QueuedConnection);
+}
+
 void FrameEventsBridge::Drain() {
     size_t budget = 0;
     {
@@ -191,9 +208,10 @@ void FrameEventsBridge::Post(const TransferRequest& request,
         if (m_bClosed) return;
         m_reports.merge(fresh);  // moves the entry in unless the transfer has one already
         if (!fresh.empty()) m_reports.find(fresh.begin()->first)->second.Take(report);
-        if (std::exchange(m_bDrainQueued, true)) return;
+        // A drain already on its way shows them too, once the calls ahead of them are done.
+        if (m_bDrainQueued || std::exchange(m_bReportsWait, true)) return;
     }
-    PostDrain();
+    PostReportsDrain();
 }
 
 void FrameEventsBridge::Reports::Take(Reports& newer) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <list>
@@ -24,7 +26,10 @@ namespace vantrel::ui {
 //   window. A transfer's status texts, a probe's size and a download's figures (progress, rate,
 //   remaining time) and the song a probe read are kept apart, only the latest of each transfer;
 //   the ones pending when a notification of the same transfer is queued go just ahead of it, so
-//   the window sees a transfer's reports and notifications in the order they were sent.
+//   the window sees a transfer's reports and notifications in the order they were sent. Reports
+//   alone are shown at most every kReportsInterval: twenty downloads report thousands of times
+//   a second, and waking the window for each would keep its thread busy with them and take the
+//   processor from the downloads themselves.
 // - Questions asked with AskYesNoThen and AskCredentialsThen return at once too: the question
 //   is shown in its turn, and the answer comes on the UI thread.
 // - The search's notifications, RunOnFrame and the questions that return the answer run on
@@ -35,8 +40,10 @@ namespace vantrel::ui {
 // a destroyed frame.
 class FrameEventsBridge final : public FrameEvents {
 public:
+    static constexpr std::chrono::milliseconds kReportsInterval{50};
+
     // Created on the UI thread.
-    FrameEventsBridge() = default;
+    FrameEventsBridge();
     FrameEventsBridge(const FrameEventsBridge&) = delete;
     FrameEventsBridge& operator=(const FrameEventsBridge&) = delete;
 
@@ -114,6 +121,8 @@ private:
     // Under the lock, with the bridge open.
     bool EnqueueLocked(std::list<Queued>& entry, const std::optional<TransferKey>& transfer);
     void PostDrain();
+    // Starts the wait before the pending reports are shown; from any thread.
+    void PostReportsDrain();
     // Runs the calls queued when it started, in order, then shows the pending reports once
     // nothing is left in the queue ahead of them.
     void Drain();
@@ -128,6 +137,7 @@ private:
     [[nodiscard]] static TransferKey KeyOf(const TransferRequest& request);
 
     QObject m_context;  // queued calls run in its thread, the UI thread
+    QTimer m_reportsDue;  // UI thread only: when the pending reports are shown
     // The UI thread takes it too, so nothing allocates or frees memory while holding it: a
     // lowered worker that waited on the allocator, or was put aside by the scheduler, while it
     // held the lock would stall the window. Entries are made outside and moved in.
@@ -142,6 +152,8 @@ private:
     std::list<std::shared_ptr<Question>> m_questions;
     // A drain is posted and has not started: a call queued meanwhile needs no other.
     bool m_bDrainQueued = false;
+    // The pending reports wait for m_reportsDue: a report kept meanwhile needs no other wait.
+    bool m_bReportsWait = false;
     bool m_bClosed = true;
     FrameEvents* m_pHandlers = nullptr;  // used on the UI thread only
 };
