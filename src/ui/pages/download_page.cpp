@@ -40,7 +40,7 @@ DownloadPage::DownloadPage(AppServices& services, const Settings& settings, cons
       m_rows(m_list, services.language, images) {
     m_downloads.SetRows(m_rows);
     m_saveSoon.setSingleShot(true);
-    m_saveSoon.setInterval(0);
+    m_saveSoon.setInterval(kSaveInterval);
     QObject::connect(&m_saveSoon, &QTimer::timeout, [this] { SaveListNow(); });
     m_rateTimer.setInterval(std::chrono::seconds(1));
     QObject::connect(&m_rateTimer, &QTimer::timeout, [this] { TickRate(); });
@@ -314,8 +314,10 @@ void DownloadPage::OnLanguageApplied() {
     m_rows.LanguageChanged();
 }
 
+// Not restarted by later changes: a list that changes all the time is still saved every
+// kSaveInterval.
 void DownloadPage::SaveList() {
-    m_saveSoon.start();
+    if (!m_saveSoon.isActive()) m_saveSoon.start();
 }
 
 void DownloadPage::SaveListNow() {

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ public:
     // downloading, 4 queued: 195 KB/s"), told about once a second while downloads run; two
     // empty texts once none runs.
     using RateListener = std::function<void(const QString& status, const QString& rate)>;
+    static constexpr std::chrono::milliseconds kSaveInterval{500};
 
     DownloadPage(AppServices& services, const Settings& settings, const ImageList& images,
                  DownloadsView& downloads, ResultsTable& results, UpdateThrottle& repaints);
@@ -114,8 +116,11 @@ private:
     // wants notices.
     [[nodiscard]] bool WantsNotice() const;
     void Notice(const std::string& text) const;
-    // Writes the list of unfinished downloads at the end of this turn of the event loop, once
-    // for every start, end or click of the turn: a burst of them builds the list once.
+    // Writes the list of unfinished downloads kSaveInterval after the first change not yet
+    // saved: each save flushes a file and its folder to the disk, and twenty downloads ending
+    // every few milliseconds would have it flushed hundreds of times a minute, each flush
+    // competing with the downloads' own writes. A part that a crash meanwhile keeps out of the
+    // list is still found in the music folder at the next start.
     void SaveList();
     void SaveListNow();
     // The folder downloads go to; says once when the setting cannot be used.
@@ -134,7 +139,7 @@ private:
     DownloadsModel m_rows;
     int m_nMenuResultRow = -1;     // the results row whose context menu was opened last
     bool m_bToldFallback = false;  // the music folder's fallback has been shown
-    QTimer m_saveSoon;             // runs SaveListNow once the turn's events are handled
+    QTimer m_saveSoon;             // runs SaveListNow kSaveInterval after the first change
     QTimer m_rateTimer;
     RateListener m_rateListener;
 };
