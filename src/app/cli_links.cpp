@@ -81,7 +81,7 @@ int RunLinks(const CliArgs& args) {
     const std::string& url = args.Operands()[0];
     const LanguagePack pack = ProgramLanguagePack();
     WorkerRegistry registry;
-    const CrawlChain chain{registry, std::make_shared<PrintingSink>(), pack, "start", {}, {}};
+    const CrawlChain chain{registry, std::make_shared<PrintingSink>(), pack};
     PageCrawl page;
     const bool started =
         registry.StartJob([&](std::stop_token stop) { return CrawlInto(chain, url, stop, page); })

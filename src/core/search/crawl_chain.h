@@ -25,10 +25,10 @@ struct CrawlChain {
     std::shared_ptr<CrawlSink> sink;
     const LanguagePack& pack;
     std::string strPageParam = "start";
-    FetchLimits limits;
-    std::stop_source stop;
+    FetchLimits limits{};
+    std::stop_source stop{};
     mutable std::atomic<int> nPagesCrawled = 0;
-    std::string strFollowText;
+    std::string strFollowText{};
 
     // True the first time a page is claimed for following in this crawl.
     [[nodiscard]] bool ClaimFollowedPage(const std::string& url) const {
@@ -36,8 +36,8 @@ struct CrawlChain {
         return followed.insert(url).second;
     }
 
-    mutable std::mutex followedMutex;
-    mutable std::set<std::string> followed;
+    mutable std::mutex followedMutex{};
+    mutable std::set<std::string> followed{};
 };
 
 }  // namespace vantrel

@@ -16,11 +16,11 @@ namespace vantrel {
 // gives the address alone.
 struct FoundFile {
     std::string strUrl;
-    std::optional<int64_t> size;
-    SongInfo song;
-    FileChecksums checksums;
+    std::optional<int64_t> size{};
+    SongInfo song{};
+    FileChecksums checksums{};
     // The site's name for the file; empty when its address names it.
-    std::string strFileName;
+    std::string strFileName{};
 };
 
 // The file name under which a reported link is listed, or null when the link is dropped because
