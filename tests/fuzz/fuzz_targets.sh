@@ -13,9 +13,11 @@ declare -A fuzz_sources=(
     [link_extractor]="$search/link_extractor.cpp $search/bounded_parse.cpp $search/page_encoding.cpp
                       $search/meta_charset_prescan.cpp $search/utf8_page_text.cpp
                       $search/url_resolver.cpp $search/uri_reference.cpp $search/link_rules.cpp
-                      $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp"
+                      $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp
+                      $root/src/core/text/utf8_sequence.cpp"
     [url]="$search/url_resolver.cpp $search/uri_reference.cpp $search/link_rules.cpp
-           $search/found_file.cpp $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp
+           $search/found_file.cpp $root/src/core/text/ascii_text.cpp
+           $root/src/core/text/file_name_escapes.cpp $root/src/core/text/utf8_sequence.cpp
            $root/src/core/text/safe_mp3_file_name.cpp"
     [reg_file]="$settings/reg_file.cpp $settings/registry_hive.cpp"
     [ini_file]="$root/src/core/language/ini_file.cpp $settings/registry_hive.cpp
@@ -31,7 +33,8 @@ fuzz_targets+=(archive_answers)
 fuzz_sources[archive_answers]="$search/archive_answers.cpp $search/archive_query.cpp
                                $search/archive_copies.cpp $search/licence_name.cpp
                                $search/query_url.cpp
-                               $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp"
+                               $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp
+                      $root/src/core/text/utf8_sequence.cpp"
 
 # The open music libraries' JSON answers.
 fuzz_targets+=(music_library_answers)
@@ -40,7 +43,8 @@ fuzz_sources[music_library_answers]="$search/openverse_library.cpp $search/jamen
                                      $search/json_fields.cpp $search/json_leading_zeros.cpp
                                      $search/licence_name.cpp $search/link_rules.cpp
                                      $search/query_url.cpp $search/uri_reference.cpp
-                                     $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp"
+                                     $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp
+                      $root/src/core/text/utf8_sequence.cpp"
 
 # A music folder's files as the play list reads them, through Debian's TagLib.
 fuzz_targets+=(song_tags)

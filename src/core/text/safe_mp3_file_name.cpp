@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text/ascii_text.h"
+#include "core/text/utf8_sequence.h"
 
 namespace vantrel {
 
@@ -10,39 +11,12 @@ namespace {
 
 constexpr std::string_view kExtension = ".mp3";
 
-// The length of the well-formed UTF-8 character at `at`; 0 when there is none.
-size_t CharacterLength(std::string_view text, size_t at) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) return 1;
-    size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
-    for (size_t i = at + 2; i < at + length; ++i)
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-    return length;
-}
-
 // The characters of the name, each one made safe, blanks run together; the boundaries of the
 // characters in `ends` (the byte after each).
 std::string Cleaned(std::string_view given, std::string& ends) {
     std::string out;
     for (size_t at = 0; at < given.size();) {
-        const size_t length = CharacterLength(given, at);
+        const size_t length = Utf8SequenceLength(given, at);
         std::string_view piece = length == 0 ? "_" : given.substr(at, length);
         at += length == 0 ? 1 : length;
         const auto c = static_cast<unsigned char>(piece[0]);
