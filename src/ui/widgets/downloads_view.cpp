@@ -1,17 +1,15 @@
 #include "ui/widgets/downloads_view.h"
 
-#include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 
 #include "core/language/language_pack.h"
 #include "core/language/string_table.h"
-#include "ui/widgets/accelerator_filter.h"
 #include "ui/control_ids.h"
 #include "ui/models/downloads_model.h"
 #include "ui/models/progress_cell_delegate.h"
 #include "ui/qt_text.h"
+#include "ui/widgets/accelerator_filter.h"
 #include "ui/widgets/list_look.h"
 
 namespace vantrel::ui {
@@ -39,7 +37,7 @@ constexpr MenuEntry kMenu[] = {{cmd::kRowCancel, ids::kMenuCancelRow},
 
 }  // namespace
 
-DownloadsView::DownloadsView(QWidget* parent) : QTableView(parent) {
+DownloadsView::DownloadsView(QWidget* parent) : RowListView(parent) {
     SetUpList(*this);
     setShowGrid(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -86,33 +84,13 @@ void DownloadsView::ShowContextMenu(const QPoint& point, const LanguagePack& lan
         }
         // The key of the command, where it has one, shows beside it as in the main menu.
         const QKeySequence key = AcceleratorFilter::KeyOf(entry.command);
-        QAction* action = menu.addAction(
-            ToQt(language.LoadLangString(entry.text)) +
-            (key.isEmpty() ? QString()
-                           : QLatin1Char('\t') + key.toString(QKeySequence::NativeText)));
-        action->setData(entry.command);
-        action->setEnabled(enabled(entry.command));
-        connect(action, &QAction::triggered, this,
-                [this, id = entry.command] { emit ContextCommand(id); });
+        AddCommand(menu, entry.command,
+                   ToQt(language.LoadLangString(entry.text)) +
+                       (key.isEmpty() ? QString()
+                                      : QLatin1Char('\t') + key.toString(QKeySequence::NativeText)),
+                   enabled(entry.command));
     }
     menu.exec(viewport()->mapToGlobal(point));
-}
-
-void DownloadsView::contextMenuEvent(QContextMenuEvent* event) {
-    // A mouse's menu event reaches the list through its viewport, in the viewport's coordinates;
-    // the global position places it whichever way it came.
-    const QPoint point = viewport()->mapFromGlobal(event->globalPos());
-    emit RightClicked(rowAt(point.y()), point);
-    event->accept();
-}
-
-void DownloadsView::keyPressEvent(QKeyEvent* event) {
-    if (IsPlainEnter(*event)) {
-        if (const int row = SelectedRow(); row >= 0) emit RowActivated(row);
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
 }
 
 }  // namespace vantrel::ui

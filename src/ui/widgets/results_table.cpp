@@ -1,8 +1,6 @@
 #include "ui/widgets/results_table.h"
 
-#include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <algorithm>
 
@@ -16,7 +14,7 @@
 
 namespace vantrel::ui {
 ResultsTable::ResultsTable(const LanguagePack& language, QWidget* parent)
-    : QTableView(parent),
+    : RowListView(parent),
       m_language(language),
       m_pFilter(new ResultsFilter(this)),
       m_typicalTexts(ResultsModel::kColumnCount) {
@@ -130,11 +128,7 @@ void ResultsTable::ShowContextMenu(const QPoint& point) {
                    {cmd::kPopupOpenSongPage, ids::kMenuOpenSongPage, !SongPage(row).isEmpty()},
                    {cmd::kPopupOpenLicence, ids::kMenuOpenLicence, !LicenceUrl(row).isEmpty()}};
     for (const auto& entry : entries) {
-        QAction* action = menu.addAction(ToQt(m_language.LoadLangString(entry.text)));
-        action->setData(entry.command);
-        action->setEnabled(entry.enabled);
-        connect(action, &QAction::triggered, this,
-                [this, id = entry.command] { emit ContextCommand(id); });
+        AddCommand(menu, entry.command, ToQt(m_language.LoadLangString(entry.text)), entry.enabled);
     }
     menu.exec(viewport()->mapToGlobal(point));
 }
@@ -157,24 +151,6 @@ void ResultsTable::ShowColumnsMenu(const QPoint& point) {
         });
     }
     menu.exec(header.mapToGlobal(point));
-}
-
-void ResultsTable::contextMenuEvent(QContextMenuEvent* event) {
-    // A mouse's menu event reaches the list through its viewport, in the viewport's coordinates;
-    // the global position places it whichever way it came.
-    const QPoint point = viewport()->mapFromGlobal(event->globalPos());
-    emit RightClicked(RowAt(point.y()), point);
-    event->accept();
-}
-
-void ResultsTable::keyPressEvent(QKeyEvent* event) {
-    if (IsPlainEnter(*event)) {
-        const int row = SelectedRow();
-        if (row >= 0) emit RowActivated(row);
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
 }
 
 }  // namespace vantrel::ui

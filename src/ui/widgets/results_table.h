@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QTableView>
 #include <string>
 #include <vector>
 
 #include "core/transfer/file_checksums.h"
 #include "core/transfer/song_info.h"
+#include "ui/widgets/row_list_view.h"
 
 namespace vantrel {
 class LanguagePack;
@@ -23,7 +23,7 @@ class ResultsModel;
 // row ask for its download; a right click opens the menu with Download, Copy URL, Open Song Page
 // and Open Licence. A right click on the headings opens a menu that shows or hides each column;
 // the header state keeps the choice.
-class ResultsTable : public QTableView {
+class ResultsTable : public RowListView {
     Q_OBJECT
 
 public:
@@ -55,11 +55,10 @@ public:
     // file's address names it.
     [[nodiscard]] std::string SiteFileName(int row) const;
     // The first selected row from the top of the list, or -1.
-    [[nodiscard]] int SelectedRow() const;
+    [[nodiscard]] int SelectedRow() const override;
     // Selects the row and makes it current; a row the filter hides is not selected.
     void SelectRow(int row);
-    // The row shown at a height of the list, or -1.
-    [[nodiscard]] int RowAt(int y) const;
+    [[nodiscard]] int RowAt(int y) const override;
     // The menu of the rows, at a point of the list.
     void ShowContextMenu(const QPoint& point);
     // The menu of the columns, at a point of the headings.
@@ -67,18 +66,6 @@ public:
     // The song's page and its licence's address of a row; empty when unknown.
     [[nodiscard]] QString SongPage(int row) const;
     [[nodiscard]] QString LicenceUrl(int row) const;
-
-signals:
-    // A right click on a row (-1 when below the rows), in list coordinates.
-    void RightClicked(int row, const QPoint& point);
-    // A command chosen in the context menu.
-    void ContextCommand(int commandId);
-    // Enter on a selected row, or a double click on a row.
-    void RowActivated(int row);
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     [[nodiscard]] int FoundRow(const QModelIndex& shown) const;
