@@ -41,6 +41,17 @@ constexpr int64_t kPacedLength = 8 * kMB;
 constexpr int64_t kHugeLength = 3LL * 1024 * kMB;
 
 constexpr int64_t kRangeLength = 1'000'000;
+constexpr auto kSpinDeadline = 60s;
+
+// Spins until `done` holds; false once the deadline has passed.
+bool SpinUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kSpinDeadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // A file that answers ranges itself, with switches for the faults of real servers: the first
 // answer breaks off after `cutAt` bytes; later ones ignore the range, answer 416, send a
@@ -726,13 +737,15 @@ TEST_F(DownloadTest, PauseWritesNothingAndResumeCompletesTheFile) {
         EXPECT_FALSE(m_slots.Cancel(slot));  // already paused
         EXPECT_TRUE(m_slots.IsPaused(slot));
     }
-    // The server goes on sending while the download is paused.
-    m_valve.Allow(before + 64 * 1024);
-    while (m_valve.sent < before + 64 * 1024) std::this_thread::yield();
-    for (bool held = false; !held; std::this_thread::yield()) {
+    // The server goes on sending while the download is paused: a piece small enough to wait in
+    // the sockets' buffers, which the paused download no longer empties.
+    constexpr int64_t kDuringPause = 16 * 1024;
+    m_valve.Allow(before + kDuringPause);
+    ASSERT_TRUE(SpinUntil([&] { return m_valve.sent >= before + kDuringPause; }));
+    ASSERT_TRUE(SpinUntil([&] {
         std::lock_guard ui(m_events.UiMutex());
-        held = m_slots.IsHeld(slot);
-    }
+        return m_slots.IsHeld(slot);
+    }));
     // Only the download's own hidden file, and its validators, exist until the whole file has
     // arrived.
     const auto partial = MusicFiles();
@@ -828,7 +841,7 @@ TEST_F(DownloadTest, ClearStopsTheWorkerAtOnceAndDeletesThePartialFile) {
     const int32_t slot = Start("/huge.mp3");
     ASSERT_TRUE(m_events.WaitFor(Kind::DownloadSize));
     EXPECT_EQ(m_events.Of(Kind::DownloadSize)[0].value, kHugeLength);  // beyond 32 bits
-    while (m_valve.sent < 5 * kMB) std::this_thread::yield();
+    ASSERT_TRUE(SpinUntil([&] { return m_valve.sent >= 5 * kMB; }));
     {
         std::lock_guard ui(m_events.UiMutex());
         ASSERT_TRUE(m_slots.Clear(slot));
