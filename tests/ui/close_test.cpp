@@ -181,6 +181,28 @@ private slots:
         QVERIFY(handlers.bAllOnUiThread);
     }
 
+    // A worker that reports all the time wakes the window only every kReportsInterval, and the
+    // last report is the one left on show.
+    void reportsAloneAreShownAtMostEveryInterval() {
+        FrameEventsBridge bridge;
+        RecordingHandlers handlers;
+        bridge.Attach(handlers);
+        constexpr auto kReporting = std::chrono::milliseconds(300);
+        int64_t last = 0;
+        RunOnWorker([&] {
+            const vantrel::TransferRequest request{3, 0, 3, "http://h/a.mp3", "a.mp3"};
+            const auto end = std::chrono::steady_clock::now() + kReporting;
+            while (std::chrono::steady_clock::now() < end) bridge.DownloadProgress(request, ++last);
+        });
+        const std::string lastShown = "a.mp3:" + std::to_string(last);
+        QTRY_VERIFY_WITH_TIMEOUT(!handlers.calls.empty() && handlers.calls.back() == lastShown,
+                                 20000);
+        const auto most = kReporting / FrameEventsBridge::kReportsInterval + 2;
+        QVERIFY2(static_cast<int64_t>(handlers.calls.size()) <= most,
+                 qPrintable(QString::number(handlers.calls.size()) + " showings"));
+        QVERIFY(last > most * 10);
+    }
+
     void questionsFromAWorkerAreAnsweredLaterOnTheUiThread() {
         FrameEventsBridge bridge;
         RecordingHandlers handlers;
