@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/gate.h"
+#include "support/spin_until.h"
 #include "support/temp_dir.h"
 
 namespace vantrel {
@@ -35,7 +36,7 @@ TEST(FolderSyncTest, CallersDuringAFlushShareTheNextAndAreCovered) {
     });
 
     std::thread leader([&] { EXPECT_TRUE(sync.Sync("music")); });
-    while (flushes == 0) std::this_thread::yield();
+    ASSERT_TRUE(test::SpinUntil([&] { return flushes != 0; }));
     std::vector<int> covered(kCallers, -1);
     std::vector<std::thread> callers;
     std::atomic<int> asking = 0;
@@ -48,7 +49,7 @@ TEST(FolderSyncTest, CallersDuringAFlushShareTheNextAndAreCovered) {
             covered[i] = *std::max_element(flushed.begin(), flushed.end()) >= change;
         });
     }
-    while (asking < kCallers) std::this_thread::yield();
+    ASSERT_TRUE(test::SpinUntil([&] { return asking >= kCallers; }));
     firstFlush.Open();
     leader.join();
     for (auto& caller : callers) caller.join();

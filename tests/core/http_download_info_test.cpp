@@ -15,6 +15,7 @@
 #include "support/closed_port.h"
 #include "support/gate.h"
 #include "support/mp3_fixture.h"
+#include "support/spin_until.h"
 #include "support/sync_wait.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
@@ -183,7 +184,7 @@ TEST_F(ProbeTest, AddressWithoutSchemeIsProbedOverHttp) {
 
 TEST_F(ProbeTest, ConnectionFailureShowsTheErrorInTheRow) {
     // The fixture's server is not asked here; it must be listening before it can be stopped.
-    while (!m_server.Server().is_running()) std::this_thread::yield();
+    ASSERT_TRUE(test::SpinUntil([&] { return m_server.Server().is_running(); }));
     Probe("http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/song.mp3");
     const std::string error =
         "An error occurred connecting to the server, Error:7 (Couldn't connect to server)";

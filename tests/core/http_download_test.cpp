@@ -20,6 +20,7 @@
 #include "core/transfer/target_file.h"
 #include "core/transfer/transfer_engine.h"
 #include "support/paced_file.h"
+#include "support/spin_until.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "support/transfer_events_recorder.h"
@@ -29,6 +30,7 @@ namespace {
 
 using test::Pattern;
 using test::ServePaced;
+using test::SpinUntil;
 using test::Valve;
 
 using namespace std::chrono_literals;
@@ -41,17 +43,6 @@ constexpr int64_t kPacedLength = 8 * kMB;
 constexpr int64_t kHugeLength = 3LL * 1024 * kMB;
 
 constexpr int64_t kRangeLength = 1'000'000;
-constexpr auto kSpinDeadline = 60s;
-
-// Spins until `done` holds; false once the deadline has passed.
-bool SpinUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kSpinDeadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // A file that answers ranges itself, with switches for the faults of real servers: the first
 // answer breaks off after `cutAt` bytes; later ones ignore the range, answer 416, send a

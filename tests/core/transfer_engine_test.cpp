@@ -22,6 +22,7 @@
 #include "support/gate.h"
 #include "support/mp3_fixture.h"
 #include "support/paced_file.h"
+#include "support/spin_until.h"
 #include "support/sync_wait.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
@@ -235,7 +236,7 @@ TEST(TransferEngineTest, ASlowWriterHoldsUpNoOtherTransfer) {
     };
     size_t slowReceived = 0;
     std::thread slow([&] { slowReceived = get(true); });
-    while (!slowWriting) std::this_thread::yield();
+    ASSERT_TRUE(test::SpinUntil([&] { return slowWriting.load(); }));
     EXPECT_EQ(get(false), kLength);
     disk.Open();
     slow.join();
@@ -267,7 +268,7 @@ TEST(TransferEngineTest, ASlowLanguageLookupHoldsUpNoTransfer) {
         handlers.body = [](const char*, size_t) { return 0; };
         (void)test::SyncWait(session.Get(server.Url("/song.mp3"), handlers));
     });
-    while (!lookupWaiting) std::this_thread::yield();
+    ASSERT_TRUE(test::SpinUntil([&] { return lookupWaiting.load(); }));
     Transfers others(TransferEngine::Shared());
     others.Add(server.Url("/song.mp3"), 1);
     EXPECT_EQ(others.WaitEnded(1, 10s), std::vector<CURLcode>{CURLE_OK});
@@ -312,10 +313,7 @@ TEST(TransferEngineTest, PiecesWaitingForAllWritersStayUnderTheCap) {
             if (answer.code == CURLE_OK && received == kLength) ++whole;
         });
     }
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (backlog.Holds() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_GT(backlog.Holds(), 0u);
+    EXPECT_TRUE(test::SpinUntil([&] { return backlog.Holds() > 0; }));
     EXPECT_LE(backlog.Queued(), kCap + kPiece);
     disk.Open();
     for (std::thread& download : downloads) download.join();

@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <latch>
 
+#include "support/spin_until.h"
+
 namespace vantrel {
 namespace {
 
@@ -53,7 +55,7 @@ TEST(WorkerRegistryTest, StopsOneWorkerAndRefusesWorkOnceClosed) {
     }));
     bothStarted.wait();
     registry.RequestStop(*first);
-    while (registry.Running() != 1u) std::this_thread::yield();
+    ASSERT_TRUE(test::SpinUntil([&] { return registry.Running() == 1u; }));
     EXPECT_TRUE(firstEnded);
     registry.Close();
     EXPECT_FALSE(registry.Start([](std::stop_token) {}));
@@ -70,7 +72,7 @@ TEST(WorkerRegistryTest, WorkersMayStartWorkers) {
             });
         };
         chain(50);
-        while (ran < 51) std::this_thread::yield();
+        ASSERT_TRUE(test::SpinUntil([&] { return ran >= 51; }));
         EXPECT_TRUE(registry.JoinAll(30s));
     }
     EXPECT_EQ(ran, 51);
