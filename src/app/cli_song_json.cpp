@@ -23,13 +23,12 @@ std::string CliSongJson::Line(const ResultRows& rows, size_t row) {
     const ResultRows::Row& found = rows.Rows().at(row);
     const SongInfo& song = found.song;
     // A size of 0 is the row's "not told yet".
-    const std::optional<int64_t> size =
-        found.nSize > 0 ? std::optional<int64_t>(found.nSize) : std::nullopt;
+    const json size = found.nSize > 0 ? json(found.nSize) : json(nullptr);
     const json object = {
         {"url", found.strUrl},
         {"name", found.strFileName},
         {"status", found.strStatus},
-        {"size", NumberOrNull(size)},
+        {"size", size},
         {"title", TextOrNull(song.strTitle)},
         {"artist", TextOrNull(song.strArtist)},
         {"album", TextOrNull(song.strAlbum)},

@@ -35,7 +35,9 @@ TEST(SafeMp3FileNameTest, KeepsTheNameInsideTheFolderReadableAndAnMp3) {
         SCOPED_TRACE(c.given);
         const auto safe = SafeMp3FileName(c.given);
         EXPECT_EQ(safe, c.safe);
-        if (safe) EXPECT_EQ(SafeMp3FileName(*safe), safe);
+        if (safe) {
+            EXPECT_EQ(SafeMp3FileName(*safe), safe);
+        }
     }
 }
 

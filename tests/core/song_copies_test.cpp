@@ -45,9 +45,11 @@ TEST_P(SongCopiesTable, GroupsAndOrdersCopies) {
     for (size_t i = 0; i < c.files.size(); ++i) {
         EXPECT_EQ(copies.Count(i), c.counts[i]) << "file " << i;
         EXPECT_EQ(copies.Best(i), c.best[i]) << "file " << i;
-        for (size_t j = 0; j < c.files.size(); ++j)
-            if (i != j && c.best[i] == c.best[j])
+        for (size_t j = 0; j < c.files.size(); ++j) {
+            if (i != j && c.best[i] == c.best[j]) {
                 EXPECT_EQ(copies.Better(i, j), c.ranks[i] < c.ranks[j]) << i << " over " << j;
+            }
+        }
     }
 }
 

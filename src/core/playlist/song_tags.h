@@ -14,8 +14,8 @@ struct SongTags {
     std::string strArtist;
     std::string strAlbum;
     int nSeconds = 0;  // 0 when unknown
-    std::string strPageUrl;
-    std::string strLicenceUrl;
+    std::string strPageUrl{};
+    std::string strLicenceUrl{};
 
     bool operator==(const SongTags&) const = default;
 };

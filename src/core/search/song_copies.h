@@ -43,14 +43,14 @@ public:
 
 private:
     struct File {
-        std::optional<size_t> song;
+        std::optional<size_t> song{};
         int bitrate = 0;
         bool vbr = false;
         int64_t size = 0;
     };
     struct Song {
-        std::optional<double> length;
-        std::vector<size_t> files;
+        std::optional<double> length{};
+        std::vector<size_t> files{};
         size_t best = 0;
     };
 

@@ -104,8 +104,8 @@ private:
     // What the engine thread hands to the delivery run.
     struct Delivery {
         enum class Kind { Status, Headers, Body } kind;
-        std::string bytes;  // the status text's detail or the piece of the body
-        HttpHead head;
+        std::string bytes{};  // the status text's detail or the piece of the body
+        HttpHead head{};
         bool paced = false;  // a body piece that has had its wait for the speed limit
         int statusId = 0;    // the status text, put into words by the delivery run
     };

@@ -60,8 +60,8 @@ private:
         QString strAlbum;
         int nSeconds = 0;
         // Where a download came from, as its tag keeps it.
-        std::string strPageUrl;
-        std::string strLicenceUrl;
+        std::string strPageUrl{};
+        std::string strLicenceUrl{};
     };
 
     static void Fill(Row& row, const SongTags& tags);
