@@ -12,13 +12,12 @@ int RowListView::RowAt(int y) const {
     return rowAt(y);
 }
 
-QAction& RowListView::AddCommand(QMenu& menu, int commandId, const QString& text, bool enabled) {
+void RowListView::AddCommand(QMenu& menu, int commandId, const QString& text, bool enabled) {
     QAction& action = *menu.addAction(text);
     action.setData(commandId);
     action.setEnabled(enabled);
     connect(&action, &QAction::triggered, this,
             [this, commandId] { emit ContextCommand(commandId); });
-    return action;
 }
 
 void RowListView::contextMenuEvent(QContextMenuEvent* event) {

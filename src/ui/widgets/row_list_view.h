@@ -30,7 +30,7 @@ signals:
 
 protected:
     // Adds a command to the row menu: choosing it sends ContextCommand with `commandId`.
-    QAction& AddCommand(QMenu& menu, int commandId, const QString& text, bool enabled);
+    void AddCommand(QMenu& menu, int commandId, const QString& text, bool enabled);
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
