@@ -728,11 +728,10 @@ TEST_F(DownloadTest, PauseWritesNothingAndResumeCompletesTheFile) {
         EXPECT_FALSE(m_slots.Cancel(slot));  // already paused
         EXPECT_TRUE(m_slots.IsPaused(slot));
     }
-    // The server goes on sending while the download is paused: a piece small enough to wait in
-    // the sockets' buffers, which the paused download no longer empties.
-    constexpr int64_t kDuringPause = 16 * 1024;
-    m_valve.Allow(before + kDuringPause);
-    ASSERT_TRUE(SpinUntil([&] { return m_valve.sent >= before + kDuringPause; }));
+    // The server goes on sending while the download is paused. Whether that piece arrives
+    // before the paused transfer ends its connection or is refused by the closed socket, none
+    // of it reaches the file.
+    m_valve.Allow(before + 16 * 1024);
     ASSERT_TRUE(SpinUntil([&] {
         std::lock_guard ui(m_events.UiMutex());
         return m_slots.IsHeld(slot);
