@@ -34,7 +34,7 @@ fuzz_sources[archive_answers]="$search/archive_answers.cpp $search/archive_query
                                $search/archive_copies.cpp $search/licence_name.cpp
                                $search/query_url.cpp
                                $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp
-                      $root/src/core/text/utf8_sequence.cpp"
+                               $root/src/core/text/utf8_sequence.cpp"
 
 # The open music libraries' JSON answers.
 fuzz_targets+=(music_library_answers)
@@ -44,7 +44,7 @@ fuzz_sources[music_library_answers]="$search/openverse_library.cpp $search/jamen
                                      $search/licence_name.cpp $search/link_rules.cpp
                                      $search/query_url.cpp $search/uri_reference.cpp
                                      $root/src/core/text/ascii_text.cpp $root/src/core/text/file_name_escapes.cpp
-                      $root/src/core/text/utf8_sequence.cpp"
+                                     $root/src/core/text/utf8_sequence.cpp"
 
 # A music folder's files as the play list reads them, through Debian's TagLib.
 fuzz_targets+=(song_tags)
