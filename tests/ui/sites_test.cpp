@@ -235,6 +235,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(engines.rowCount(), 4, kWait);
         QCOMPARE(engines.ItemText(3, kNameColumn), QStringLiteral("Albums"));
         QCOMPARE(engines.item(3, kNameColumn)->checkState(), Qt::Checked);
+        // No search has run yet: the button keeps its first caption.
+        QCOMPARE(qobject_cast<QPushButton*>(FindControl(pages, ctrl::kFindIt))->text(),
+                 QStringLiteral("Find it !"));
         QCOMPARE(testAddress, QString::fromStdString(albums.Template())
                                   .replace(QStringLiteral("{keywords}"),
                                            QStringLiteral("Bj%C3%B6rk%20J%C3%B3ga")));

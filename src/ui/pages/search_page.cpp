@@ -90,10 +90,14 @@ void SearchPage::OnStarted() {
     ShowFound(true);
 }
 
+// A running search stops; before the first search the button keeps its first caption.
 void SearchPage::OnSitesChanged() {
-    if (m_run.Running()) m_status(Text(ids::kSearchStopped));
+    const bool running = m_run.Running();
     m_run.Stop();
-    ShowCaption();
+    if (running) {
+        m_status(Text(ids::kSearchStopped));
+        ShowCaption();
+    }
     ShowEngineRows();
 }
 
