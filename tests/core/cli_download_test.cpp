@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -96,6 +97,10 @@ protected:
             });
         m_server.Server().Get("/fast.mp3", [this](const httplib::Request&, httplib::Response& res) {
             ++m_nFastRequests;
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_firstFastRequest) m_firstFastRequest = std::chrono::steady_clock::now();
+            }
             res.set_content(Pattern(0, kPacedFile), "audio/mpeg");
         });
         m_server.Server().Get(
@@ -189,6 +194,7 @@ protected:
     int m_nGone = 0;
     std::atomic<int> m_nRequests = 0;
     std::atomic<int> m_nFastRequests = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_firstFastRequest;
     test::Gate m_release;
     std::mutex m_mutex;
     std::condition_variable m_sent;
@@ -442,20 +448,28 @@ TEST_F(CliDownloadTest, AQueueOfSixRunsTwoAtOnceInOrder) {
 
 // A server on the same machine sends 2 MiB in a moment; at 1 MiB a second the download takes two
 // seconds from start to end, give or take 15 %.
-// The limit's share of a download is what it adds to the same download without one: starting
-// the program, connecting and naming the file cost the same in both, and take longer in a
-// sanitizer build than the 15 % the limit is held to.
+// Each download is timed from the server's first sight of its request to the program's end:
+// starting the program has nothing to do with the limit, and in a sanitizer build on a busy
+// machine it takes longer, and varies more, than the 15 % the limit is held to. The limit's share
+// is what it adds to the same download without one, which still counts writing the file and
+// ending the program.
 TEST_F(CliDownloadTest, TheSpeedLimitHoldsFromStartToEnd) {
     const auto timed = [this](std::vector<std::string> limit) {
         std::filesystem::remove(m_music.Path() / "fast.mp3");
+        {
+            std::lock_guard lock(m_mutex);
+            m_firstFastRequest.reset();
+        }
         std::vector<std::string> args = {"--dir", m_music.Str()};
         args.insert(args.end(), limit.begin(), limit.end());
         args.push_back(m_server.Url("/fast.mp3"));
-        const auto started = std::chrono::steady_clock::now();
         test::ChildProcess cli = Run(args);
         EXPECT_TRUE(cli.Started());
         EXPECT_EQ(cli.Wait(), 0) << cli.Stderr();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const auto ended = std::chrono::steady_clock::now();
+        std::lock_guard lock(m_mutex);
+        EXPECT_TRUE(m_firstFastRequest.has_value());
+        return std::chrono::duration<double>(ended - m_firstFastRequest.value_or(ended)).count();
     };
     const double unlimited = timed({});
     const double paced = timed({"--limit-rate", "1M"}) - unlimited;
